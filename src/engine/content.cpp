@@ -1,0 +1,466 @@
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/content_loader.h"
+#include "engine/log.h"
+#include "engine/world.h"
+
+namespace engine {
+
+using json = nlohmann::json;
+
+namespace {
+const json& node(const ContentValue& v) { return *static_cast<const json*>(v.node()); }
+ContentValue value_of(const json& j) { return ContentValue(&j); }
+} // namespace
+
+class LoadContext {
+public:
+  LoadContext(World& w, std::string f) : world(w), file(std::move(f)) {}
+
+  struct Pending {
+    std::string path;
+    std::string where;
+    std::function<bool(GameObject*)> set;
+  };
+
+  World& world;
+  std::string file;
+  std::string where; // the field being read, for log lines
+  std::vector<GameObject*> roots;
+  std::vector<Pending> pending;
+  void defer(std::string path, std::function<bool(GameObject*)> set) {
+    pending.push_back({std::move(path), where, std::move(set)});
+  }
+
+  GameObject* find_path(std::string_view path) const {
+    std::string_view first = path.substr(0, path.find('/'));
+    std::string_view rest = first.size() < path.size() ? path.substr(first.size() + 1) : std::string_view();
+    for (GameObject* root : roots)
+      if (root->name() == first) {
+        if (rest.empty()) return root;
+        if (GameObject* found = root->transform().find(rest)) return found;
+      }
+    return nullptr;
+  }
+
+  void resolve() {
+    for (auto& p : pending) {
+      GameObject* target = find_path(p.path);
+      if (!target) log_error(file + ": " + p.where + " refers to \"" + p.path + "\", which is not in the file");
+      if (!p.set(target))
+        log_error(file + ": " + p.where + " refers to \"" + p.path + "\", which lacks the component it needs");
+    }
+    pending.clear();
+  }
+};
+
+// --- field values --------------------------------------------------------------------------------
+
+bool read_value(const ContentValue& v, int& out, LoadContext&) {
+  if (node(v).is_number_integer()) out = node(v).get<int>();
+  else if (node(v).is_number_float() && node(v).get<double>() == static_cast<int>(node(v).get<double>())) out = static_cast<int>(node(v).get<double>());
+  else return false;
+  return true;
+}
+
+bool read_value(const ContentValue& v, float& out, LoadContext&) {
+  if (!node(v).is_number()) return false;
+  out = node(v).get<float>();
+  return true;
+}
+
+bool read_value(const ContentValue& v, bool& out, LoadContext&) {
+  if (!node(v).is_boolean()) return false;
+  out = node(v).get<bool>();
+  return true;
+}
+
+bool read_value(const ContentValue& v, std::string& out, LoadContext&) {
+  if (!node(v).is_string()) return false;
+  out = node(v).get<std::string>();
+  return true;
+}
+
+namespace {
+bool read_floats(const json& j, float* out, size_t min_count, size_t max_count) {
+  if (!j.is_array() || j.size() < min_count || j.size() > max_count) return false;
+  for (size_t i = 0; i < j.size(); ++i) {
+    if (!j[i].is_number()) return false;
+    out[i] = j[i].get<float>();
+  }
+  return true;
+}
+} // namespace
+
+bool read_value(const ContentValue& v, Vec2& out, LoadContext&) {
+  float f[2];
+  if (!read_floats(node(v), f, 2, 2)) return false;
+  out = {f[0], f[1]};
+  return true;
+}
+
+bool read_value(const ContentValue& v, Vec3& out, LoadContext&) {
+  float f[3];
+  if (!read_floats(node(v), f, 3, 3)) return false;
+  out = {f[0], f[1], f[2]};
+  return true;
+}
+
+bool read_value(const ContentValue& v, Color& out, LoadContext&) {
+  float f[4] = {1, 1, 1, 1};
+  if (!read_floats(node(v), f, 3, 4)) return false;
+  out = {f[0], f[1], f[2], f[3]};
+  return true;
+}
+
+bool read_value(const ContentValue& v, ObjectRef& out, LoadContext& ctx) {
+  ObjectRef* target = &out;
+  return read_reference(v, ctx, [target](GameObject* o) {
+    *target = ObjectRef(o);
+    return true;
+  });
+}
+
+bool read_reference(const ContentValue& v, LoadContext& ctx, std::function<bool(GameObject*)> set) {
+  const json& j = node(v);
+  if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
+    set(nullptr);
+    return true;
+  }
+  if (!j.is_string()) return false;
+  ctx.defer(j.get<std::string>(), std::move(set));
+  return true;
+}
+
+bool read_value(const ContentValue& v, TemplateRef& out, LoadContext& ctx) {
+  if (node(v).is_null() || (node(v).is_string() && node(v).get<std::string>().empty())) {
+    out = {};
+    return true;
+  }
+  if (!node(v).is_string()) return false;
+  out = ctx.world.load_template(node(v).get<std::string>());
+  return true;
+}
+
+bool read_enum(const ContentValue& v, const std::vector<std::string>& names, int& out, LoadContext&) {
+  if (node(v).is_number_integer()) {
+    int i = node(v).get<int>();
+    if (!names.empty() && (i < 0 || i >= static_cast<int>(names.size()))) return false;
+    out = i;
+    return true;
+  }
+  if (!node(v).is_string()) return false;
+  std::string s = node(v).get<std::string>();
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == s) {
+      out = static_cast<int>(i);
+      return true;
+    }
+  return false;
+}
+
+size_t content_list_size(const ContentValue& v, bool& is_list) {
+  is_list = node(v).is_array();
+  return is_list ? node(v).size() : 0;
+}
+
+ContentValue content_list_item(const ContentValue& v, size_t index) { return value_of(node(v)[index]); }
+
+void remap(ObjectRef& ref, const CloneMap& map) { ref = ObjectRef(map.map(ref.id())); }
+
+ObjectId CloneMap::map(ObjectId id) const {
+  auto it = objects_.find(key(id));
+  return it == objects_.end() ? id : it->second;
+}
+
+ComponentId CloneMap::map(ComponentId id) const {
+  auto it = components_.find(key(id));
+  return it == components_.end() ? id : it->second;
+}
+
+// --- objects from files --------------------------------------------------------------------------
+
+namespace {
+
+void load_fields(Component& c, const json& fields, LoadContext& ctx, const std::string& object_name) {
+  for (auto it = fields.begin(); it != fields.end(); ++it) {
+    if (it.key() == "type" || it.key() == "enabled") continue;
+    const FieldInfo* f = c.type().field(it.key());
+    ctx.where = object_name + "/" + c.type().name() + "." + it.key();
+    if (!f) {
+      log_warning(ctx.file + ": " + ctx.where + " is not a field of " + c.type().name());
+      continue;
+    }
+    if (!f->load(c, value_of(it.value()), ctx, *f))
+      log_error(ctx.file + ": " + ctx.where + " has a value that does not fit: " + it.value().dump());
+  }
+}
+
+bool read_transform(const json& j, GameObject& o, LoadContext& ctx) {
+  Vec3 v;
+  Transform& t = o.transform();
+  auto vec = [&](const char* key, Vec3& out) {
+    if (!j.contains(key)) return false;
+    if (!read_value(value_of(j[key]), out, ctx)) {
+      log_error(ctx.file + ": \"" + o.name() + "\" has a bad " + key);
+      return false;
+    }
+    return true;
+  };
+  if (vec("position", v)) t.set_local_position(v);
+  if (vec("rotation", v)) t.set_local_euler_angles(v);
+  if (vec("scale", v)) t.set_local_scale(v);
+  return true;
+}
+
+GameObject* build_object(World& world, const json& j, GameObject* parent, LoadContext& ctx);
+
+GameObject* build_object_body(World& world, const json& j, GameObject& o, LoadContext& ctx) {
+  if (j.contains("tag")) {
+    if (j["tag"].is_string()) o.set_tag(j["tag"].get<std::string>());
+    else log_error(ctx.file + ": \"" + o.name() + "\" has a tag that is not text");
+  }
+  if (j.contains("layer")) {
+    if (j["layer"].is_number_integer()) o.set_layer(j["layer"].get<int>());
+    else log_error(ctx.file + ": \"" + o.name() + "\" has a layer that is not a number");
+  }
+  if (j.contains("active") && j["active"].is_boolean()) o.set_active(j["active"].get<bool>());
+  read_transform(j, o, ctx);
+  if (j.contains("set") && j["set"].is_object()) {
+    for (auto it = j["set"].begin(); it != j["set"].end(); ++it) {
+      Component* target = nullptr;
+      for (const auto& c : o.components())
+        if (c->type().name() == it.key()) target = c.get();
+      if (!target) log_error(ctx.file + ": \"" + o.name() + "\" has no " + it.key() + " to set fields on");
+      else if (it.value().is_object()) load_fields(*target, it.value(), ctx, o.name());
+    }
+  }
+  if (j.contains("components")) {
+    for (const json& cj : j["components"]) {
+      if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+        log_error(ctx.file + ": \"" + o.name() + "\" has a component without a type");
+        continue;
+      }
+      std::string type_name = cj["type"].get<std::string>();
+      const TypeInfo* type = types().find(type_name);
+      if (!type) {
+        log_error(ctx.file + ": \"" + o.name() + "\" uses the unknown component type " + type_name);
+        continue;
+      }
+      Component* c = o.add_component(*type);
+      if (cj.contains("enabled") && cj["enabled"].is_boolean()) c->set_enabled(cj["enabled"].get<bool>());
+      load_fields(*c, cj, ctx, o.name());
+    }
+  }
+  if (j.contains("children"))
+    for (const json& child : j["children"]) build_object(world, child, &o, ctx);
+  return &o;
+}
+
+} // namespace
+
+
+namespace {
+
+GameObject* build_object(World& world, const json& j, GameObject* parent, LoadContext& ctx) {
+  if (!j.is_object()) {
+    log_error(ctx.file + ": an object entry is not an object");
+    return nullptr;
+  }
+  std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : std::string();
+  GameObject* o = nullptr;
+  if (j.contains("template")) {
+    TemplateRef t = j["template"].is_string() ? world.load_template(j["template"].get<std::string>()) : TemplateRef();
+    if (!t) {
+      log_error(ctx.file + ": \"" + name + "\" copies a template that cannot be loaded");
+      return nullptr;
+    }
+    o = ContentLoader::copy_dormant(world, *t.root(), parent);
+    if (!name.empty()) o->set_name(name);
+  } else {
+    o = &ContentLoader::new_dormant(world, name, parent);
+  }
+  if (!parent) ctx.roots.push_back(o);
+  return build_object_body(world, j, *o, ctx);
+}
+
+bool parse(const std::string& file, std::string_view text, json& out) {
+  try {
+    out = json::parse(text.begin(), text.end());
+    return true;
+  } catch (const json::exception& e) {
+    log_error(file + ": " + e.what());
+    return false;
+  }
+}
+
+} // namespace
+
+GameObject& ContentLoader::new_dormant(World& world, std::string name, GameObject* parent) {
+  return world.new_object(std::move(name), parent, true);
+}
+
+GameObject* ContentLoader::copy_dormant(World& world, const GameObject& original, GameObject* parent) {
+  return world.copy_tree(original, parent, true);
+}
+
+bool ContentLoader::read_file(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  out = s.str();
+  return true;
+}
+
+bool ContentLoader::build_scene_text(World& world, const std::string& name, std::string_view text,
+                                     std::vector<GameObject*>& roots) {
+  std::string file = "scene " + name;
+  json j;
+  if (!parse(file, text, j)) return false;
+  if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
+    log_error(file + ": a scene needs an \"objects\" list");
+    return false;
+  }
+  LoadContext ctx(world, file);
+  for (const json& o : j["objects"]) build_object(world, o, nullptr, ctx);
+  ctx.resolve();
+  roots = ctx.roots;
+  return true;
+}
+
+bool ContentLoader::build_scene_file(World& world, const std::string& name, std::vector<GameObject*>& roots) {
+  std::string text;
+  if (!read_file(world.scene_path(name), text)) {
+    log_error("there is no scene \"" + name + "\"");
+    return false;
+  }
+  return build_scene_text(world, name, text, roots);
+}
+
+GameObject* ContentLoader::build_template(World& world, const std::string& name, std::string_view text) {
+  std::string file = "template " + name;
+  json j;
+  if (!parse(file, text, j)) return nullptr;
+  LoadContext ctx(world, file);
+  GameObject* root = build_object(world, j, nullptr, ctx);
+  ctx.resolve();
+  return root;
+}
+
+// --- the World's content operations --------------------------------------------------------------
+
+namespace {
+bool safe_content_name(std::string_view name) {
+  return !name.empty() && name.front() != '/' && name.find("..") == std::string_view::npos &&
+         name.find('\\') == std::string_view::npos;
+}
+} // namespace
+
+std::string World::scene_path(std::string_view name) const {
+  return content_dir_ + "/scenes/" + std::string(name) + ".json";
+}
+
+TemplateRef World::load_template(std::string_view name) {
+  for (const auto& [n, t] : templates_)
+    if (n == name) return t;
+  std::string text;
+  std::string path = content_dir_ + "/templates/" + std::string(name) + ".json";
+  if (!safe_content_name(name) || !ContentLoader::read_file(path, text)) {
+    log_error("there is no template \"" + std::string(name) + "\"");
+    templates_.emplace_back(std::string(name), TemplateRef()); // one log line per name
+    return {};
+  }
+  return load_template_text(name, text);
+}
+
+TemplateRef World::load_template_text(std::string_view name, std::string_view text) {
+  // Listed before it is built, so a template that refers to itself finds itself.
+  templates_.emplace_back(std::string(name), TemplateRef());
+  size_t slot = templates_.size() - 1;
+  GameObject* root = ContentLoader::build_template(*this, std::string(name), text);
+  TemplateRef ref{std::string(name), ObjectRef(root)};
+  templates_[slot].second = ref;
+  return ref;
+}
+
+bool World::load_scene(std::string_view name) {
+  if (!safe_content_name(name) || !std::ifstream(scene_path(name))) {
+    log_error("there is no scene \"" + std::string(name) + "\"");
+    return false;
+  }
+  pending_scene_ = name;
+  return true;
+}
+
+bool World::load_scene_text(std::string_view name, std::string_view json_text) {
+  std::vector<GameObject*> roots;
+  if (!ContentLoader::build_scene_text(*this, std::string(name), json_text, roots)) return false;
+  switch_scene(std::string(name), std::move(roots));
+  return true;
+}
+
+std::shared_ptr<SceneLoad> World::load_scene_async(std::string_view name) {
+  auto load = std::make_shared<SceneLoad>();
+  load->scene_ = name;
+  if (!safe_content_name(name)) {
+    log_error("there is no scene \"" + std::string(name) + "\"");
+    load->failed_ = load->done_ = true;
+    return load;
+  }
+  scene_loads_.push_back(load);
+  return load;
+}
+
+void World::advance_scene_loads() {
+  // One step per frame, so the frame that shows a loading bar is never held up by the whole load.
+  for (auto& load : scene_loads_) {
+    if (load->stage_ == 0) {
+      if (!ContentLoader::read_file(scene_path(load->scene_), load->text_)) {
+        log_error("there is no scene \"" + load->scene_ + "\"");
+        load->failed_ = load->done_ = true;
+        continue;
+      }
+      load->stage_ = 1;
+      load->progress_ = 0.3f;
+    } else if (load->stage_ == 1) {
+      if (!ContentLoader::build_scene_text(*this, load->scene_, load->text_, load->roots_)) {
+        load->failed_ = load->done_ = true;
+        continue;
+      }
+      load->text_.clear();
+      load->stage_ = 2;
+      load->progress_ = 0.9f;
+    }
+  }
+  std::erase_if(scene_loads_, [](const auto& l) { return l->failed_; });
+}
+
+// --- registry ------------------------------------------------------------------------------------
+
+const FieldInfo* TypeInfo::field(std::string_view name) const {
+  for (const auto& f : fields_)
+    if (f.name == name) return &f;
+  return nullptr;
+}
+
+const TypeInfo* TypeRegistry::find(std::string_view name) const {
+  for (const auto& t : types_)
+    if (t->name() == name) return t.get();
+  return nullptr;
+}
+
+const TypeInfo& TypeRegistry::insert(std::unique_ptr<TypeInfo> info) {
+  types_.push_back(std::move(info));
+  return *types_.back();
+}
+
+TypeRegistry& types() {
+  static TypeRegistry registry;
+  return registry;
+}
+
+} // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+// The argument of a named message: nothing, an integer, a real number, a string, a 3-vector or a
+// scene object. It only lives for the call, so a string argument is a view of the sender's text.
+
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "engine/handle.h"
+#include "engine/math.h"
+#include "engine/name.h"
+
+namespace engine {
+
+struct MessageArg {
+  enum class Kind { None, Int, Float, String, Vec3, Object };
+  Kind kind = Kind::None;
+  int i = 0;
+  float f = 0;
+  std::string_view s;
+  Vec3 v;
+  ObjectRef o;
+
+  MessageArg() = default;
+  MessageArg(int value) : kind(Kind::Int), i(value) {}          // NOLINT
+  MessageArg(float value) : kind(Kind::Float), f(value) {}      // NOLINT
+  MessageArg(double value) : kind(Kind::Float), f(static_cast<float>(value)) {} // NOLINT
+  MessageArg(std::string_view value) : kind(Kind::String), s(value) {} // NOLINT
+  MessageArg(const char* value) : kind(Kind::String), s(value) {}      // NOLINT
+  MessageArg(const std::string& value) : kind(Kind::String), s(value) {} // NOLINT
+  MessageArg(Vec3 value) : kind(Kind::Vec3), v(value) {}        // NOLINT
+  MessageArg(ObjectRef value) : kind(Kind::Object), o(value) {} // NOLINT
+  MessageArg(const GameObject* value) : kind(Kind::Object), o(value) {} // NOLINT
+};
+
+/// Whether a message nobody answers is worth a log line.
+enum class Receiver { Optional, Required };
+
+/// Converts an argument to the receiving operation's parameter type. Numbers convert both ways
+/// (a real number to an integer rounds to the nearest). Returns false when the kinds cannot meet.
+bool convert_arg(const MessageArg& a, int& out);
+bool convert_arg(const MessageArg& a, float& out);
+bool convert_arg(const MessageArg& a, bool& out);
+bool convert_arg(const MessageArg& a, std::string& out);
+bool convert_arg(const MessageArg& a, std::string_view& out);
+bool convert_arg(const MessageArg& a, Vec3& out);
+bool convert_arg(const MessageArg& a, ObjectRef& out);
+bool convert_arg(const MessageArg& a, GameObject*& out);
+
+} // namespace engine

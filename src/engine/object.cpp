@@ -1,0 +1,281 @@
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "engine/log.h"
+#include "engine/world.h"
+
+namespace engine {
+
+// --- transform -----------------------------------------------------------------------------------
+
+GameObject* Transform::parent() const { return owner_.parent_; }
+
+Vec3 Transform::position() const {
+  const GameObject* p = owner_.parent_;
+  return p ? p->transform_.transform_point(local_position_) : local_position_;
+}
+
+Quat Transform::rotation() const {
+  const GameObject* p = owner_.parent_;
+  return p ? p->transform_.rotation() * local_rotation_ : local_rotation_;
+}
+
+Vec3 Transform::lossy_scale() const {
+  const GameObject* p = owner_.parent_;
+  return p ? scale(p->transform_.lossy_scale(), local_scale_) : local_scale_;
+}
+
+Vec3 Transform::transform_point(Vec3 local) const {
+  return position() + rotation() * scale(lossy_scale(), local);
+}
+
+Vec3 Transform::inverse_transform_point(Vec3 world) const {
+  Vec3 s = lossy_scale();
+  Vec3 v = rotation().inverse() * (world - position());
+  auto safe = [](float a, float b) { return std::fabs(b) > 1e-9f ? a / b : 0.0f; };
+  return {safe(v.x, s.x), safe(v.y, s.y), safe(v.z, s.z)};
+}
+
+void Transform::set_position(Vec3 p) {
+  const GameObject* parent = owner_.parent_;
+  local_position_ = parent ? parent->transform_.inverse_transform_point(p) : p;
+}
+
+void Transform::set_rotation(Quat r) {
+  const GameObject* parent = owner_.parent_;
+  local_rotation_ = (parent ? parent->transform_.rotation().inverse() * r : r).normalized();
+}
+
+void Transform::look_at(Vec3 target, Vec3 world_up) {
+  Vec3 dir = target - position();
+  if (dir.length_squared() < 1e-12f) return;
+  set_rotation(Quat::look_rotation(dir, world_up));
+}
+
+void Transform::translate(Vec3 delta, Space space) {
+  set_position(position() + (space == Space::Self ? rotation() * delta : delta));
+}
+
+void Transform::rotate(Vec3 degrees, Space space) {
+  Quat q = Quat::euler(degrees);
+  if (space == Space::Self) local_rotation_ = (local_rotation_ * q).normalized();
+  else set_rotation(q * rotation());
+}
+
+void Transform::set_parent(GameObject* parent, bool keep_world) {
+  GameObject& o = owner_;
+  if (parent == o.parent_) return;
+  for (GameObject* p = parent; p; p = p->parent_)
+    if (p == &o) {
+      log_error("cannot put \"" + o.name_ + "\" under its own descendant \"" + parent->name_ + "\"");
+      return;
+    }
+  Vec3 world_position = position();
+  Quat world_rotation = rotation();
+  Vec3 world_scale = lossy_scale();
+  if (o.parent_) {
+    auto& siblings = o.parent_->children_;
+    siblings.erase(std::find(siblings.begin(), siblings.end(), &o));
+  }
+  o.parent_ = parent;
+  if (parent) {
+    parent->children_.push_back(&o);
+    o.persistent_ = false; // only roots are kept across loads
+  }
+  if (keep_world) {
+    set_position(world_position);
+    set_rotation(world_rotation);
+    Vec3 ps = parent ? parent->transform_.lossy_scale() : Vec3::one();
+    auto safe = [](float a, float b) { return std::fabs(b) > 1e-9f ? a / b : 0.0f; };
+    local_scale_ = {safe(world_scale.x, ps.x), safe(world_scale.y, ps.y), safe(world_scale.z, ps.z)};
+  }
+  if (!o.dormant_) o.world_.refresh_activation(o);
+}
+
+int Transform::child_count() const { return static_cast<int>(owner_.children_.size()); }
+
+GameObject* Transform::child(int index) const {
+  if (index < 0 || index >= child_count()) return nullptr;
+  return owner_.children_[static_cast<size_t>(index)];
+}
+
+GameObject* Transform::find(std::string_view path) const {
+  const GameObject* at = &owner_;
+  while (!path.empty()) {
+    std::string_view part = path.substr(0, path.find('/'));
+    path = part.size() < path.size() ? path.substr(part.size() + 1) : std::string_view();
+    const GameObject* next = nullptr;
+    for (const GameObject* c : at->children_)
+      if (c->name_ == part) {
+        next = c;
+        break;
+      }
+    if (!next) return nullptr;
+    at = next;
+  }
+  return const_cast<GameObject*>(at);
+}
+
+bool Transform::is_child_of(const GameObject& ancestor) const {
+  for (const GameObject* p = &owner_; p; p = p->parent_)
+    if (p == &ancestor) return true;
+  return false;
+}
+
+// --- objects -------------------------------------------------------------------------------------
+
+ObjectRef::ObjectRef(const GameObject* object) : id_(object ? object->id() : ObjectId{}) {}
+
+GameObject::GameObject(World& world, ObjectId id, std::string name) : world_(world), id_(id), name_(std::move(name)) {
+  static const Name untagged("Untagged");
+  tag_ = untagged;
+}
+
+GameObject::~GameObject() = default;
+
+void GameObject::set_tag(Name tag) {
+  if (tag == tag_) return;
+  bool listed = tag_slot_ >= 0;
+  if (listed) world_.tag_remove(*this);
+  tag_ = tag;
+  if (listed) world_.tag_add(*this);
+}
+
+void GameObject::set_layer(int layer) {
+  if (layer < 0 || layer > 31) {
+    log_error("layer " + std::to_string(layer) + " of \"" + name_ + "\" is outside 0 to 31");
+    return;
+  }
+  layer_ = layer;
+}
+
+void GameObject::set_active(bool active) {
+  if (active_self_ == active) return;
+  active_self_ = active;
+  if (!dormant_) world_.refresh_activation(*this);
+}
+
+bool GameObject::deliver(Name message, const MessageArg& arg) {
+  bool answered = false;
+  // By index: an answering operation may add components to this object.
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component& c = *components_[i];
+    MessageHandler h = c.type_->handler(message);
+    if (!h) continue;
+    answered = true;
+    if (!h(c, arg))
+      log_error("message \"" + std::string(message.text()) + "\" to " + c.type_->name() + " on \"" + name_ +
+                "\": the argument does not fit the operation");
+  }
+  return answered;
+}
+
+bool GameObject::send_message(Name message, const MessageArg& arg, Receiver receiver) {
+  bool answered = active_in_hierarchy_ && !dormant_ && deliver(message, arg);
+  if (!answered && receiver == Receiver::Required)
+    log_error("message \"" + std::string(message.text()) + "\" has no receiver on \"" + name_ + "\"");
+  return answered;
+}
+
+bool GameObject::send_message_upwards(Name message, const MessageArg& arg, Receiver receiver) {
+  bool answered = false;
+  for (GameObject* o = this; o; o = o->parent_)
+    if (o->active_in_hierarchy_ && !o->dormant_) answered = o->deliver(message, arg) || answered;
+  if (!answered && receiver == Receiver::Required)
+    log_error("message \"" + std::string(message.text()) + "\" has no receiver on \"" + name_ + "\" or its parents");
+  return answered;
+}
+
+// --- components ----------------------------------------------------------------------------------
+
+void Component::set_enabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (!object_->active_in_hierarchy_ || object_->dormant_ || !created_) return;
+  if (enabled) object_->world_.enable_component(*this);
+  else object_->world_.disable_component(*this);
+}
+
+void Component::invoke(std::string_view operation, float delay, float repeat) {
+  Name op(operation);
+  if (!type_->handler(op)) {
+    log_error("cannot call \"" + std::string(operation) + "\" later: " + type_->name() + " has no such operation");
+    return;
+  }
+  object_->world_.schedule_call(*this, op, delay, repeat);
+}
+
+void Component::cancel_invoke(std::string_view operation) {
+  object_->world_.cancel_calls(*this, operation.empty() ? Name() : Name(operation));
+}
+
+bool Component::is_invoking(std::string_view operation) const {
+  return object_->world_.has_calls(*this, operation.empty() ? Name() : Name(operation));
+}
+
+RoutineId Component::start_routine(Routine routine) {
+  if (!object_->active_in_hierarchy_ || object_->dormant_) {
+    log_error("a routine of " + type_->name() + " cannot start: \"" + object_->name_ + "\" is inactive");
+    return {};
+  }
+  return object_->world_.start_routine(*this, routine.release());
+}
+
+void Component::stop_routine(RoutineId id) { object_->world_.stop_routine(id); }
+void Component::stop_all_routines() { object_->world_.stop_routines_of_component(id_); }
+
+// --- message arguments ---------------------------------------------------------------------------
+
+bool convert_arg(const MessageArg& a, int& out) {
+  if (a.kind == MessageArg::Kind::Int) out = a.i;
+  else if (a.kind == MessageArg::Kind::Float) out = static_cast<int>(std::lround(a.f));
+  else return false;
+  return true;
+}
+
+bool convert_arg(const MessageArg& a, float& out) {
+  if (a.kind == MessageArg::Kind::Float) out = a.f;
+  else if (a.kind == MessageArg::Kind::Int) out = static_cast<float>(a.i);
+  else return false;
+  return true;
+}
+
+bool convert_arg(const MessageArg& a, bool& out) {
+  if (a.kind == MessageArg::Kind::Int) out = a.i != 0;
+  else if (a.kind == MessageArg::Kind::Float) out = a.f != 0;
+  else return false;
+  return true;
+}
+
+bool convert_arg(const MessageArg& a, std::string& out) {
+  if (a.kind != MessageArg::Kind::String) return false;
+  out = a.s;
+  return true;
+}
+
+bool convert_arg(const MessageArg& a, std::string_view& out) {
+  if (a.kind != MessageArg::Kind::String) return false;
+  out = a.s;
+  return true;
+}
+
+bool convert_arg(const MessageArg& a, Vec3& out) {
+  if (a.kind != MessageArg::Kind::Vec3) return false;
+  out = a.v;
+  return true;
+}
+
+bool convert_arg(const MessageArg& a, ObjectRef& out) {
+  if (a.kind != MessageArg::Kind::Object) return false;
+  out = a.o;
+  return true;
+}
+
+bool convert_arg(const MessageArg& a, GameObject*& out) {
+  if (a.kind != MessageArg::Kind::Object) return false;
+  out = a.o.get();
+  return true;
+}
+
+} // namespace engine
