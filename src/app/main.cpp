@@ -1,1 +1,18 @@
-int main() { return 0; }
+#include <iostream>
+
+#include "app/game.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto options = app::parse_options(args, error);
+  if (!options) {
+    std::cerr << "gunsight: " << error << "\n";
+    return 2;
+  }
+  if (options->help) {
+    std::cout << app::usage();
+    return 0;
+  }
+  return app::run(*options);
+}

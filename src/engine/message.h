@@ -33,13 +33,27 @@ struct MessageArg {
   MessageArg(const GameObject* value) : kind(Kind::Object), o(value) {} // NOLINT
 };
 
+class Component;
+/// Delivers one message to one component; false when the argument cannot be converted for it.
+using MessageHandler = bool (*)(Component&, const MessageArg&);
+
 /// Whether a message nobody answers is worth a log line.
 enum class Receiver { Optional, Required };
 
 /// Converts an argument to the receiving operation's parameter type. Numbers convert both ways
 /// (a real number to an integer rounds to the nearest). Returns false when the kinds cannot meet.
-bool convert_arg(const MessageArg& a, int& out);
-bool convert_arg(const MessageArg& a, float& out);
+inline bool convert_arg(const MessageArg& a, int& out) {
+  if (a.kind == MessageArg::Kind::Int) out = a.i;
+  else if (a.kind == MessageArg::Kind::Float) out = static_cast<int>(a.f < 0 ? a.f - 0.5f : a.f + 0.5f);
+  else return false;
+  return true;
+}
+inline bool convert_arg(const MessageArg& a, float& out) {
+  if (a.kind == MessageArg::Kind::Float) out = a.f;
+  else if (a.kind == MessageArg::Kind::Int) out = static_cast<float>(a.i);
+  else return false;
+  return true;
+}
 bool convert_arg(const MessageArg& a, bool& out);
 bool convert_arg(const MessageArg& a, std::string& out);
 bool convert_arg(const MessageArg& a, std::string_view& out);

@@ -159,31 +159,32 @@ void GameObject::set_active(bool active) {
 bool GameObject::deliver(Name message, const MessageArg& arg) {
   bool answered = false;
   // By index: an answering operation may add components to this object.
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component& c = *components_[i];
-    MessageHandler h = c.type_->handler(message);
+  for (size_t i = 0; i < dispatch_.size(); ++i) {
+    const Dispatch& d = dispatch_[i];
+    if (message.id >= d.count) continue;
+    MessageHandler h = d.handlers[message.id];
     if (!h) continue;
     answered = true;
-    if (!h(c, arg))
-      log_error("message \"" + std::string(message.text()) + "\" to " + c.type_->name() + " on \"" + name_ +
-                "\": the argument does not fit the operation");
+    if (!h(*d.component, arg)) report_bad_argument(message, *d.component);
   }
   return answered;
 }
 
-bool GameObject::send_message(Name message, const MessageArg& arg, Receiver receiver) {
-  bool answered = active_in_hierarchy_ && !dormant_ && deliver(message, arg);
-  if (!answered && receiver == Receiver::Required)
-    log_error("message \"" + std::string(message.text()) + "\" has no receiver on \"" + name_ + "\"");
-  return answered;
+void GameObject::report_bad_argument(Name message, const Component& c) const {
+  log_error("message \"" + std::string(message.text()) + "\" to " + c.type_->name() + " on \"" + name_ +
+            "\": the argument does not fit the operation");
+}
+
+void GameObject::report_no_receiver(Name message, bool upwards) const {
+  log_error("message \"" + std::string(message.text()) + "\" has no receiver on \"" + name_ + "\"" +
+            (upwards ? " or its parents" : ""));
 }
 
 bool GameObject::send_message_upwards(Name message, const MessageArg& arg, Receiver receiver) {
   bool answered = false;
   for (GameObject* o = this; o; o = o->parent_)
     if (o->active_in_hierarchy_ && !o->dormant_) answered = o->deliver(message, arg) || answered;
-  if (!answered && receiver == Receiver::Required)
-    log_error("message \"" + std::string(message.text()) + "\" has no receiver on \"" + name_ + "\" or its parents");
+  if (!answered && receiver == Receiver::Required) report_no_receiver(message, true);
   return answered;
 }
 
@@ -226,20 +227,6 @@ void Component::stop_routine(RoutineId id) { object_->world_.stop_routine(id); }
 void Component::stop_all_routines() { object_->world_.stop_routines_of_component(id_); }
 
 // --- message arguments ---------------------------------------------------------------------------
-
-bool convert_arg(const MessageArg& a, int& out) {
-  if (a.kind == MessageArg::Kind::Int) out = a.i;
-  else if (a.kind == MessageArg::Kind::Float) out = static_cast<int>(std::lround(a.f));
-  else return false;
-  return true;
-}
-
-bool convert_arg(const MessageArg& a, float& out) {
-  if (a.kind == MessageArg::Kind::Float) out = a.f;
-  else if (a.kind == MessageArg::Kind::Int) out = static_cast<float>(a.i);
-  else return false;
-  return true;
-}
 
 bool convert_arg(const MessageArg& a, bool& out) {
   if (a.kind == MessageArg::Kind::Int) out = a.i != 0;

@@ -137,7 +137,11 @@ public:
 
   /// Delivers a named message to every component of this object that answers it, disabled ones
   /// included. An inactive object receives nothing. Returns whether anyone answered.
-  bool send_message(Name message, const MessageArg& arg = {}, Receiver receiver = Receiver::Optional);
+  bool send_message(Name message, const MessageArg& arg = {}, Receiver receiver = Receiver::Optional) {
+    bool answered = active_in_hierarchy_ && !dormant_ && deliver(message, arg);
+    if (!answered && receiver == Receiver::Required) report_no_receiver(message, false);
+    return answered;
+  }
   bool send_message(std::string_view message, const MessageArg& arg = {}, Receiver receiver = Receiver::Optional) {
     return send_message(Name(message), arg, receiver);
   }
@@ -154,6 +158,8 @@ private:
   friend class Component;
   GameObject(World& world, ObjectId id, std::string name);
   bool deliver(Name message, const MessageArg& arg);
+  [[gnu::cold, gnu::noinline]] void report_bad_argument(Name message, const Component& c) const;
+  [[gnu::cold, gnu::noinline]] void report_no_receiver(Name message, bool upwards) const;
 
   World& world_;
   ObjectId id_;
@@ -170,6 +176,13 @@ private:
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  // Each component's message table beside it, so a message walks one small array.
+  struct Dispatch {
+    Component* component;
+    const MessageHandler* handlers;
+    uint32_t count;
+  };
+  std::vector<Dispatch> dispatch_;
 };
 
 } // namespace engine

@@ -117,9 +117,6 @@ struct FieldInfo {
   void (*copy)(Component& to, const Component& from, const CloneMap&) = nullptr;
 };
 
-/// Delivers one message; false when the argument cannot be converted for this receiver.
-using MessageHandler = bool (*)(Component&, const MessageArg&);
-
 class TypeInfo {
 public:
   const std::string& name() const { return name_; }
@@ -130,6 +127,9 @@ public:
   MessageHandler handler(Name message) const {
     return message.id < handlers_.size() ? handlers_[message.id] : nullptr;
   }
+  /// The handlers indexed by message id (null where the type does not answer), and their count.
+  const MessageHandler* handler_table() const { return handlers_.data(); }
+  uint32_t handler_count() const { return static_cast<uint32_t>(handlers_.size()); }
   bool has_update() const { return has_update_; }
   bool has_late_update() const { return has_late_update_; }
   bool has_fixed_update() const { return has_fixed_update_; }

@@ -93,6 +93,7 @@ Component& World::attach(GameObject& o, const TypeInfo& type) {
   c->id_ = ComponentId{index, components_[index].generation};
   c->object_ = &o;
   c->type_ = &type;
+  o.dispatch_.push_back({c.get(), type.handler_table(), type.handler_count()});
   o.components_.push_back(std::move(c));
   return *o.components_.back();
 }

@@ -1,0 +1,79 @@
+#include "app/options.h"
+
+#include <charconv>
+
+namespace app {
+namespace {
+
+template <class T> bool parse_number(const std::string& text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+} // namespace
+
+std::optional<Options> parse_options(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--seed") {
+      uint64_t seed = 0;
+      if (!value(v)) return std::nullopt;
+      if (!parse_number(v, seed)) {
+        error = "--seed takes a whole number, not \"" + v + "\"";
+        return std::nullopt;
+      }
+      o.seed = seed;
+    } else if (a == "--data-dir") {
+      if (!value(o.data_dir)) return std::nullopt;
+      if (o.data_dir.empty()) {
+        error = "--data-dir needs a folder";
+        return std::nullopt;
+      }
+    } else if (a == "--max-seconds") {
+      if (!value(v)) return std::nullopt;
+      if (!parse_number(v, o.max_seconds) || o.max_seconds <= 0) {
+        error = "--max-seconds takes a number of seconds above 0, not \"" + v + "\"";
+        return std::nullopt;
+      }
+    } else if (a == "--frames") {
+      if (!value(v)) return std::nullopt;
+      if (!parse_number(v, o.frames) || o.frames <= 0) {
+        error = "--frames takes a count above 0, not \"" + v + "\"";
+        return std::nullopt;
+      }
+    } else {
+      error = "unknown option \"" + a + "\" (see --help)";
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+std::string usage() {
+  return "gunsight: a helicopter and boat shooting game\n"
+         "\n"
+         "usage: gunsight [options]\n"
+         "  --help             this text\n"
+         "  --headless         run without a window or sound, at a fixed 60 frames per game second\n"
+         "  --seed S           seed of the random source; the same seed plays the same match\n"
+         "  --data-dir DIR     where settings and the log are kept (default: the user's data folder)\n"
+         "  --max-seconds T    stop after T seconds of game time (headless)\n"
+         "  --frames N         stop after N frames\n";
+}
+
+} // namespace app

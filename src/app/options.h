@@ -1,0 +1,27 @@
+#pragma once
+// The command line of the gunsight program.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  bool help = false;
+  bool headless = false;       ///< no window, no sound device; a fixed frame step
+  std::optional<uint64_t> seed; ///< absent: taken from the clock (and logged)
+  std::string data_dir;        ///< empty: the platform's folder for this user's data
+  double max_seconds = 0;      ///< headless: stop after this many game seconds (0: no limit)
+  long frames = 0;             ///< stop after this many frames (0: no limit)
+};
+
+/// Reads the arguments (without the program name). On a mistake returns nothing and says why in
+/// `error`.
+std::optional<Options> parse_options(const std::vector<std::string>& args, std::string& error);
+
+/// What --help prints.
+std::string usage();
+
+} // namespace app

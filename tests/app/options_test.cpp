@@ -1,0 +1,51 @@
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+namespace app {
+namespace {
+
+TEST(Options, ReadsEveryFlagWithItsValue) {
+  std::string error;
+  auto o = parse_options({"--headless", "--seed", "42", "--data-dir", "/tmp/x", "--max-seconds", "90.5", "--frames", "10"},
+                         error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_TRUE(o->headless);
+  EXPECT_EQ(o->seed, 42u);
+  EXPECT_EQ(o->data_dir, "/tmp/x");
+  EXPECT_DOUBLE_EQ(o->max_seconds, 90.5);
+  EXPECT_EQ(o->frames, 10);
+  EXPECT_FALSE(o->help);
+}
+
+TEST(Options, NoArgumentsMeansAWindowedGameWithAClockSeed) {
+  std::string error;
+  auto o = parse_options({}, error);
+  ASSERT_TRUE(o);
+  EXPECT_FALSE(o->headless);
+  EXPECT_FALSE(o->seed);
+}
+
+TEST(Options, MistakesAreRefusedWithAReason) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"--seed"}, "--seed needs a value"},
+      {{"--seed", "x1"}, "whole number"},
+      {{"--seed", "-3"}, "whole number"},
+      {{"--max-seconds", "0"}, "above 0"},
+      {{"--frames", "ten"}, "above 0"},
+      {{"--data-dir", ""}, "needs a folder"},
+      {{"--fly"}, "unknown option \"--fly\""},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(parse_options(c.args, error)) << c.args[0];
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+  }
+}
+
+} // namespace
+} // namespace app
