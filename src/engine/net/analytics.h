@@ -1,0 +1,90 @@
+#pragma once
+// The analytics sink: custom events with named values. Each event is appended at once as one JSON
+// line to a file in the data folder, so nothing is lost when the game quits or the network is down;
+// when an endpoint is set, the same lines are also posted to it in batches through the HTTP client,
+// never waiting inside a frame.
+//
+// What the main loop must call, once per frame and on the main thread (before the HTTP pump, so a
+// batch that falls due starts in the same frame):
+//
+//   engine::analytics().update();
+//   engine::http().update();
+//
+// One line looks like
+//   {"event":"Game_Level_Start","time_ms":1718000000000,"values":{"level_number":1}}
+// with `time_ms` the wall-clock time in milliseconds since 1970 (UTC).
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace engine {
+
+class HttpClient;
+class HttpRequest;
+
+using AnalyticsValue = std::variant<std::int64_t, double, bool, std::string>;
+using AnalyticsValues = std::map<std::string, AnalyticsValue, std::less<>>;
+
+struct AnalyticsSettings {
+  std::size_t batch_size = 50;        ///< events per POST, at most
+  double send_interval_seconds = 30;  ///< real seconds a first unsent event may wait for company
+  double retry_seconds = 30;          ///< first wait after a failed POST; doubles up to ten minutes
+  std::size_t max_unsent = 2000;      ///< beyond this the oldest unsent events are dropped (the file keeps them)
+};
+
+class Analytics {
+public:
+  explicit Analytics(HttpClient& http, AnalyticsSettings settings = {});
+  ~Analytics();
+  Analytics(const Analytics&) = delete;
+  Analytics& operator=(const Analytics&) = delete;
+
+  /// Appends events to `folder` + "/analytics.jsonl" from now on; an empty folder stops writing.
+  /// Returns false (and logs) when the file cannot be opened; events are then only sent.
+  bool set_data_folder(const std::string& folder);
+  /// Where batches are posted (content type application/x-ndjson, one event per line). Only http
+  /// and https are accepted; an empty URL stops sending. Returns false for a refused URL.
+  bool set_endpoint(std::string_view url);
+
+  /// Records one event. An empty name is logged and ignored. Cost: one JSON line written and
+  /// flushed to the file; no network work happens here.
+  void custom_event(std::string_view name, const AnalyticsValues& values = {});
+
+  /// Starts a POST when a batch is due and none is in flight, and settles the last one. Call once
+  /// per frame.
+  void update();
+  /// Makes every unsent event due at the next `update()`, ignoring the interval and any back-off.
+  void flush();
+
+  /// Events recorded but not yet confirmed by the endpoint (always 0 without an endpoint).
+  std::size_t unsent() const { return unsent_.size(); }
+  const std::string& file_path() const { return file_path_; }
+
+private:
+  using Clock = std::chrono::steady_clock;
+  HttpClient& http_;
+  AnalyticsSettings settings_;
+  std::string file_path_;
+  struct File;
+  std::unique_ptr<File> file_;
+  std::string endpoint_;
+  std::deque<std::string> unsent_;
+  Clock::time_point first_unsent_{};
+  Clock::time_point retry_at_{};
+  double retry_delay_ = 0;
+  bool flush_requested_ = false;
+  std::shared_ptr<HttpRequest> in_flight_;
+  std::size_t in_flight_count_ = 0;
+};
+
+/// The game's one sink, posting through `http()`; made on first use without file or endpoint.
+Analytics& analytics();
+
+} // namespace engine
