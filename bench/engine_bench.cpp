@@ -9,11 +9,12 @@ namespace {
 
 using namespace engine;
 
+// The same work two ways: as the answer to a named message, and as a virtual operation.
 class Target : public Component {
 public:
   int total = 0;
-  virtual void add(int amount) { total += amount; }
-  void damage_is(int amount) { add(amount); }
+  void damage_is(int amount) { total += amount; }
+  virtual void hit(int amount) { total += amount; }
   static void describe(TypeBuilder<Target>& t) {
     t.name("BenchTarget");
     t.message<&Target::damage_is>("damage_is");
@@ -86,7 +87,7 @@ void BM_virtual_call(benchmark::State& state) {
   GameObject& o = world.create_object("enemy");
   Target* target = o.add_component<Target>();
   Target* volatile through = target; // keeps the call virtual
-  for (auto _ : state) through->add(1);
+  for (auto _ : state) through->hit(1);
   benchmark::DoNotOptimize(target->total);
 }
 BENCHMARK(BM_virtual_call);

@@ -15,13 +15,15 @@ namespace engine {
 struct MessageArg {
   enum class Kind { None, Int, Float, String, Vec3, Object };
   Kind kind = Kind::None;
-  int i = 0;
-  float f = 0;
-  std::string_view s;
-  Vec3 v;
-  ObjectRef o;
+  union { // small and trivially copied: a message is sent far more often than anything else
+    int i;
+    float f;
+    std::string_view s;
+    Vec3 v;
+    ObjectId o;
+  };
 
-  MessageArg() = default;
+  MessageArg() : i(0) {}
   MessageArg(int value) : kind(Kind::Int), i(value) {}          // NOLINT
   MessageArg(float value) : kind(Kind::Float), f(value) {}      // NOLINT
   MessageArg(double value) : kind(Kind::Float), f(static_cast<float>(value)) {} // NOLINT
@@ -29,8 +31,8 @@ struct MessageArg {
   MessageArg(const char* value) : kind(Kind::String), s(value) {}      // NOLINT
   MessageArg(const std::string& value) : kind(Kind::String), s(value) {} // NOLINT
   MessageArg(Vec3 value) : kind(Kind::Vec3), v(value) {}        // NOLINT
-  MessageArg(ObjectRef value) : kind(Kind::Object), o(value) {} // NOLINT
-  MessageArg(const GameObject* value) : kind(Kind::Object), o(value) {} // NOLINT
+  MessageArg(ObjectRef value) : kind(Kind::Object), o(value.id()) {} // NOLINT
+  MessageArg(const GameObject* value) : kind(Kind::Object), o(ObjectRef(value).id()) {} // NOLINT
 };
 
 class Component;

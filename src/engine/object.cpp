@@ -156,20 +156,6 @@ void GameObject::set_active(bool active) {
   if (!dormant_) world_.refresh_activation(*this);
 }
 
-bool GameObject::deliver(Name message, const MessageArg& arg) {
-  bool answered = false;
-  // By index: an answering operation may add components to this object.
-  for (size_t i = 0; i < dispatch_.size(); ++i) {
-    const Dispatch& d = dispatch_[i];
-    if (message.id >= d.count) continue;
-    MessageHandler h = d.handlers[message.id];
-    if (!h) continue;
-    answered = true;
-    if (!h(*d.component, arg)) report_bad_argument(message, *d.component);
-  }
-  return answered;
-}
-
 void GameObject::report_bad_argument(Name message, const Component& c) const {
   log_error("message \"" + std::string(message.text()) + "\" to " + c.type_->name() + " on \"" + name_ +
             "\": the argument does not fit the operation");
@@ -255,13 +241,13 @@ bool convert_arg(const MessageArg& a, Vec3& out) {
 
 bool convert_arg(const MessageArg& a, ObjectRef& out) {
   if (a.kind != MessageArg::Kind::Object) return false;
-  out = a.o;
+  out = ObjectRef(a.o);
   return true;
 }
 
 bool convert_arg(const MessageArg& a, GameObject*& out) {
   if (a.kind != MessageArg::Kind::Object) return false;
-  out = a.o.get();
+  out = resolve(a.o);
   return true;
 }
 

@@ -156,8 +156,28 @@ private:
   friend class World;
   friend class Transform;
   friend class Component;
+  // Each component's message table beside it, so a message walks one small array.
+  struct Dispatch {
+    Component* component;
+    const MessageHandler* handlers;
+    uint32_t count;
+  };
   GameObject(World& world, ObjectId id, std::string name);
-  bool deliver(Name message, const MessageArg& arg);
+  // Inline: a message is the game's most common call, and this keeps it to one indirect call per
+  // answering component. Components added while it is delivered do not receive it.
+  bool deliver(Name message, const MessageArg& arg) {
+    bool answered = false;
+    const size_t count = dispatch_.size();
+    for (size_t i = 0; i < count; ++i) {
+      const Dispatch& d = dispatch_[i];
+      if (message.id >= d.count) continue;
+      MessageHandler h = d.handlers[message.id];
+      if (!h) continue;
+      answered = true;
+      if (!h(*d.component, arg)) report_bad_argument(message, *d.component);
+    }
+    return answered;
+  }
   [[gnu::cold, gnu::noinline]] void report_bad_argument(Name message, const Component& c) const;
   [[gnu::cold, gnu::noinline]] void report_no_receiver(Name message, bool upwards) const;
 
@@ -176,12 +196,6 @@ private:
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
-  // Each component's message table beside it, so a message walks one small array.
-  struct Dispatch {
-    Component* component;
-    const MessageHandler* handlers;
-    uint32_t count;
-  };
   std::vector<Dispatch> dispatch_;
 };
 
