@@ -240,13 +240,13 @@ std::shared_ptr<HttpRequest> HttpClient::start(HttpRequest::Kind kind, std::stri
     why = "HTTP is not available";
   if (!why.empty()) {
     log_warning("HTTP: refused " + redact_url(url) + ": " + why);
-    auto request = std::make_shared<HttpRequest>(kind, std::string(url));
+    auto request = std::shared_ptr<HttpRequest>(new HttpRequest(kind, std::string(url)));
     Impl::fail(*request, HttpOutcome::NetworkError, why);
     return request;
   }
 
   auto transfer = std::make_unique<Impl::Transfer>();
-  transfer->request = std::make_shared<HttpRequest>(kind, std::string(url));
+  transfer->request = std::shared_ptr<HttpRequest>(new HttpRequest(kind, std::string(url)));
   transfer->cap = limits_.max_body_bytes;
   transfer->easy = curl_easy_init();
   if (!transfer->easy) {

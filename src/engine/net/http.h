@@ -9,7 +9,12 @@
 //   engine::http().update();
 //
 // Nothing else is needed; there are no callbacks, the caller polls its request (or its routine
-// resumes once `is_done()` is true). Every request is bounded: connect and total timeouts, a body
+// resumes once `is_done()` is true). Keep the request in a local to read it after the wait:
+//
+//   auto request = engine::http().get_text(url);
+//   co_await engine::wait_for(request);
+//   if (request->succeeded()) use(request->text()); else log_warning(request->error());
+// Every request is bounded: connect and total timeouts, a body
 // size cap, at most a few redirects, TLS peer and host verification always on, and only the
 // schemes http, https and file (a local file can stand in for a download).
 //
@@ -85,10 +90,10 @@ public:
   const std::string& url() const { return url_; }
   Kind kind() const { return kind_; }
 
-  HttpRequest(Kind kind, std::string url) : kind_(kind), url_(std::move(url)) {}
-
 private:
   friend class HttpClient;
+  HttpRequest(Kind kind, std::string url) : kind_(kind), url_(std::move(url)) {}
+
   Kind kind_;
   std::string url_;
   HttpOutcome outcome_ = HttpOutcome::Pending;
