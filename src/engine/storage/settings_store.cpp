@@ -1,0 +1,417 @@
+#include "engine/storage/settings_store.h"
+
+#include <sqlite3.h>
+
+#include <charconv>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "engine/log.h"
+
+namespace engine {
+namespace {
+
+using Value = std::variant<int, float, std::string>;
+
+constexpr const char* FILE_NAME = "prefs.sqlite3";
+// Indexed by the variant's alternative, so the kind column and the variant never disagree.
+constexpr const char* KIND_NAMES[] = {"int", "float", "string"};
+constexpr const char* KIND_WORDS[] = {"an int", "a float", "a string"};
+// Another program (a player's SQLite browser) may hold the file briefly; wait rather than fail.
+constexpr int BUSY_WAIT_MS = 2000;
+
+// Durability. Every write is its own transaction, committed before the setter returns. With
+// journal_mode=WAL a commit appends the change to the write-ahead log, and synchronous=FULL makes
+// SQLite fsync that log before the commit returns, so a finished write survives the process being
+// killed (it is in the kernel's hands) and even a power cut (it is on the disk). NORMAL would only
+// promise the former. WAL also costs one fsync per write instead of the rollback journal's several,
+// and lets an outside client read the file while the game runs. Where WAL is not available the
+// file stays in rollback-journal mode, which with synchronous=FULL is just as durable.
+constexpr const char* SETUP_SQL[] = {
+  "PRAGMA synchronous=FULL",
+  // The value column has no declared type, so SQLite keeps ints as integers, floats as reals and
+  // strings as text: what a player sees with any client is what the game stored.
+  "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value)",
+};
+constexpr const char* LOAD_SQL = "SELECT key, kind, value FROM prefs";
+constexpr const char* SAVE_SQL =
+  "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
+  "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
+
+struct Row {
+  std::string key;
+  Value value;
+};
+
+enum class Opened { Ready, Damaged, Unavailable };
+
+bool is_damage(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+std::optional<int> parse_int(sqlite3_stmt* st, int col) {
+  const int type = sqlite3_column_type(st, col);
+  if (type == SQLITE_INTEGER) {
+    const sqlite3_int64 v = sqlite3_column_int64(st, col);
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return std::nullopt;
+    return static_cast<int>(v);
+  }
+  if (type != SQLITE_TEXT) return std::nullopt;
+  const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+  const char* end = text + sqlite3_column_bytes(st, col);
+  int v = 0;
+  auto [ptr, ec] = std::from_chars(text, end, v);
+  if (ec != std::errc() || ptr != end) return std::nullopt;
+  return v;
+}
+
+std::optional<float> parse_float(sqlite3_stmt* st, int col) {
+  const int type = sqlite3_column_type(st, col);
+  double v = 0;
+  if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+    v = sqlite3_column_double(st, col);
+  } else if (type == SQLITE_TEXT) {
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    const char* end = text + sqlite3_column_bytes(st, col);
+    auto [ptr, ec] = std::from_chars(text, end, v);
+    if (ec != std::errc() || ptr != end) return std::nullopt;
+  } else {
+    return std::nullopt;
+  }
+  if (std::isnan(v)) return std::nullopt;
+  if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max()) return std::nullopt;
+  return static_cast<float>(v);
+}
+
+std::optional<std::string> parse_string(sqlite3_stmt* st, int col) {
+  if (sqlite3_column_type(st, col) != SQLITE_TEXT) return std::nullopt;
+  const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+  return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(st, col)));
+}
+
+// One row of the file into a value; a row that cannot be one is logged and left in the file, so a
+// later version (or a player's repair) still has it.
+std::optional<Value> parse_row(std::string_view key, std::string_view kind, sqlite3_stmt* st) {
+  std::optional<Value> value;
+  if (kind == "int") {
+    if (auto v = parse_int(st, 2)) value = *v;
+  } else if (kind == "float") {
+    if (auto v = parse_float(st, 2)) value = *v;
+  } else if (kind == "string") {
+    if (auto v = parse_string(st, 2)) value = std::move(*v);
+  } else {
+    log_warning("settings store: skipped the row of \"" + std::string(key) + "\": unknown kind \"" +
+                std::string(kind) + "\"");
+    return std::nullopt;
+  }
+  if (!value)
+    log_warning("settings store: skipped the row of \"" + std::string(key) + "\": its value is not a valid " +
+                std::string(kind));
+  return value;
+}
+
+std::string text_column(sqlite3_stmt* st, int col) {
+  const unsigned char* text = sqlite3_column_text(st, col);
+  if (!text) return {};
+  return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(st, col)));
+}
+
+// Moves the file and the journals that belong to it out of the way, so a fresh file never replays
+// a stale journal. Returns the new name of the file, or "" when it could not be moved.
+std::string move_aside(const std::string& path) {
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+  const std::string base = path + ".corrupt-" + stamp;
+  std::string aside = base;
+  std::error_code ec;
+  for (int n = 2; std::filesystem::exists(aside, ec); ++n) aside = base + "-" + std::to_string(n);
+  std::filesystem::rename(path, aside, ec);
+  if (ec) return {};
+  for (const char* journal : {"-wal", "-journal"}) {
+    if (!std::filesystem::exists(path + journal, ec)) continue;
+    std::filesystem::rename(path + journal, aside + journal, ec);
+    if (ec) std::filesystem::remove(path + journal, ec);
+  }
+  std::filesystem::remove(path + "-shm", ec);
+  return aside;
+}
+
+} // namespace
+
+struct SettingsStore::Db {
+  sqlite3* handle = nullptr;
+  sqlite3_stmt* save = nullptr;
+
+  ~Db() {
+    sqlite3_finalize(save);
+    sqlite3_close(handle);
+  }
+
+  std::string error() const { return handle ? sqlite3_errmsg(handle) : "out of memory"; }
+
+  // Opens the file at `path` and reads every row it can into `rows`. Damaged means the file is not
+  // a store we can trust; Unavailable means it may be fine but cannot be used now (no folder, no
+  // permission, locked, disk error), so it must be left alone.
+  static Opened connect(const std::string& path, std::unique_ptr<Db>& out, std::vector<Row>& rows,
+                        std::string& why) {
+    auto db = std::make_unique<Db>();
+    int rc = sqlite3_open_v2(path.c_str(), &db->handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+      why = db->handle ? db->error() : sqlite3_errstr(rc);
+      return Opened::Unavailable;
+    }
+    sqlite3_busy_timeout(db->handle, BUSY_WAIT_MS);
+    auto failed = [&](int code) {
+      why = db->error();
+      return is_damage(code) ? Opened::Damaged : Opened::Unavailable;
+    };
+
+    std::string mode;
+    rc = sqlite3_exec(
+      db->handle, "PRAGMA journal_mode=WAL",
+      [](void* into, int, char** values, char**) {
+        if (values[0]) *static_cast<std::string*>(into) = values[0];
+        return 0;
+      },
+      &mode, nullptr);
+    if (rc != SQLITE_OK) return failed(rc);
+    if (mode != "wal") log_info("settings store: the file stays in " + mode + " journal mode");
+    for (const char* sql : SETUP_SQL) {
+      rc = sqlite3_exec(db->handle, sql, nullptr, nullptr, nullptr);
+      if (rc != SQLITE_OK) return failed(rc);
+    }
+
+    sqlite3_stmt* load = nullptr;
+    rc = sqlite3_prepare_v2(db->handle, LOAD_SQL, -1, &load, nullptr);
+    // A prefs table without our columns is not a store this game wrote.
+    if (rc != SQLITE_OK) {
+      const Opened outcome = failed(rc);
+      return (rc & 0xff) == SQLITE_ERROR ? Opened::Damaged : outcome;
+    }
+    while ((rc = sqlite3_step(load)) == SQLITE_ROW) {
+      if (sqlite3_column_type(load, 0) == SQLITE_NULL) {
+        log_warning("settings store: skipped a row without a key");
+        continue;
+      }
+      std::string key = text_column(load, 0);
+      std::string kind = text_column(load, 1);
+      if (auto value = parse_row(key, kind, load)) rows.push_back({std::move(key), std::move(*value)});
+    }
+    sqlite3_finalize(load);
+    if (rc != SQLITE_DONE) return failed(rc);
+
+    // Reading the table touches only its own pages; the check also covers the key index, which a
+    // later write would trip over.
+    std::string verdict;
+    rc = sqlite3_exec(
+      db->handle, "PRAGMA quick_check",
+      [](void* into, int, char** values, char**) {
+        auto& text = *static_cast<std::string*>(into);
+        if (text.empty() && values[0]) text = values[0];
+        return 0;
+      },
+      &verdict, nullptr);
+    if (rc != SQLITE_OK) return failed(rc);
+    if (verdict != "ok") {
+      why = verdict;
+      return Opened::Damaged;
+    }
+
+    rc = sqlite3_prepare_v3(db->handle, SAVE_SQL, -1, SQLITE_PREPARE_PERSISTENT, &db->save, nullptr);
+    if (rc != SQLITE_OK) return failed(rc);
+    out = std::move(db);
+    return Opened::Ready;
+  }
+
+  bool store(std::string_view key, const Value& value, std::string& why) {
+    // An empty view may carry a null pointer, which SQLite would store as NULL rather than "".
+    sqlite3_bind_text(save, 1, key.data() ? key.data() : "", static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_text(save, 2, KIND_NAMES[value.index()], -1, SQLITE_STATIC);
+    if (const int* i = std::get_if<int>(&value)) {
+      sqlite3_bind_int(save, 3, *i);
+    } else if (const float* f = std::get_if<float>(&value)) {
+      sqlite3_bind_double(save, 3, *f);
+    } else {
+      const std::string& s = std::get<std::string>(value);
+      sqlite3_bind_text(save, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+    }
+    const int rc = sqlite3_step(save);
+    if (rc != SQLITE_DONE) why = error();
+    sqlite3_reset(save);
+    sqlite3_clear_bindings(save);
+    return rc == SQLITE_DONE;
+  }
+
+  bool store_all(const std::vector<Row>& rows, std::string& why) {
+    if (sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      why = error();
+      return false;
+    }
+    for (const Row& row : rows) {
+      if (!store(row.key, row.value, why)) {
+        sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+      }
+    }
+    if (sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      why = error();
+      sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+      return false;
+    }
+    return true;
+  }
+};
+
+SettingsStore::SettingsStore() = default;
+SettingsStore::~SettingsStore() = default;
+
+std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& folder) {
+  auto store = std::make_unique<SettingsStore>();
+  if (folder.empty()) {
+    log_warning("settings store: no data folder; nothing will be kept after this run");
+    return store;
+  }
+  std::string path = folder;
+  if (path.back() != '/') path += '/';
+  path += FILE_NAME;
+
+  std::vector<Row> rows;
+  // Whatever could be read is served, whether or not a file stands behind the store.
+  auto serve = [&store](std::vector<Row>& read) {
+    for (Row& row : read) store->values_.insert_or_assign(std::move(row.key), std::move(row.value));
+    return std::move(store);
+  };
+  std::string why;
+  std::unique_ptr<Db> db;
+  Opened opened = Db::connect(path, db, rows, why);
+  if (opened == Opened::Damaged) {
+    db.reset();
+    const std::string aside = move_aside(path);
+    if (aside.empty()) {
+      log_error("settings store: the file " + path + " is damaged (" + why +
+                ") and cannot be moved aside; nothing will be kept after this run");
+      return serve(rows);
+    }
+    log_error("settings store: the file was damaged and has been moved aside to " + aside + " (" + why +
+              "); starting with a fresh store");
+    std::vector<Row> none;
+    opened = Db::connect(path, db, none, why);
+    if (opened == Opened::Ready && !rows.empty()) {
+      if (db->store_all(rows, why))
+        log_info("settings store: kept " + std::to_string(rows.size()) + " values from the damaged file");
+      else
+        log_error("settings store: could not copy the values kept from the damaged file (" + why +
+                  "); they are served for this run only");
+    }
+  }
+  if (opened != Opened::Ready) {
+    log_error("settings store: cannot use " + path + " (" + why + "); nothing will be kept after this run");
+    return serve(rows);
+  }
+  store->path_ = path;
+  store->db_ = std::move(db);
+  return serve(rows);
+}
+
+
+const SettingsStore::Value* SettingsStore::find(std::string_view key, std::size_t kind) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return nullptr;
+  if (it->second.index() != kind) {
+    if (!warned_.contains(key)) {
+      warned_.emplace(key);
+      log_warning("settings store: \"" + std::string(key) + "\" holds " + KIND_WORDS[it->second.index()] +
+                  ", not " + KIND_WORDS[kind] + "; the reader's fallback is used");
+    }
+    return nullptr;
+  }
+  return &it->second;
+}
+
+int SettingsStore::get_int(std::string_view key, int fallback) const {
+  const Value* v = find(key, 0);
+  return v ? std::get<int>(*v) : fallback;
+}
+
+float SettingsStore::get_float(std::string_view key, float fallback) const {
+  const Value* v = find(key, 1);
+  return v ? std::get<float>(*v) : fallback;
+}
+
+std::string SettingsStore::get_string(std::string_view key, std::string_view fallback) const {
+  const Value* v = find(key, 2);
+  return v ? std::get<std::string>(*v) : std::string(fallback);
+}
+
+bool SettingsStore::has_key(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+void SettingsStore::set_int(std::string_view key, int value) { write(key, value); }
+
+void SettingsStore::set_float(std::string_view key, float value) {
+  // SQLite would store NaN as NULL, and no reader can do anything sensible with it.
+  if (std::isnan(value)) {
+    log_error("settings store: refused a value that is not a number for \"" + std::string(key) + "\"");
+    return;
+  }
+  write(key, value);
+}
+
+void SettingsStore::set_string(std::string_view key, std::string_view value) { write(key, std::string(value)); }
+
+void SettingsStore::write(std::string_view key, Value value) {
+  auto it = values_.find(key);
+  auto unsaved = unsaved_.find(key);
+  if (it != values_.end()) {
+    // Sliders write on every change; an unchanged value need not cost an fsync.
+    if (it->second == value && unsaved == unsaved_.end()) return;
+    if (it->second.index() != value.index())
+      log_warning("settings store: \"" + std::string(key) + "\" changes from " + KIND_WORDS[it->second.index()] +
+                  " to " + KIND_WORDS[value.index()]);
+    it->second = std::move(value);
+  } else {
+    it = values_.emplace(std::string(key), std::move(value)).first;
+  }
+  if (!db_) return;
+  std::string why;
+  if (db_->store(key, it->second, why)) {
+    if (unsaved != unsaved_.end()) unsaved_.erase(unsaved);
+  } else {
+    if (unsaved == unsaved_.end()) unsaved_.emplace(key);
+    log_error("settings store: could not write \"" + std::string(key) + "\" (" + why +
+              "); the value is kept for this run only");
+  }
+}
+
+namespace {
+
+std::unique_ptr<SettingsStore>& installed() {
+  static std::unique_ptr<SettingsStore> store;
+  return store;
+}
+
+SettingsStore& built_in() {
+  static SettingsStore store;
+  return store;
+}
+
+} // namespace
+
+SettingsStore& settings() {
+  std::unique_ptr<SettingsStore>& store = installed();
+  return store ? *store : built_in();
+}
+
+std::unique_ptr<SettingsStore> install_settings(std::unique_ptr<SettingsStore> store) {
+  return std::exchange(installed(), std::move(store));
+}
+
+} // namespace engine

@@ -1,0 +1,87 @@
+#pragma once
+// The settings store: one flat map from string keys to integers, floats or strings that outlives a
+// run of the game. Every write goes to disk before the call returns; reads never touch the disk.
+//
+// On disk it is one SQLite file, "prefs.sqlite3" in the data folder, with one table that any SQLite
+// client can read:
+//
+//   prefs(key TEXT PRIMARY KEY, kind TEXT, value)    kind is "int", "float" or "string"
+//
+// A key holds one kind at a time: writing a key with another kind replaces its value and kind, and
+// reading it as another kind gives the caller's fallback (with a warning, once per key).
+//
+// Game code reaches the store the game opened at start-up through `engine::settings()`:
+//
+//   engine::install_settings(engine::SettingsStore::open(data_folder));   // once, at start-up
+//   int coins = engine::settings().get_int("total_coins");
+//
+// Everything runs on the main loop; the store takes no locks.
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace engine {
+
+class SettingsStore {
+public:
+  /// A store kept in memory only: it starts empty and nothing written to it survives it.
+  SettingsStore();
+  ~SettingsStore();
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
+
+  /// Opens `folder` + "/prefs.sqlite3", making it when missing, and loads every row into memory.
+  /// Never fails: a file that is not a readable store is moved aside (its name gains a
+  /// ".corrupt-" timestamp), the values still readable from it are kept, and a fresh file takes its
+  /// place; a folder that cannot be used (or an empty `folder`) gives a store in memory only. Each
+  /// of these is logged. The folder must exist. Rows of an unknown kind or with a value that does
+  /// not parse are skipped (and logged) but left in the file.
+  static std::unique_ptr<SettingsStore> open(const std::string& folder);
+
+  /// The value under `key`, or `fallback` when the key is missing or holds another kind.
+  int get_int(std::string_view key, int fallback = 0) const;
+  float get_float(std::string_view key, float fallback = 0.0f) const;
+  std::string get_string(std::string_view key, std::string_view fallback = {}) const;
+
+  /// Stores `value` under `key`, replacing whatever the key held. On return the value is on disk
+  /// (it survives the process being killed at once). A value equal to the stored one costs no disk
+  /// write. When the disk write fails the value is still served for this run, and the failure is
+  /// logged. A float that is not a number is refused (logged); the old value stays.
+  void set_int(std::string_view key, int value);
+  void set_float(std::string_view key, float value);
+  void set_string(std::string_view key, std::string_view value);
+
+  /// Whether `key` holds a value of any kind.
+  bool has_key(std::string_view key) const;
+
+  /// The file behind the store; empty for a store in memory only.
+  const std::string& file_path() const { return path_; }
+
+private:
+  using Value = std::variant<int, float, std::string>;
+  struct Db;
+
+  void write(std::string_view key, Value value);
+  const Value* find(std::string_view key, std::size_t kind) const;
+
+  std::map<std::string, Value, std::less<>> values_;
+  std::set<std::string, std::less<>> unsaved_;        // keys whose last disk write failed
+  mutable std::set<std::string, std::less<>> warned_; // keys already warned about a kind mismatch
+  std::string path_;
+  std::unique_ptr<Db> db_;
+};
+
+/// The store the game reads and writes. Until one is installed it is a process-wide store in
+/// memory only, so tests and tools work without a data folder.
+SettingsStore& settings();
+
+/// Makes `store` the current one and hands back the one it replaces (null when that was the
+/// built-in store in memory). Null goes back to the built-in store. References obtained from
+/// `settings()` before the call must not be used after it.
+std::unique_ptr<SettingsStore> install_settings(std::unique_ptr<SettingsStore> store);
+
+} // namespace engine
