@@ -29,18 +29,9 @@
 #include <vector>
 
 #include "engine/async.h"
+#include "engine/picture.h"
 
 namespace engine {
-
-/// A decoded picture, 8-bit RGBA, rows top to bottom, `rgba.size() == width * height * 4`. Plain
-/// memory: turning it into a texture is the renderer's business.
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgba;
-
-  bool empty() const { return width <= 0 || height <= 0 || rgba.empty(); }
-};
 
 /// Decodes a JPEG or PNG held in memory. Pictures wider or taller than `max_side` pixels are
 /// refused before decoding. On failure returns false, leaves `out` empty and says why in `error`.
