@@ -2,6 +2,7 @@
 
 #include <fribidi.h>
 
+#include <limits>
 #include <vector>
 
 #include "engine/log.h"
@@ -14,6 +15,13 @@ constexpr char32_t REPLACEMENT = 0xFFFD;
 constexpr char32_t LIGATURE_FILL = 0xFEFF;
 
 bool is_tashkeel(char32_t c) { return (c >= 0x064B && c <= 0x065F) || c == 0x0670; }
+
+// Invisible characters that steer joining and direction. Once the line is shaped and ordered they
+// have done their work, and a renderer that draws every code point would show them as boxes.
+bool is_layout_control(char32_t c) {
+  return c == 0x061C || (c >= 0x200C && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2066 && c <= 0x2069) || c == LIGATURE_FILL;
+}
 
 // Strict UTF-8: overlong forms, surrogates and values past U+10FFFF are invalid bytes, and each
 // invalid byte costs one U+FFFD rather than the rest of the line.
@@ -72,8 +80,9 @@ void encode_utf8(char32_t c, std::string& out) {
 // One line, logical order in, display order out. False when FriBidi fails (it only does when it
 // cannot allocate); the caller then shows the line unshaped rather than nothing.
 bool shape_line(std::vector<FriBidiChar>& line) {
+  if (line.empty()) return true;
+  if (line.size() > static_cast<std::size_t>(std::numeric_limits<FriBidiStrIndex>::max())) return false;
   const auto n = static_cast<FriBidiStrIndex>(line.size());
-  if (n == 0) return true;
   std::vector<FriBidiCharType> types(line.size());
   std::vector<FriBidiBracketType> brackets(line.size());
   std::vector<FriBidiLevel> levels(line.size());
@@ -98,7 +107,7 @@ bool shape_line(std::vector<FriBidiChar>& line) {
   fribidi_shape(flags, levels.data(), n, joining.data(), line.data());
   if (!fribidi_reorder_line(flags, types.data(), n, 0, direction, levels.data(), line.data(), nullptr))
     return false;
-  std::erase(line, LIGATURE_FILL);
+  std::erase_if(line, [](FriBidiChar c) { return is_layout_control(static_cast<char32_t>(c)); });
   return true;
 }
 } // namespace

@@ -5,6 +5,9 @@
 // pairs by their ligature) and already in display order (right-to-left runs reversed, numbers and
 // Latin words left as they read, brackets mirrored inside right-to-left runs).
 //
+// Invisible joining and direction controls (zero-width joiner and non-joiner, direction marks,
+// embeddings and isolates) steer the layout and are then left out of a right-to-left line.
+//
 // Each line (text between '\n') is laid out on its own. A line holding any right-to-left letter is
 // a right-to-left line, so in "AK47 <arabic>" the Arabic word ends up on the left; a line without
 // one is left as it is apart from the digits.

@@ -121,6 +121,8 @@ template <class T> bool read_value(Value v, T& out, Context& ctx) {
   } else if constexpr (std::is_enum_v<T>) {
     int number = 0;
     if (!read(v, number, ctx)) return false;
+    if (!std::in_range<std::underlying_type_t<T>>(number))
+      return ctx.fail("the number " + std::to_string(number) + " is out of range");
     out = static_cast<T>(number);
     return true;
   } else if constexpr (is_vector<T>::value) {

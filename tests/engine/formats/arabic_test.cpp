@@ -18,7 +18,7 @@ constexpr char32_t BEH = 0x0628, TEH = 0x062A, YEH = 0x064A, SEEN = 0x0633, LAM 
                    MEEM = 0x0645, HAH = 0x062D, DAL = 0x062F, REH = 0x0631, FATHA = 0x064E, SUKUN = 0x0652,
                    SHADDA = 0x0651;
 // ...and the presentation forms (Arabic Presentation Forms-B) that the screen must get.
-constexpr char32_t BEH_ISOLATED = 0xFE8F, BEH_INITIAL = 0xFE91, TEH_FINAL = 0xFE96, YEH_MEDIAL = 0xFEF4,
+constexpr char32_t BEH_ISOLATED = 0xFE8F, TEH_ISOLATED = 0xFE95, BEH_INITIAL = 0xFE91, TEH_FINAL = 0xFE96, YEH_MEDIAL = 0xFEF4,
                    SEEN_INITIAL = 0xFEB3, MEEM_ISOLATED = 0xFEE1, HAH_ISOLATED = 0xFEA1,
                    DAL_ISOLATED = 0xFEA9, ALEF_ISOLATED = 0xFE8D, REH_ISOLATED = 0xFEAD,
                    LAM_ALEF_ISOLATED = 0xFEFB, LAM_ALEF_FINAL = 0xFEFC;
@@ -76,6 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"lam-alef after a joining letter becomes the final ligature, and the letter after it starts "
              "afresh",
              word({SEEN, LAM, ALEF, MEEM}), false, false, word({MEEM_ISOLATED, LAM_ALEF_FINAL, SEEN_INITIAL})},
+        Case{"a zero-width non-joiner stops the joining and is not drawn", word({BEH, 0x200C, TEH}), false,
+             false, word({TEH_ISOLATED, BEH_ISOLATED})},
         Case{"an empty text stays empty", U"", false, false, U""}),
     sentence_name);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "engine/log.h"
@@ -9,6 +10,7 @@
 namespace loadout {
 
 enum class Pick { Order = 0, Weight = 1 };
+enum class Grade : std::uint8_t { Recruit, Veteran, Elite };
 
 struct Slot {
   int order = 0;
@@ -27,6 +29,7 @@ struct Loadout {
   float zoom = 2.5f;
   bool night = false;
   Pick pick = Pick::Order;
+  Grade grade = Grade::Recruit;
   Slot sidearm{9, 9, "pistol"};
   std::vector<Slot> slots;
   std::vector<int> marks{7};
@@ -39,6 +42,7 @@ inline void record_fields(engine::RecordFields<Loadout>& f) {
       .field("zoom", &Loadout::zoom)
       .field("night", &Loadout::night)
       .field("pick", &Loadout::pick)
+      .field("grade", &Loadout::grade)
       .field("sidearm", &Loadout::sidearm)
       .field("slots", &Loadout::slots)
       .field("marks", &Loadout::marks);
@@ -49,13 +53,14 @@ inline void record_fields(engine::RecordFields<Loadout>& f) {
 namespace {
 
 using loadout::Loadout;
+using loadout::Grade;
 using loadout::Pick;
 using loadout::Slot;
 
 TEST(JsonRecord, FillsEveryKindOfFieldByItsName) {
   Loadout l;
   const auto result = engine::read_json_record(R"({
-      "name": "night raid", "level": 12, "zoom": 4.25, "night": true, "pick": 1,
+      "name": "night raid", "level": 12, "zoom": 4.25, "night": true, "pick": 1, "grade": 2,
       "sidearm": {"order": 3, "weight": 40, "label": "revolver"},
       "slots": [{"order": 1, "weight": 5, "label": "rifle"}, {"order": 2, "weight": 0, "label": "rpg"}],
       "marks": [3, 1, 2]})",
@@ -68,6 +73,7 @@ TEST(JsonRecord, FillsEveryKindOfFieldByItsName) {
   EXPECT_FLOAT_EQ(l.zoom, 4.25f);
   EXPECT_TRUE(l.night);
   EXPECT_EQ(l.pick, Pick::Weight);
+  EXPECT_EQ(l.grade, Grade::Elite);
   EXPECT_EQ(l.sidearm, (Slot{3, 40, "revolver"}));
   EXPECT_EQ(l.slots, (std::vector<Slot>{{1, 5, "rifle"}, {2, 0, "rpg"}}));
   EXPECT_EQ(l.marks, (std::vector<int>{3, 1, 2}));
@@ -138,6 +144,8 @@ TEST(JsonRecord, BadTextFailsWithAReasonAndLeavesTheRecordAsItWas) {
       {R"({"night": 1})", "night: expected true or false"},
       {R"({"name": 5})", "name: expected a string"},
       {R"({"pick": "Weight"})", "pick: expected a whole number"},
+      {R"({"grade": 256})", "grade: the number 256 is out of range"},
+      {R"({"grade": -1})", "grade: the number -1 is out of range"},
       {R"({"sidearm": 3})", "sidearm: expected an object"},
       {R"({"slots": {"order": 1}})", "slots: expected a list"},
       {R"({"slots": [{}, {"order": "first"}]})", "slots[1].order: expected a whole number"},
