@@ -65,7 +65,7 @@ TEST(FirstRunDefaults, GiveAFreshInstallItsStartingValues) {
   for (const char* key : {"Admob_ad_count", "Ludica_ad_count", "Home_ad_count", "Banner_ad_count", "Reward_ad_count",
                           "First_notification_open", "Second_notification_open", "Third_notification_open"})
     EXPECT_EQ(store.get_int(key), 1) << key;
-  // Keys that other components give their own first value are not part of the first run.
+  // Keys that other components give their own first value are not among the first-run defaults.
   for (const char* key : {"levels_unlocked", "shield_count", "weapon_sel_1", "UserConsent", "dev_rel"})
     EXPECT_FALSE(store.has_key(key)) << key;
 }

@@ -158,6 +158,30 @@ struct SettingsStore::Db {
 
   std::string error() const { return handle ? sqlite3_errmsg(handle) : "out of memory"; }
 
+  // Reads the prefs table into `rows`, as far as it can be read.
+  static Opened load_rows(sqlite3* handle, std::vector<Row>& rows, std::string& why) {
+    sqlite3_stmt* load = nullptr;
+    int rc = sqlite3_prepare_v2(handle, LOAD_SQL, -1, &load, nullptr);
+    if (rc != SQLITE_OK) {
+      why = sqlite3_errmsg(handle);
+      // A prefs table without our columns is not a store this game wrote.
+      return (rc & 0xff) == SQLITE_ERROR || is_damage(rc) ? Opened::Damaged : Opened::Unavailable;
+    }
+    while ((rc = sqlite3_step(load)) == SQLITE_ROW) {
+      if (sqlite3_column_type(load, 0) == SQLITE_NULL) {
+        log_warning("settings store: skipped a row without a key");
+        continue;
+      }
+      std::string key = text_column(load, 0);
+      std::string kind = text_column(load, 1);
+      if (auto value = parse_row(key, kind, load)) rows.push_back({std::move(key), std::move(*value)});
+    }
+    sqlite3_finalize(load);
+    if (rc == SQLITE_DONE) return Opened::Ready;
+    why = sqlite3_errmsg(handle);
+    return is_damage(rc) ? Opened::Damaged : Opened::Unavailable;
+  }
+
   // Opens the file at `path` and reads every row it can into `rows`. Damaged means the file is not
   // a store we can trust; Unavailable means it may be fine but cannot be used now (no folder, no
   // permission, locked, disk error), so it must be left alone.
@@ -175,39 +199,21 @@ struct SettingsStore::Db {
       return is_damage(code) ? Opened::Damaged : Opened::Unavailable;
     };
 
-    std::string mode;
+    // Everything is read and checked before anything is written, so a damaged file is moved aside
+    // exactly as it was found.
+    bool has_table = false;
     rc = sqlite3_exec(
-      db->handle, "PRAGMA journal_mode=WAL",
-      [](void* into, int, char** values, char**) {
-        if (values[0]) *static_cast<std::string*>(into) = values[0];
+      db->handle, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'",
+      [](void* into, int, char**, char**) {
+        *static_cast<bool*>(into) = true;
         return 0;
       },
-      &mode, nullptr);
+      &has_table, nullptr);
     if (rc != SQLITE_OK) return failed(rc);
-    if (mode != "wal") log_info("settings store: the file stays in " + mode + " journal mode");
-    for (const char* sql : SETUP_SQL) {
-      rc = sqlite3_exec(db->handle, sql, nullptr, nullptr, nullptr);
-      if (rc != SQLITE_OK) return failed(rc);
+    if (has_table) {
+      const Opened outcome = load_rows(db->handle, rows, why);
+      if (outcome != Opened::Ready) return outcome;
     }
-
-    sqlite3_stmt* load = nullptr;
-    rc = sqlite3_prepare_v2(db->handle, LOAD_SQL, -1, &load, nullptr);
-    // A prefs table without our columns is not a store this game wrote.
-    if (rc != SQLITE_OK) {
-      const Opened outcome = failed(rc);
-      return (rc & 0xff) == SQLITE_ERROR ? Opened::Damaged : outcome;
-    }
-    while ((rc = sqlite3_step(load)) == SQLITE_ROW) {
-      if (sqlite3_column_type(load, 0) == SQLITE_NULL) {
-        log_warning("settings store: skipped a row without a key");
-        continue;
-      }
-      std::string key = text_column(load, 0);
-      std::string kind = text_column(load, 1);
-      if (auto value = parse_row(key, kind, load)) rows.push_back({std::move(key), std::move(*value)});
-    }
-    sqlite3_finalize(load);
-    if (rc != SQLITE_DONE) return failed(rc);
 
     // Reading the table touches only its own pages; the check also covers the key index, which a
     // later write would trip over.
@@ -224,6 +230,21 @@ struct SettingsStore::Db {
     if (verdict != "ok") {
       why = verdict;
       return Opened::Damaged;
+    }
+
+    std::string mode;
+    rc = sqlite3_exec(
+      db->handle, "PRAGMA journal_mode=WAL",
+      [](void* into, int, char** values, char**) {
+        if (values[0]) *static_cast<std::string*>(into) = values[0];
+        return 0;
+      },
+      &mode, nullptr);
+    if (rc != SQLITE_OK) return failed(rc);
+    if (mode != "wal") log_info("settings store: the file stays in " + mode + " journal mode");
+    for (const char* sql : SETUP_SQL) {
+      rc = sqlite3_exec(db->handle, sql, nullptr, nullptr, nullptr);
+      if (rc != SQLITE_OK) return failed(rc);
     }
 
     rc = sqlite3_prepare_v3(db->handle, SAVE_SQL, -1, SQLITE_PREPARE_PERSISTENT, &db->save, nullptr);

@@ -177,6 +177,7 @@ TEST(SettingsStore, WritesOneRowPerKeyThatAnySqliteClientCanRead) {
     store->set_string("which_country", "Chile");
   }
   RawFile raw(folder.file());
+  EXPECT_EQ(raw.rows("PRAGMA journal_mode"), std::vector<std::string>{"wal"});
   EXPECT_EQ(raw.rows("SELECT key, kind, typeof(value), value FROM prefs ORDER BY key"),
             (std::vector<std::string>{"music_value|float|real|0.25", "total_coins|int|integer|25",
                                       "which_country|string|text|Chile"}));
@@ -218,25 +219,45 @@ TEST(SettingsStore, RefusesAFloatThatIsNotANumberAndKeepsTheOldValue) {
 }
 
 TEST(SettingsStore, MovesACorruptFileAsideAndGoesOnWithAFreshStore) {
-  TempFolder folder;
-  std::string garbage;
-  for (int i = 0; i < 4096; ++i) garbage += static_cast<char>((i * 7919 + 13) % 251);
-  write_bytes(folder.file(), garbage);
+  struct Fixture {
+    const char* name;
+    void (*make)(const std::string& file);
+  };
+  const std::vector<Fixture> fixtures = {
+    {"garbage bytes",
+     [](const std::string& file) {
+       std::string garbage;
+       for (int i = 0; i < 4096; ++i) garbage += static_cast<char>((i * 7919 + 13) % 251);
+       write_bytes(file, garbage);
+     }},
+    {"a prefs table of another layout",
+     [](const std::string& file) {
+       RawFile raw(file);
+       raw.exec("CREATE TABLE prefs (name TEXT, number INTEGER)");
+       raw.exec("INSERT INTO prefs VALUES ('total_coins', 10)");
+     }},
+  };
+  for (const Fixture& fixture : fixtures) {
+    SCOPED_TRACE(fixture.name);
+    TempFolder folder;
+    fixture.make(folder.file());
+    const std::string before = read_bytes(folder.file());
 
-  LogCapture log;
-  auto store = SettingsStore::open(folder.path());
-  ASSERT_EQ(store->file_path(), folder.file());
-  const auto aside = files_starting_with(folder.path(), "prefs.sqlite3.corrupt-");
-  ASSERT_EQ(aside.size(), 1u);
-  EXPECT_EQ(read_bytes(aside[0]), garbage) << "the damaged file is kept as it was";
-  EXPECT_TRUE(log.contains("the file was damaged and has been moved aside to " + aside[0]));
-  EXPECT_FALSE(store->has_key("total_coins"));
+    LogCapture log;
+    auto store = SettingsStore::open(folder.path());
+    ASSERT_EQ(store->file_path(), folder.file());
+    const auto aside = files_starting_with(folder.path(), "prefs.sqlite3.corrupt-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(read_bytes(aside[0]) == before) << "the damaged file is kept as it was";
+    EXPECT_TRUE(log.contains("the file was damaged and has been moved aside to " + aside[0]));
+    EXPECT_FALSE(store->has_key("total_coins"));
 
-  store->set_int("total_coins", 10);
-  store.reset();
-  EXPECT_EQ(SettingsStore::open(folder.path())->get_int("total_coins"), 10);
-  RawFile raw(folder.file());
-  EXPECT_EQ(raw.rows("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+    store->set_int("total_coins", 10);
+    store.reset();
+    EXPECT_EQ(SettingsStore::open(folder.path())->get_int("total_coins"), 10);
+    RawFile raw(folder.file());
+    EXPECT_EQ(raw.rows("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+  }
 }
 
 TEST(SettingsStore, KeepsTheReadableValuesOfADamagedFile) {
@@ -257,7 +278,9 @@ TEST(SettingsStore, KeepsTheReadableValuesOfADamagedFile) {
   {
     auto store = SettingsStore::open(folder.path());
     EXPECT_TRUE(log.contains("the file was damaged and has been moved aside to "));
-    EXPECT_EQ(files_starting_with(folder.path(), "prefs.sqlite3.corrupt-").size(), 1u);
+    const auto aside = files_starting_with(folder.path(), "prefs.sqlite3.corrupt-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(read_bytes(aside[0]) == bytes) << "the damaged file is kept as it was";
     for (int i = 0; i < 400; ++i) {
       const std::string key = "key_" + std::to_string(1000 + i);
       if (store->has_key(key)) {
@@ -335,6 +358,25 @@ TEST(SettingsStore, GoesOnInMemoryWhenTheFolderCannotBeUsed) {
     EXPECT_EQ(store->get_int("total_coins"), 10);
   }
   EXPECT_FALSE(fs::exists(folder.path() + "/missing"));
+}
+
+TEST(SettingsStore, LeavesAFileThatAnotherProgramHoldsAloneAndGoesOnInMemory) {
+  TempFolder folder;
+  RawFile other(folder.file());
+  other.exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value)");
+  other.exec("INSERT INTO prefs VALUES ('total_coins', 'int', 120)");
+  other.exec("BEGIN EXCLUSIVE");
+
+  LogCapture log;
+  auto store = SettingsStore::open(folder.path());
+  EXPECT_TRUE(store->file_path().empty());
+  EXPECT_TRUE(log.contains("cannot use " + folder.file()));
+  EXPECT_FALSE(log.contains("moved aside"));
+  EXPECT_TRUE(files_starting_with(folder.path(), "prefs.sqlite3.corrupt-").empty());
+  store->set_int("total_coins", 5);
+
+  other.exec("COMMIT");
+  EXPECT_EQ(SettingsStore::open(folder.path())->get_int("total_coins"), 120) << "the player's file is unharmed";
 }
 
 TEST(SettingsStore, KeepsEveryReportedWriteWhenKilled) {
