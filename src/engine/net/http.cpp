@@ -92,8 +92,11 @@ struct HttpClient::Impl {
     std::string post_body;
     std::string body;
     std::size_t cap = 0;
+    std::size_t* budget = nullptr; // bytes this update may still take, shared by all transfers
     bool over_cap = false;
     bool asked_length = false;
+    bool paused = false;
+    bool took_this_update = false;
     char error[CURL_ERROR_SIZE] = {};
   };
   struct Decoding {
@@ -102,6 +105,7 @@ struct HttpClient::Impl {
   };
 
   CURLM* multi = nullptr;
+  std::size_t budget = 0;
   std::vector<std::unique_ptr<Transfer>> transfers;
   std::vector<Decoding> decodings;
 
@@ -112,11 +116,22 @@ struct HttpClient::Impl {
       transfer->over_cap = true;
       return 0; // anything but n makes curl abort the transfer
     }
+    // Every transfer may take one piece per update, whatever its size, so none can starve.
+    if (n > *transfer->budget && transfer->took_this_update) {
+      // curl keeps these bytes and hands them over again once the transfer is resumed.
+      transfer->paused = true;
+      return CURL_WRITEFUNC_PAUSE;
+    }
+    *transfer->budget -= std::min(n, *transfer->budget);
+    transfer->took_this_update = true;
     if (!transfer->asked_length) {
       transfer->asked_length = true;
       curl_off_t length = -1;
-      if (curl_easy_getinfo(transfer->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
+      if (curl_easy_getinfo(transfer->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK) {
         transfer->request->expected_ = length;
+        // One allocation instead of a copy at every doubling.
+        if (length > 0) transfer->body.reserve(std::min(static_cast<std::size_t>(length), transfer->cap));
+      }
     }
     transfer->body.append(data, n);
     transfer->request->received_ = static_cast<std::int64_t>(transfer->body.size());
@@ -248,6 +263,7 @@ std::shared_ptr<HttpRequest> HttpClient::start(HttpRequest::Kind kind, std::stri
   auto transfer = std::make_unique<Impl::Transfer>();
   transfer->request = std::shared_ptr<HttpRequest>(new HttpRequest(kind, std::string(url)));
   transfer->cap = limits_.max_body_bytes;
+  transfer->budget = &impl_->budget;
   transfer->easy = curl_easy_init();
   if (!transfer->easy) {
     Impl::fail(*transfer->request, HttpOutcome::NetworkError, "could not make a transfer");
@@ -303,6 +319,14 @@ void HttpClient::update() {
       Impl::fail(*transfer->request, HttpOutcome::NetworkError, "abandoned");
       impl_->detach(*transfer);
     }
+  }
+  impl_->budget = limits_.max_bytes_per_update;
+  for (auto& transfer : transfers) {
+    transfer->took_this_update = false;
+    if (!transfer->easy || !transfer->paused) continue;
+    transfer->paused = false;
+    // Resuming may hand over the kept bytes at once, which the budget counts like any others.
+    curl_easy_pause(transfer->easy, CURLPAUSE_CONT);
   }
   if (!transfers.empty()) {
     int running = 0;

@@ -54,6 +54,9 @@ struct HttpLimits {
   long max_redirects = 5;          ///< only to http and https
   int max_picture_side = 4096;     ///< pixels; larger pictures fail as bad content
   long max_connections = 8;        ///< further requests wait their turn
+  /// Bytes all transfers together may take in one `update()`; the rest waits for the next frame,
+  /// so a fast download is spread over frames instead of landing in one.
+  std::size_t max_bytes_per_update = 128 * 1024;
 };
 
 /// One request. Made by `HttpClient`; read it once `is_done()` is true.

@@ -43,12 +43,38 @@ std::vector<std::uint8_t> solid(int width, int height, std::uint8_t r, std::uint
 
 constexpr std::size_t CAP = 4096;
 
+// A megabyte whose every line differs, so a lost, doubled or reordered piece shows.
+const std::string& large_text() {
+  static const std::string text = [] {
+    std::string out;
+    for (int line = 0; out.size() < 1024 * 1024; ++line) out += "line " + std::to_string(line) + "\n";
+    return out;
+  }();
+  return text;
+}
+
+// A photo-sized JPEG of noise (noise compresses badly, so the download is large too), made once.
+const std::string& large_jpeg() {
+  static const std::string bytes = [] {
+    std::vector<std::uint8_t> pixels(1024 * 768 * 4);
+    std::uint32_t seed = 12345;
+    for (auto& byte : pixels) {
+      seed = seed * 1664525u + 1013904223u;
+      byte = static_cast<std::uint8_t>(seed >> 24);
+    }
+    return encode(false, 1024, 768, pixels);
+  }();
+  return bytes;
+}
+
 // The server's behaviour, one path each, shared by every test below.
 ServerAnswer route(const ServerRequest& request) {
   const std::string& path = request.path;
   if (path == "/text") return {200, "hello from the range", {{"Content-Type", "text/plain"}}};
   if (path == "/picture.png") return {200, encode(true, 3, 2, SMALL_PIXELS), {{"Content-Type", "image/png"}}};
   if (path == "/picture.jpg") return {200, encode(false, 16, 8, solid(16, 8, 200, 40, 40)), {{"Content-Type", "image/jpeg"}}};
+  if (path == "/large.txt") return {200, large_text(), {}, ServerAnswer::Style::NoLength};
+  if (path == "/large.jpg") return {200, large_jpeg(), {{"Content-Type", "image/jpeg"}}};
   if (path == "/broken.png") return {200, std::string("\x89PNG\r\n\x1a\n", 8) + "then nothing sensible", {}};
   if (path == "/server-error") return {500, "boom", {}};
   if (path == "/silent") return {200, "", {}, ServerAnswer::Style::Silent};
@@ -62,10 +88,12 @@ ServerAnswer route(const ServerRequest& request) {
   return {404, "no such thing", {}};
 }
 
-engine::HttpLimits short_limits() {
+// Generous enough for a loaded, sanitized test machine; only the silent server is meant to time out,
+// and it gets its own impatient client.
+engine::HttpLimits test_limits(long total_timeout_ms = 20000) {
   engine::HttpLimits limits;
-  limits.connect_timeout_ms = 2000;
-  limits.total_timeout_ms = 400;
+  limits.connect_timeout_ms = 5000;
+  limits.total_timeout_ms = total_timeout_ms;
   limits.max_body_bytes = CAP;
   limits.max_redirects = 3;
   return limits;
@@ -96,7 +124,8 @@ void pump(engine::HttpClient& client, const engine::HttpRequest& request, PumpSt
 class Http : public ::testing::Test {
 protected:
   test::TestServer server{route};
-  engine::HttpClient client{short_limits()};
+  engine::HttpClient client{test_limits()};
+  engine::HttpClient impatient_client{test_limits(300)};
 };
 
 struct Case {
@@ -106,6 +135,7 @@ struct Case {
   HttpOutcome outcome;
   long status;
   const char* error_fragment; // empty: no error text expected
+  bool impatient = false;      // through the client with the short total timeout
 };
 
 TEST_F(Http, EveryServerBehaviourEndsWithTheOutcomeTheCallersExpect) {
@@ -116,7 +146,7 @@ TEST_F(Http, EveryServerBehaviourEndsWithTheOutcomeTheCallersExpect) {
       {"missing file", false, "/missing", HttpOutcome::HttpError, 404, "404"},
       {"missing picture", true, "/missing.jpg", HttpOutcome::HttpError, 404, "404"},
       {"server error", false, "/server-error", HttpOutcome::HttpError, 500, "500"},
-      {"silent server", false, "/silent", HttpOutcome::NetworkError, 0, "timed out"},
+      {"silent server", false, "/silent", HttpOutcome::NetworkError, 0, "timed out", true},
       {"body over the cap with a length", false, "/big", HttpOutcome::NetworkError, 200, "larger than 4096"},
       {"body over the cap without a length", false, "/big-no-length", HttpOutcome::NetworkError, 200, "larger than 4096"},
       {"truncated body", false, "/truncated", HttpOutcome::NetworkError, 200, "remaining"},
@@ -129,10 +159,11 @@ TEST_F(Http, EveryServerBehaviourEndsWithTheOutcomeTheCallersExpect) {
   PumpStats stats;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto request = c.picture ? client.get_picture(server.url(c.path)) : client.get_text(server.url(c.path));
+    engine::HttpClient& through = c.impatient ? impatient_client : client;
+    auto request = c.picture ? through.get_picture(server.url(c.path)) : through.get_text(server.url(c.path));
     ASSERT_TRUE(request);
     EXPECT_FALSE(request->is_done()) << "a request is only advanced by the pump";
-    pump(client, *request, &stats);
+    pump(through, *request, &stats);
     ASSERT_TRUE(request->is_done());
     EXPECT_EQ(request->outcome(), c.outcome) << request->error();
     EXPECT_EQ(request->status(), c.status);
@@ -147,6 +178,7 @@ TEST_F(Http, EveryServerBehaviourEndsWithTheOutcomeTheCallersExpect) {
     }
   }
   EXPECT_EQ(client.in_flight(), 0);
+  EXPECT_EQ(impatient_client.in_flight(), 0);
   std::printf("[ measured ] %ld pump calls, longest %.3f ms, mean %.4f ms\n", stats.calls, stats.longest_ms,
               stats.calls ? stats.total_ms / stats.calls : 0.0);
 }
@@ -174,6 +206,32 @@ TEST_F(Http, ATextAnswerKeepsItsBodyAndAPictureArrivesAsRgbaPixels) {
   EXPECT_NEAR(jpeg->picture().rgba[0], 200, 8);
   EXPECT_NEAR(jpeg->picture().rgba[1], 40, 8);
   EXPECT_EQ(jpeg->picture().rgba[3], 255);
+}
+
+// Both answers are several times the bytes one update may take, so they arrive over many updates.
+TEST_F(Http, LargeAnswersArriveWholeAcrossManyUpdates) {
+  engine::HttpLimits roomy = test_limits();
+  roomy.max_body_bytes = 8 * 1024 * 1024;
+  engine::HttpClient roomy_client(roomy);
+  PumpStats stats;
+  auto text = roomy_client.get_text(server.url("/large.txt"));
+  auto picture = roomy_client.get_picture(server.url("/large.jpg"));
+  pump(roomy_client, *text, &stats);
+  pump(roomy_client, *picture, &stats);
+  ASSERT_TRUE(text->succeeded()) << text->error();
+  EXPECT_TRUE(text->text() == large_text()) << "received " << text->text().size() << " bytes";
+
+  ASSERT_TRUE(picture->succeeded()) << picture->error();
+  engine::Picture expected;
+  std::string error;
+  ASSERT_TRUE(engine::decode_picture(reinterpret_cast<const std::uint8_t*>(large_jpeg().data()), large_jpeg().size(),
+                                     expected, error));
+  EXPECT_EQ(picture->picture().width, 1024);
+  EXPECT_EQ(picture->picture().height, 768);
+  EXPECT_TRUE(picture->picture().rgba == expected.rgba);
+  std::printf("[ measured ] %zu-byte text and %zu-byte JPEG: %ld pump calls, longest %.3f ms, mean %.4f ms\n",
+              large_text().size(), large_jpeg().size(), stats.calls, stats.longest_ms,
+              stats.calls ? stats.total_ms / stats.calls : 0.0);
 }
 
 TEST_F(Http, AnHttpErrorAnswerKeepsItsBodyForTheCaller) {
@@ -227,9 +285,7 @@ TEST_F(Http, ALocalFileIsFetchedThroughTheSameGetPath) {
 }
 
 TEST_F(Http, APumpCallReturnsAtOnceWhileTheServerStaysSilent) {
-  engine::HttpLimits patient = short_limits();
-  patient.total_timeout_ms = 60000;
-  engine::HttpClient slow_client(patient);
+  engine::HttpClient slow_client(test_limits(60000));
   auto request = slow_client.get_text(server.url("/silent"));
   // If a pump call waited for the answer, the request would be over (answered or timed out) after
   // these calls; it is still pending, so each call gave the frame back.
@@ -248,9 +304,7 @@ TEST_F(Http, APumpCallReturnsAtOnceWhileTheServerStaysSilent) {
 }
 
 TEST_F(Http, ARequestThatNobodyHoldsAnyMoreIsDroppedAtTheNextUpdate) {
-  engine::HttpLimits patient = short_limits();
-  patient.total_timeout_ms = 60000;
-  engine::HttpClient slow_client(patient);
+  engine::HttpClient slow_client(test_limits(60000));
   {
     auto request = slow_client.get_text(server.url("/silent"));
     slow_client.update();

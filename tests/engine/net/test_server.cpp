@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -31,6 +32,9 @@ std::string lower(std::string text) {
 } // namespace
 
 TestServer::TestServer(Handler handler) : handler_(std::move(handler)) {
+  // A proxy from the environment would stand between the client and this server.
+  setenv("no_proxy", "127.0.0.1,localhost", 1);
+  setenv("NO_PROXY", "127.0.0.1,localhost", 1);
   if (pipe(wake_) != 0) throw std::runtime_error("pipe failed");
   listen_fd_ = socket(AF_INET, SOCK_STREAM, 0);
   if (listen_fd_ < 0) throw std::runtime_error("socket failed");
