@@ -174,13 +174,22 @@ struct HttpClient::Impl {
     } else if (request.kind_ == HttpRequest::Kind::Picture) {
       // Decoding a large JPEG takes longer than a frame can spare, so it leaves the main thread.
       const int max_side = limits.max_picture_side;
-      decodings.push_back({transfer.request,
-                           std::async(std::launch::async, [bytes = std::move(transfer.body), max_side] {
-                             Decoded decoded;
-                             decoded.ok = decode_picture(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                                         bytes.size(), decoded.picture, decoded.error, max_side);
-                             return decoded;
-                           })});
+      auto decode = [max_side](const std::string& bytes) {
+        Decoded decoded;
+        decoded.ok = decode_picture(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
+                                    decoded.picture, decoded.error, max_side);
+        return decoded;
+      };
+      // Shared, so the bytes survive a failed thread start for the fallback below.
+      auto bytes = std::make_shared<const std::string>(std::move(transfer.body));
+      try {
+        decodings.push_back({transfer.request, std::async(std::launch::async, [decode, bytes] { return decode(*bytes); })});
+      } catch (const std::exception&) {
+        // No thread to be had: this one picture costs the frame its time rather than being lost.
+        std::promise<Decoded> done;
+        done.set_value(decode(*bytes));
+        decodings.push_back({transfer.request, done.get_future()});
+      }
     } else {
       request.outcome_ = HttpOutcome::Success;
       request.body_ = std::move(transfer.body);
