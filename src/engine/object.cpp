@@ -134,6 +134,12 @@ GameObject::GameObject(World& world, ObjectId id, std::string name) : world_(wor
 
 GameObject::~GameObject() = default;
 
+Component* GameObject::get_component(const TypeInfo& type) const {
+  for (const auto& c : components_)
+    if (c->type_ == &type) return c.get();
+  return nullptr;
+}
+
 void GameObject::set_tag(Name tag) {
   if (tag == tag_) return;
   bool listed = tag_slot_ >= 0;

@@ -132,6 +132,7 @@ public:
   template <class T> T* get_component_in_children(bool include_inactive = false) const;
   /// Searches this object, then its parents.
   template <class T> T* get_component_in_parent() const;
+  /// The first component registered exactly as `type`, or null.
   Component* get_component(const TypeInfo& type) const;
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 

@@ -10,6 +10,11 @@
 namespace engine {
 namespace {
 World* current_world = nullptr;
+// Worlds alive, oldest first: the newest is current, and a world may end before a newer one.
+std::vector<World*>& live_worlds() {
+  static std::vector<World*> worlds;
+  return worlds;
+}
 
 std::string default_content_dir() {
   if (const char* env = std::getenv("GUNSIGHT_CONTENT"); env && *env) return env;
@@ -21,8 +26,8 @@ GameObject* resolve(ObjectId id) { return current_world ? current_world->object(
 Component* resolve(ComponentId id) { return current_world ? current_world->component(id) : nullptr; }
 
 World::World(uint64_t seed, std::string content_dir)
-    : content_dir_(content_dir.empty() ? default_content_dir() : std::move(content_dir)), random_(seed),
-      previous_(current_world) {
+    : content_dir_(content_dir.empty() ? default_content_dir() : std::move(content_dir)), random_(seed) {
+  live_worlds().push_back(this);
   current_world = this;
   objects_.emplace_back();    // index 0 is never used, so a zero handle is always empty
   components_.emplace_back();
@@ -33,8 +38,13 @@ World::~World() {
   for (auto& r : routines_)
     if (r.handle) r.handle.destroy();
   routines_.clear();
+  // Handles resolve through the current world, so while this one is torn down it stays current.
+  World* outer = current_world;
+  current_world = this;
   for (auto& slot : objects_) slot.object.reset();
-  current_world = previous_;
+  auto& worlds = live_worlds();
+  worlds.erase(std::remove(worlds.begin(), worlds.end(), this), worlds.end());
+  current_world = outer == this ? (worlds.empty() ? nullptr : worlds.back()) : outer;
 }
 
 World* World::current() { return current_world; }

@@ -84,7 +84,7 @@ public:
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  /// The world handles resolve in, or null.
+  /// The world handles resolve in (the newest alive), or null.
   static World* current();
 
   Time& time() { return time_; }
@@ -237,7 +237,6 @@ private:
   std::string pending_scene_;
   std::vector<std::shared_ptr<SceneLoad>> scene_loads_;
   std::vector<WorldSystem*> systems_;
-  World* previous_ = nullptr;
 };
 
 /// The current world's clock and random source, for components.

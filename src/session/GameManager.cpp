@@ -1,0 +1,86 @@
+#include "session/GameManager.h"
+
+#include "common/names.h"
+#include "session/enemy_spawner.h"
+#include "ui/InGameGUI.h"
+
+namespace session {
+
+using common::tags::ENEMY;
+using common::tags::ENEMY_SOLDIER;
+
+namespace {
+
+int quota(const std::vector<int>& per_level, int level, const char* list) {
+  if (level < 0 || level >= static_cast<int>(per_level.size())) {
+    engine::log_error(std::string("enemy_spawner.") + list + " has no entry for level " + std::to_string(level) +
+                      "; the quota is 0");
+    return 0;
+  }
+  return per_level[static_cast<size_t>(level)];
+}
+
+} // namespace
+
+void GameManager::on_create() {
+  engine::GameObject* spawner_object = game_object().world().find_with_tag(common::tags::ENEMY_SPAWNER);
+  enemy_spawner* spawner = spawner_object ? spawner_object->get_component<enemy_spawner>() : nullptr;
+  if (!spawner) {
+    engine::log_error("no enemy_spawner in the scene: the level has no vehicle quota");
+    return;
+  }
+  max_humvee = quota(spawner->number_of_humvees, level_no, "number_of_humvees");
+  max_heli = quota(spawner->number_of_helis, level_no, "number_of_helis");
+}
+
+void GameManager::on_start() {
+  humvee_destroyed = heli_destroyed = soldier_killed = tank_destroyed = 0;
+  waves_completed = false;
+  is_game_end = false;
+}
+
+void GameManager::update() {
+  // Once an end has been called the match is decided: a later win must not rewrite the result
+  // that the display is about to be told.
+  if (is_game_end || game_end_called || !waves_completed) return;
+  if (++counter < 6) return;
+  counter = 0;
+  const engine::World& world = game_object().world();
+  if (world.count_with_tag(ENEMY_SOLDIER) + world.count_with_tag(ENEMY) > 0) return;
+  if (humvee_destroyed >= max_humvee && heli_destroyed >= max_heli && waves_completed) {
+    is_game_end = true;
+    is_game_status = true;
+    call_game_end();
+  }
+}
+
+void GameManager::player_dead() {
+  is_game_status = false;
+  call_game_end();
+}
+
+void GameManager::game_lost_called() { player_dead(); }
+
+void GameManager::call_game_end() {
+  // The first request decides the match; a loss after a win, or a win after a loss, changes nothing.
+  if (game_end_called) return;
+  game_end_called = true;
+  invoke("send_msg_for_game_end", 0.4f);
+  if (engine::GameObject* voice = game_object().world().find_with_tag(common::tags::INTERACTIVE_SOUND))
+    voice->send_message(is_game_status ? common::messages::PLAY_MISSION_ACCOMPLISHED
+                                       : common::messages::PLAY_GENERIC_MISSION_FAIL);
+}
+
+void GameManager::send_msg_for_game_end() {
+  if (auto* gui = game_object().get_component<ui::InGameGUI>()) gui->game_is_ended(is_game_status);
+}
+
+void GameManager::describe(engine::TypeBuilder<GameManager>& t) {
+  t.name("GameManager");
+  t.message<&GameManager::player_dead>("player_dead");
+  t.message<&GameManager::game_lost_called>("game_lost_called");
+  t.message<&GameManager::call_game_end>("call_game_end");
+  t.message<&GameManager::send_msg_for_game_end>("send_msg_for_game_end");
+}
+
+} // namespace session

@@ -1,0 +1,147 @@
+#include "session/game_starter.h"
+
+#include "common/level_data.h"
+#include "common/names.h"
+#include "engine/storage/settings_store.h"
+#include "session/GameManager.h"
+#include "session/stored_keys.h"
+
+namespace session {
+
+using namespace common;
+
+void game_starter::on_create() {
+  engine::World& world = game_object().world();
+  if (engine::GameObject* ads = world.find_with_tag(tags::ADS_OBJ)) ads_obj = ads;
+
+  GameManager::level_start_count += 1;
+  if (GameManager::level_start_count % 2 == 0 && ads_obj)
+    ads_obj->send_message(messages::CHECK_MORE_INST_IMAGES);
+
+  if (play_it_is) return;
+
+  level_no = GameManager::level_no;
+  if (level_no == 0) level_no = 1;
+  // A negative number is as far off the list as one past its end.
+  if (level_no < 0 || level_no >= static_cast<int>(env_array.size())) {
+    engine::log_error("level number is greater than what we have made");
+    level_no = 1;
+  }
+  GameManager::level_no = level_no;
+
+  if (level_no >= static_cast<int>(env_array.size()) || !env_array[level_no]) return;
+  engine::Vec3 at;
+  engine::Quat facing;
+  if (level_no < static_cast<int>(env_array_pos.size()) && env_array_pos[level_no]) {
+    at = env_array_pos[level_no]->transform().position();
+    facing = env_array_pos[level_no]->transform().rotation();
+  } else {
+    engine::log_error("game_starter.env_array_pos has no place for level " + std::to_string(level_no) +
+                      "; the environment goes to the origin");
+  }
+  engine::GameObject* env = world.instantiate(env_array[level_no], at, facing);
+  auto* level = env ? env->get_component<array_start_pos>() : nullptr;
+  if (!level) {
+    engine::log_error("the environment of level " + std::to_string(level_no) + " carries no array_start_pos");
+    return;
+  }
+  set_carrier_mode(level->is_static);
+  place_enemies(*level);
+}
+
+void game_starter::set_carrier_mode(bool is_static) {
+  engine::GameObject* rig = player.get();
+  if (!rig) return;
+  // The carrier's components are looked up by name: a rig may carry either, both or neither.
+  auto enable = [rig](const char* type_name, bool on) {
+    if (const engine::TypeInfo* type = engine::types().find(type_name))
+      if (engine::Component* c = rig->get_component(*type)) c->set_enabled(on);
+  };
+  enable("bird_movement_1", !is_static);
+  enable("heli_static_movement", is_static);
+}
+
+void game_starter::place_enemies(const array_start_pos& level) {
+  const int positions = static_cast<int>(level.array_enemy_pos.size());
+  if (positions == 0) {
+    if (!level.level_elements.empty()) engine::log_error("the environment has no enemy positions to place enemies at");
+    return;
+  }
+  engine::World& world = game_object().world();
+  int a = engine::random().range(0, positions);
+  for (int e : level.level_elements) {
+    if (e < 0 || e >= static_cast<int>(prefabs_enemy_objs.size())) {
+      engine::log_error("see your input regarding generation of the enemies");
+      continue;
+    }
+    if (engine::GameObject* spot = level.array_enemy_pos[a].get()) {
+      engine::GameObject* enemy = world.instantiate(prefabs_enemy_objs[e], spot->transform().position(),
+                                                    engine::Quat::identity());
+      if (enemy && e == 0) enemy->send_message(messages::MY_SPAWN_ID, a);
+    } else {
+      engine::log_error("enemy position " + std::to_string(a) + " of the environment is empty");
+    }
+    a = a + 1 == positions ? 0 : a + 1;
+  }
+}
+
+void game_starter::on_enable() {
+  engine::GameObject* hud = game_object().world().find_with_tag(tags::INGAMEGUI);
+  gui_script = hud ? hud->get_component<ui::InGameGUI>() : nullptr;
+  if (gui_script) gui_script->Mode = ui::InGameGUI::WAITING;
+  if (!is_game_started) {
+    is_game_started = true;
+    engine::time().time_scale = 0;
+  }
+}
+
+void game_starter::on_start() {
+  if (gui_script) gui_script->Mode = ui::InGameGUI::WAITING;
+  GameManager::soldier_killed = 0;
+  for (const auto& o : start_objs)
+    if (o) o->set_active(false);
+  if (ui::InGameGUI* gui = gui_script.get()) {
+    if (GameManager::level_no != 1) gui->show_ad_without_date_checker("");
+    gui->Show_Banner();
+  }
+}
+
+void game_starter::start_the_game() {
+  if (once_called) return;
+  once_called = true;
+  engine::World& world = game_object().world();
+  engine::time().time_scale = 1;
+  if (ui::InGameGUI* gui = gui_script.get()) {
+    gui->Hide_Banner();
+    gui->Mode = ui::InGameGUI::PLAYING;
+  }
+  if (engine::GameObject* tut = world.find_with_tag(tags::TUT_MANAGER)) tut->send_message(messages::CUSTOM_START);
+  else engine::log_info("tut_manager not found");
+  if (ui::InGameGUI* gui = gui_script.get()) start_routine(gui->permit_to_fire());
+  if (engine::GameObject* voice = world.find_with_tag(tags::INTERACTIVE_SOUND)) {
+    // The draw comes first, as the stream of random numbers is part of a replayable match.
+    bool coin = engine::random().range(0, 2) == 0;
+    if (coin || level_no == 1) voice->send_message(messages::PLAY_KILL_THEM_ALL);
+  }
+  for (const auto& o : start_objs)
+    if (o) o->set_active(true);
+  if (start_panel) start_panel->set_active(false);
+  if (engine::settings().get_int(stored_keys::TUT) != 3 && tutorial_panel) tutorial_panel->set_active(true);
+  set_enabled(false);
+  if (engine::GameObject* camera = world.find_with_tag(tags::MAIN_CAMERA)) camera->send_message(messages::PLAY_CLICK_SOUND);
+}
+
+void game_starter::describe(engine::TypeBuilder<game_starter>& t) {
+  t.name("game_starter");
+  t.field<&game_starter::play_it_is>("play_it_is", "play the scene as it stands");
+  t.field<&game_starter::prefabs_enemy_objs>("prefabs_enemy_objs", "enemy templates; 0 is the soldier");
+  t.field<&game_starter::env_array>("env_array", "environment template per level; entry 0 unused");
+  t.field<&game_starter::env_array_pos>("env_array_pos", "environment placement per level");
+  t.field<&game_starter::start_panel>("start_panel");
+  t.field<&game_starter::tutorial_panel>("tutorial_panel");
+  t.field<&game_starter::start_objs>("start_objs", "hidden until the start");
+  t.field<&game_starter::player>("player", "the player rig");
+  t.message<&game_starter::start_the_game>("start_the_game");
+}
+
+} // namespace session

@@ -1,0 +1,17 @@
+#include "session/register.h"
+
+#include "session/GameManager.h"
+#include "session/enemy_spawner.h"
+#include "session/game_starter.h"
+#include "session/level_optimizer.h"
+
+namespace session {
+
+void register_types() {
+  engine::types().add<GameManager>();
+  engine::types().add<enemy_spawner>();
+  engine::types().add<game_starter>();
+  engine::types().add<level_optimizer>();
+}
+
+} // namespace session

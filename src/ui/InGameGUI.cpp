@@ -1,0 +1,37 @@
+#include "ui/InGameGUI.h"
+
+namespace ui {
+
+void InGameGUI::on_create() { Mode = PLAYING; }
+
+void InGameGUI::game_is_ended(bool status) {
+  if (is_game_ended) return;
+  is_game_ended = true;
+  game_status = status;
+  engine::log_info(status ? "match won" : "match lost");
+}
+
+engine::Routine InGameGUI::permit_to_fire() {
+  co_await engine::seconds(0.3f);
+  can_fire = true;
+}
+
+// The ad layer is not part of this build yet; the requests are logged so a run shows where ads
+// would appear.
+void InGameGUI::Show_Banner() { engine::log_debug("banner requested (no ad layer in this build)"); }
+void InGameGUI::Hide_Banner() { engine::log_debug("banner hidden (no ad layer in this build)"); }
+void InGameGUI::show_ad_without_date_checker(std::string ad_is) {
+  engine::log_debug("interstitial requested" + (ad_is.empty() ? std::string() : " from " + ad_is) +
+                    " (no ad layer in this build)");
+}
+
+void InGameGUI::describe(engine::TypeBuilder<InGameGUI>& t) {
+  t.name("InGameGUI");
+  t.message<&InGameGUI::game_is_ended>("game_is_ended");
+  t.message<&InGameGUI::Show_Banner>("Show_Banner");
+  t.message<&InGameGUI::Hide_Banner>("Hide_Banner");
+  t.message<&InGameGUI::show_ad_without_date_checker>("show_ad_without_date_checker");
+  t.message<&InGameGUI::make_game_end_mode>("make_game_end_mode");
+}
+
+} // namespace ui
