@@ -2,15 +2,26 @@
 
 #include <chrono>
 #include <filesystem>
+#include <iostream>
 
+#include "app/match_report.h"
+#include "common/register.h"
+#include "engine/device/device.h"
 #include "engine/engine.h"
+#include "engine/net/analytics.h"
+#include "engine/net/http.h"
+#include "engine/storage/settings_store.h"
 #include "engine/window/window.h"
+#include "session/GameManager.h"
+#include "session/register.h"
+#include "ui/register.h"
 
 namespace app {
 namespace {
 
 constexpr float HEADLESS_FRAME = 1.0f / 60;
 constexpr const char* FIRST_SCENE = "preloading";
+constexpr const char* MATCH_SCENE = "assult_scene";
 
 std::string prepare_data_dir(const Options& options) {
   std::string dir = options.data_dir.empty() ? engine::default_data_dir() : options.data_dir;
@@ -25,19 +36,45 @@ std::string prepare_data_dir(const Options& options) {
   return dir;
 }
 
+/// The network and the analytics sink move on a little every frame, never blocking it.
+class PlatformPump : public engine::WorldSystem {
+public:
+  void begin_frame(engine::World&) override {
+    engine::analytics().update();
+    engine::http().update();
+  }
+};
+
+double wall_ms_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 int run_headless(engine::World& world, const Options& options) {
-  // A frozen match (time scale 0) never spends game seconds, so the runner also stops after a
-  // generous amount of real frame time: a headless run always ends.
   if (options.frames == 0 && options.max_seconds == 0) {
     engine::log_error("a headless run needs --frames or --max-seconds");
     return 2;
   }
+  // A frozen match (time scale 0) never spends game seconds, so the runner also stops after a
+  // generous amount of real frame time: a headless run always ends.
   const double real_limit = options.max_seconds > 0 ? options.max_seconds * 4 + 60 : 0;
+  const auto start = std::chrono::steady_clock::now();
+  bool pressed = false;
   for (long frame = 0;; ++frame) {
     if (options.frames > 0 && frame >= options.frames) break;
     if (options.max_seconds > 0 && world.time().time >= options.max_seconds) break;
     if (real_limit > 0 && world.time().real_time >= real_limit) break;
+    if (engine::quit_requested()) break;
     world.step(HEADLESS_FRAME);
+    if (options.level > 0 && world.scene_name() == MATCH_SCENE) {
+      // The start panel has had its first frame: press start, as a player would.
+      if (!pressed && world.time().frame_count >= 2) pressed = press_start(world);
+      if (match_ended(world)) break;
+    }
+  }
+  if (options.report_json) {
+    MatchReport report = read_match(world);
+    report.wall_ms = wall_ms_since(start);
+    std::cout << to_json(report) << std::endl;
   }
   return 0;
 }
@@ -50,7 +87,7 @@ int run_windowed(engine::World& world, const Options& options) {
   }
   double last = engine::real_seconds_now();
   for (long frame = 0; options.frames == 0 || frame < options.frames; ++frame) {
-    if (window->poll().quit) break;
+    if (window->poll().quit || engine::quit_requested()) break;
     double now = engine::real_seconds_now();
     world.step(static_cast<float>(now - last));
     last = now;
@@ -62,19 +99,32 @@ int run_windowed(engine::World& world, const Options& options) {
 
 } // namespace
 
-void register_all_types() {}
+void register_all_types() {
+  common::register_types();
+  ui::register_types();
+  session::register_types();
+}
 
 int run(const Options& options) {
   std::string data_dir = prepare_data_dir(options);
-  if (!data_dir.empty() && !engine::set_log_file(data_dir + "gunsight.log"))
-    engine::log_warning("cannot write the log file in " + data_dir);
+  if (!data_dir.empty()) {
+    if (!engine::set_log_file(data_dir + "gunsight.log")) engine::log_warning("cannot write the log file in " + data_dir);
+    engine::install_settings(engine::SettingsStore::open(data_dir));
+    engine::analytics().set_data_folder(data_dir);
+  } else {
+    engine::log_warning("no data folder: progress is kept for this run only");
+  }
 
   uint64_t seed = options.seed ? *options.seed
                                : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   engine::log_info("seed " + std::to_string(seed));
   register_all_types();
   engine::World world(seed);
-  if (!world.load_scene(FIRST_SCENE)) return 1;
+  PlatformPump pump;
+  world.add_system(pump);
+
+  if (options.level > 0) session::GameManager::level_no = options.level;
+  if (!world.load_scene(options.level > 0 ? MATCH_SCENE : FIRST_SCENE)) return 1;
   return options.headless ? run_headless(world, options) : run_windowed(world, options);
 }
 

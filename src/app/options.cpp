@@ -56,6 +56,19 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         error = "--frames takes a count above 0, not \"" + v + "\"";
         return std::nullopt;
       }
+    } else if (a == "--level") {
+      if (!value(v)) return std::nullopt;
+      if (!parse_number(v, o.level) || o.level <= 0) {
+        error = "--level takes a level number from 1, not \"" + v + "\"";
+        return std::nullopt;
+      }
+    } else if (a == "--report") {
+      if (!value(v)) return std::nullopt;
+      if (v != "json") {
+        error = "--report knows only json, not \"" + v + "\"";
+        return std::nullopt;
+      }
+      o.report_json = true;
     } else {
       error = "unknown option \"" + a + "\" (see --help)";
       return std::nullopt;
@@ -73,7 +86,11 @@ std::string usage() {
          "  --seed S           seed of the random source; the same seed plays the same match\n"
          "  --data-dir DIR     where settings and the log are kept (default: the user's data folder)\n"
          "  --max-seconds T    stop after T seconds of game time (headless)\n"
-         "  --frames N         stop after N frames\n";
+         "  --frames N         stop after N frames\n"
+         "  --level N          play level N at once: the match scene, started as if its start button\n"
+         "                     were pressed (headless); in a window the start panel waits for you\n"
+         "  --report json      at the end of a match, print one JSON line: level, result (won, lost\n"
+         "                     or timeout), frames, game_seconds, soldiers_killed, wall_ms\n";
 }
 
 } // namespace app

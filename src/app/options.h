@@ -15,6 +15,8 @@ struct Options {
   std::string data_dir;        ///< empty: the platform's folder for this user's data
   double max_seconds = 0;      ///< headless: stop after this many game seconds (0: no limit)
   long frames = 0;             ///< stop after this many frames (0: no limit)
+  int level = 0;               ///< play this level straight away (0: start at the preloading scene)
+  bool report_json = false;    ///< print one JSON line about the match at the end
 };
 
 /// Reads the arguments (without the program name). On a mistake returns nothing and says why in

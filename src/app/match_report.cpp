@@ -1,0 +1,56 @@
+#include "app/match_report.h"
+
+#include <nlohmann/json.hpp>
+
+#include "common/names.h"
+#include "session/GameManager.h"
+#include "session/game_starter.h"
+#include "ui/InGameGUI.h"
+
+namespace app {
+namespace {
+
+const ui::InGameGUI* display(const engine::World& world) {
+  engine::GameObject* hud = world.find_with_tag(common::tags::INGAMEGUI);
+  return hud ? hud->get_component<ui::InGameGUI>() : nullptr;
+}
+
+} // namespace
+
+bool match_ended(const engine::World& world) {
+  const ui::InGameGUI* gui = display(world);
+  return gui && gui->is_game_ended;
+}
+
+MatchReport read_match(const engine::World& world) {
+  MatchReport r;
+  r.level = session::GameManager::level_no;
+  if (match_ended(world)) r.result = display(world)->game_status ? "won" : "lost";
+  r.frames = static_cast<long>(world.time().frame_count);
+  r.game_seconds = world.time().time;
+  r.soldiers_killed = session::GameManager::soldier_killed;
+  return r;
+}
+
+bool press_start(engine::World& world) {
+  auto starters = world.find_objects_of_type<session::game_starter>();
+  if (starters.empty()) {
+    engine::log_error("the scene has no game_starter to start");
+    return false;
+  }
+  starters.front()->start_the_game();
+  return true;
+}
+
+std::string to_json(const MatchReport& r) {
+  nlohmann::ordered_json j;
+  j["level"] = r.level;
+  j["result"] = r.result;
+  j["frames"] = r.frames;
+  j["game_seconds"] = std::round(r.game_seconds * 1000) / 1000;
+  j["soldiers_killed"] = r.soldiers_killed;
+  j["wall_ms"] = std::round(r.wall_ms * 10) / 10;
+  return j.dump();
+}
+
+} // namespace app

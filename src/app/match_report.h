@@ -1,0 +1,29 @@
+#pragma once
+// The one line a headless match run prints: what happened, for scripts and benchmarks.
+
+#include <string>
+
+namespace engine {
+class World;
+}
+
+namespace app {
+
+struct MatchReport {
+  int level = 0;
+  std::string result = "timeout"; ///< "won", "lost" or "timeout"
+  long frames = 0;
+  double game_seconds = 0;
+  int soldiers_killed = 0;
+  double wall_ms = 0;
+};
+
+/// The match as it stands in `world`: its result once the display has been told of the end.
+MatchReport read_match(const engine::World& world);
+/// Whether the match in `world` has ended (the display has been told).
+bool match_ended(const engine::World& world);
+/// Presses the match scene's start: what the start button does.
+bool press_start(engine::World& world);
+std::string to_json(const MatchReport& report);
+
+} // namespace app

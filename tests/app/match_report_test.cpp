@@ -1,0 +1,57 @@
+#include "app/match_report.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/game.h"
+#include "engine/engine.h"
+#include "engine/storage/settings_store.h"
+#include "session/GameManager.h"
+#include "ui/InGameGUI.h"
+
+namespace app {
+namespace {
+
+class MatchRun : public ::testing::Test {
+protected:
+  void SetUp() override {
+    register_all_types();
+    engine::install_settings(std::make_unique<engine::SettingsStore>());
+    session::GameManager::level_no = 2;
+    ASSERT_TRUE(world.load_scene("assult_scene"));
+    world.step(1.0f / 60);
+    world.step(1.0f / 60);
+  }
+  engine::World world{9};
+};
+
+TEST_F(MatchRun, TheMatchSceneBuildsItsLevelAndStartsWhenPressed) {
+  EXPECT_EQ(world.time().time_scale, 0.0f);
+  EXPECT_NE(world.find_with_tag("env"), nullptr);
+  EXPECT_GT(world.count_with_tag("enemy_soldier"), 0u);
+  ASSERT_TRUE(press_start(world));
+  EXPECT_EQ(world.time().time_scale, 1.0f);
+  for (int i = 0; i < 60; ++i) world.step(1.0f / 60);
+  MatchReport r = read_match(world);
+  EXPECT_EQ(r.level, 2);
+  EXPECT_EQ(r.result, "timeout");
+  EXPECT_NEAR(r.game_seconds, 1.0, 0.02);
+  EXPECT_FALSE(match_ended(world));
+}
+
+TEST_F(MatchRun, TheReportSaysHowTheMatchEnded) {
+  press_start(world);
+  world.find_with_tag("ingamegui")->send_message("player_dead");
+  for (int i = 0; i < 30; ++i) world.step(1.0f / 60);
+  ASSERT_TRUE(match_ended(world));
+  MatchReport r = read_match(world);
+  EXPECT_EQ(r.result, "lost");
+  auto j = nlohmann::json::parse(to_json(r));
+  for (const char* key : {"level", "result", "frames", "game_seconds", "soldiers_killed", "wall_ms"})
+    EXPECT_TRUE(j.contains(key)) << key;
+  EXPECT_EQ(j["result"], "lost");
+  EXPECT_EQ(j["frames"], r.frames);
+}
+
+} // namespace
+} // namespace app
