@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/content_dir.h"
 #include "engine/content_loader.h"
 #include "engine/log.h"
 #include "engine/world.h"
@@ -353,13 +354,6 @@ GameObject* ContentLoader::build_template(World& world, const std::string& name,
 
 // --- the World's content operations --------------------------------------------------------------
 
-namespace {
-bool safe_content_name(std::string_view name) {
-  return !name.empty() && name.front() != '/' && name.find("..") == std::string_view::npos &&
-         name.find('\\') == std::string_view::npos;
-}
-} // namespace
-
 std::string World::scene_path(std::string_view name) const {
   return content_dir_ + "/scenes/" + std::string(name) + ".json";
 }
@@ -369,7 +363,7 @@ TemplateRef World::load_template(std::string_view name) {
     if (n == name) return t;
   std::string text;
   std::string path = content_dir_ + "/templates/" + std::string(name) + ".json";
-  if (!safe_content_name(name) || !ContentLoader::read_file(path, text)) {
+  if (!is_resource_name(name) || !ContentLoader::read_file(path, text)) {
     log_error("there is no template \"" + std::string(name) + "\"");
     templates_.emplace_back(std::string(name), TemplateRef()); // one log line per name
     return {};
@@ -388,7 +382,7 @@ TemplateRef World::load_template_text(std::string_view name, std::string_view te
 }
 
 bool World::load_scene(std::string_view name) {
-  if (!safe_content_name(name) || !std::ifstream(scene_path(name))) {
+  if (!is_resource_name(name) || !std::ifstream(scene_path(name))) {
     log_error("there is no scene \"" + std::string(name) + "\"");
     return false;
   }
@@ -406,7 +400,7 @@ bool World::load_scene_text(std::string_view name, std::string_view json_text) {
 std::shared_ptr<SceneLoad> World::load_scene_async(std::string_view name) {
   auto load = std::make_shared<SceneLoad>();
   load->scene_ = name;
-  if (!safe_content_name(name)) {
+  if (!is_resource_name(name)) {
     log_error("there is no scene \"" + std::string(name) + "\"");
     load->failed_ = load->done_ = true;
     return load;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cstdlib>
 
+#include "engine/content_dir.h"
 #include "engine/content_loader.h"
 #include "engine/log.h"
 
@@ -15,18 +15,13 @@ std::vector<World*>& live_worlds() {
   static std::vector<World*> worlds;
   return worlds;
 }
-
-std::string default_content_dir() {
-  if (const char* env = std::getenv("GUNSIGHT_CONTENT"); env && *env) return env;
-  return GUNSIGHT_CONTENT_DIR;
-}
 } // namespace
 
 GameObject* resolve(ObjectId id) { return current_world ? current_world->object(id) : nullptr; }
 Component* resolve(ComponentId id) { return current_world ? current_world->component(id) : nullptr; }
 
 World::World(uint64_t seed, std::string content_dir)
-    : content_dir_(content_dir.empty() ? default_content_dir() : std::move(content_dir)), random_(seed) {
+    : content_dir_(content_dir.empty() ? engine::content_dir() : std::move(content_dir)), random_(seed) {
   live_worlds().push_back(this);
   current_world = this;
   objects_.emplace_back();    // index 0 is never used, so a zero handle is always empty

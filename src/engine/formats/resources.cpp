@@ -1,6 +1,5 @@
 #include "engine/formats/resources.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -10,32 +9,10 @@
 namespace engine {
 
 namespace {
-constexpr std::size_t MAX_NAME_BYTES = 1024;
-
 void refuse(std::string_view name, std::string_view why) {
   log_warning("resource \"" + std::string(name) + "\": " + std::string(why));
 }
 } // namespace
-
-std::string content_dir() {
-  if (const char* env = std::getenv("GUNSIGHT_CONTENT"); env && *env) return env;
-  return GUNSIGHT_CONTENT_DIR;
-}
-
-bool is_resource_name(std::string_view name) {
-  if (name.empty() || name.size() > MAX_NAME_BYTES) return false;
-  if (name.front() == '/') return false;
-  if (name.find('\\') != std::string_view::npos || name.find('\0') != std::string_view::npos) return false;
-  std::size_t start = 0;
-  while (start <= name.size()) {
-    std::size_t end = name.find('/', start);
-    if (end == std::string_view::npos) end = name.size();
-    std::string_view part = name.substr(start, end - start);
-    if (part.empty() || part == "." || part == "..") return false;
-    start = end + 1;
-  }
-  return true;
-}
 
 std::optional<std::string> read_resource(std::string_view name) {
   if (!is_resource_name(name)) {

@@ -11,18 +11,12 @@
 #include <string>
 #include <string_view>
 
+#include "engine/content_dir.h"
+
 namespace engine {
 
 /// Larger resources are refused: built-in texts are small, and a huge file here is a content mistake.
 inline constexpr std::size_t MAX_RESOURCE_BYTES = 16 * 1024 * 1024;
-
-/// The content folder: the environment variable GUNSIGHT_CONTENT when it is set and not empty,
-/// otherwise the folder the build was configured with. Read on every call, so tests may change it.
-std::string content_dir();
-
-/// True when `name` may name a resource: not empty, relative ('/' first is refused), '/' as the
-/// only separator (no '\'), no empty, "." or ".." part, no NUL byte, at most 1024 bytes.
-bool is_resource_name(std::string_view name);
 
 /// The whole text of the resource `name` under `content_dir()`, bytes as stored. Empty when the
 /// name is refused, the file is missing, is not a regular file, cannot be read or is larger than
