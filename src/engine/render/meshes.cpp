@@ -1,0 +1,164 @@
+#include "engine/render/meshes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::render_detail {
+namespace {
+
+// The world is left-handed, so a triangle that shows anticlockwise on screen has its geometric
+// cross product pointing into the surface. Builders below only care about normals; this puts every
+// triangle's winding right from them.
+void fix_winding(MeshData& m) {
+  for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+    const Vertex& a = m.vertices[m.indices[i]];
+    const Vertex& b = m.vertices[m.indices[i + 1]];
+    const Vertex& c = m.vertices[m.indices[i + 2]];
+    Vec3 face = cross(b.position - a.position, c.position - a.position);
+    if (dot(face, a.normal + b.normal + c.normal) > 0) std::swap(m.indices[i + 1], m.indices[i + 2]);
+  }
+}
+
+void add_quad(MeshData& m, Vec3 corner, Vec3 edge_u, Vec3 edge_v, Vec3 normal, Vec2 uv_scale) {
+  auto base = static_cast<uint32_t>(m.vertices.size());
+  m.vertices.push_back({corner, normal, {0, 0}});
+  m.vertices.push_back({corner + edge_u, normal, {uv_scale.x, 0}});
+  m.vertices.push_back({corner + edge_u + edge_v, normal, {uv_scale.x, uv_scale.y}});
+  m.vertices.push_back({corner + edge_v, normal, {0, uv_scale.y}});
+  m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+struct ProfilePoint {
+  float radius, y;
+  Vec2 normal; // (outward, up)
+  float v;     // texture coordinate along the profile
+};
+
+// Turns a profile about the Y axis. Consecutive points make a band; a repeated point with a new
+// normal makes a hard edge.
+void lathe(MeshData& m, const std::vector<ProfilePoint>& profile, int segments, float tiling, float circumference) {
+  auto base = static_cast<uint32_t>(m.vertices.size());
+  const int columns = segments + 1;
+  for (const ProfilePoint& p : profile)
+    for (int s = 0; s <= segments; ++s) {
+      float a = 2 * PI * static_cast<float>(s) / static_cast<float>(segments);
+      Vec3 out{std::cos(a), 0, std::sin(a)};
+      m.vertices.push_back({{out.x * p.radius, p.y, out.z * p.radius},
+                            Vec3{out.x * p.normal.x, p.normal.y, out.z * p.normal.x}.normalized(),
+                            {static_cast<float>(s) / static_cast<float>(segments) * circumference * tiling, p.v * tiling}});
+    }
+  for (size_t r = 0; r + 1 < profile.size(); ++r) {
+    if (profile[r].radius == profile[r + 1].radius && profile[r].y == profile[r + 1].y) continue; // hard edge
+    for (int s = 0; s < segments; ++s) {
+      uint32_t a = base + static_cast<uint32_t>(r * columns + s);
+      uint32_t b = a + 1, c = a + columns, d = c + 1;
+      m.indices.insert(m.indices.end(), {a, c, d, a, d, b});
+    }
+  }
+}
+
+// Drops degenerate triangles (at the poles), which fix_winding cannot judge and nobody can see.
+void drop_degenerate(MeshData& m) {
+  std::vector<uint32_t> kept;
+  kept.reserve(m.indices.size());
+  for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+    const Vec3 a = m.vertices[m.indices[i]].position, b = m.vertices[m.indices[i + 1]].position,
+               c = m.vertices[m.indices[i + 2]].position;
+    if (cross(b - a, c - a).length_squared() < 1e-14f) continue;
+    kept.insert(kept.end(), {m.indices[i], m.indices[i + 1], m.indices[i + 2]});
+  }
+  m.indices = std::move(kept);
+}
+
+MeshData finish(MeshData m) {
+  drop_degenerate(m);
+  fix_winding(m);
+  return m;
+}
+
+constexpr int SEGMENTS = 16;
+constexpr int HALF_RINGS = 6;
+
+} // namespace
+
+MeshData make_box(Vec3 s, float tiling) {
+  MeshData m;
+  Vec3 h = s * 0.5f;
+  float t = tiling;
+  add_quad(m, {-h.x, -h.y, h.z}, {s.x, 0, 0}, {0, s.y, 0}, {0, 0, 1}, {s.x * t, s.y * t});
+  add_quad(m, {h.x, -h.y, -h.z}, {-s.x, 0, 0}, {0, s.y, 0}, {0, 0, -1}, {s.x * t, s.y * t});
+  add_quad(m, {h.x, -h.y, h.z}, {0, 0, -s.z}, {0, s.y, 0}, {1, 0, 0}, {s.z * t, s.y * t});
+  add_quad(m, {-h.x, -h.y, -h.z}, {0, 0, s.z}, {0, s.y, 0}, {-1, 0, 0}, {s.z * t, s.y * t});
+  add_quad(m, {-h.x, h.y, -h.z}, {s.x, 0, 0}, {0, 0, s.z}, {0, 1, 0}, {s.x * t, s.z * t});
+  add_quad(m, {-h.x, -h.y, h.z}, {s.x, 0, 0}, {0, 0, -s.z}, {0, -1, 0}, {s.x * t, s.z * t});
+  return finish(std::move(m));
+}
+
+MeshData make_sphere(float diameter, float tiling) { return make_capsule(diameter, diameter, tiling); }
+
+MeshData make_capsule(float diameter, float height, float tiling) {
+  MeshData m;
+  float r = diameter * 0.5f;
+  float half_body = std::max(0.0f, height * 0.5f - r);
+  std::vector<ProfilePoint> profile;
+  for (int i = 0; i <= HALF_RINGS; ++i) { // bottom cap, south pole up to the equator
+    float a = -PI * 0.5f + PI * 0.5f * static_cast<float>(i) / HALF_RINGS;
+    profile.push_back({r * std::cos(a), -half_body + r * std::sin(a), {std::cos(a), std::sin(a)}, 0});
+  }
+  for (int i = 0; i <= HALF_RINGS; ++i) { // top cap, equator up to the north pole
+    float a = PI * 0.5f * static_cast<float>(i) / HALF_RINGS;
+    profile.push_back({r * std::cos(a), half_body + r * std::sin(a), {std::cos(a), std::sin(a)}, 0});
+  }
+  for (ProfilePoint& p : profile) p.v = p.y + half_body + r;
+  lathe(m, profile, SEGMENTS, tiling, PI * diameter);
+  return finish(std::move(m));
+}
+
+MeshData make_cylinder(float diameter, float height, float tiling) {
+  MeshData m;
+  float r = diameter * 0.5f, h = height * 0.5f;
+  std::vector<ProfilePoint> profile = {
+      {0, -h, {0, -1}, 0},      {r, -h, {0, -1}, r},      {r, -h, {1, 0}, r},
+      {r, h, {1, 0}, r + height}, {r, h, {0, 1}, r + height}, {0, h, {0, 1}, 2 * r + height}};
+  lathe(m, profile, SEGMENTS, tiling, PI * diameter);
+  return finish(std::move(m));
+}
+
+MeshData make_plane(float width, float depth, float tiling) {
+  MeshData m;
+  add_quad(m, {-width * 0.5f, 0, -depth * 0.5f}, {width, 0, 0}, {0, 0, depth}, {0, 1, 0},
+           {width * tiling, depth * tiling});
+  return finish(std::move(m));
+}
+
+MeshData make_terrain(const Picture& map, Vec3 size, float tiling) {
+  // A grid of at most 129 points a side: enough for rolling ground, cheap to draw.
+  const int n = map.empty() ? 2 : std::clamp(std::max(map.width, map.height), 2, 129);
+  auto height_at = [&](int gx, int gz) {
+    if (map.empty()) return 0.0f;
+    int px = std::clamp(gx * (map.width - 1) / (n - 1), 0, map.width - 1);
+    int pz = std::clamp(gz * (map.height - 1) / (n - 1), 0, map.height - 1);
+    // Picture rows run top to bottom; the terrain's +Z (far) edge is the picture's top.
+    int row = map.height - 1 - pz;
+    return map.rgba[(static_cast<size_t>(row) * map.width + px) * 4] / 255.0f * size.y;
+  };
+  MeshData m;
+  float step_x = size.x / static_cast<float>(n - 1), step_z = size.z / static_cast<float>(n - 1);
+  for (int z = 0; z < n; ++z)
+    for (int x = 0; x < n; ++x) {
+      float hl = height_at(std::max(x - 1, 0), z), hr = height_at(std::min(x + 1, n - 1), z);
+      float hd = height_at(x, std::max(z - 1, 0)), hu = height_at(x, std::min(z + 1, n - 1));
+      Vec3 normal = Vec3{(hl - hr) / (2 * step_x), 1, (hd - hu) / (2 * step_z)}.normalized();
+      Vec3 p{-size.x * 0.5f + x * step_x, height_at(x, z), -size.z * 0.5f + z * step_z};
+      m.vertices.push_back({p, normal, {p.x * tiling, p.z * tiling}});
+    }
+  for (int z = 0; z + 1 < n; ++z)
+    for (int x = 0; x + 1 < n; ++x) {
+      auto a = static_cast<uint32_t>(z * n + x);
+      uint32_t b = a + 1, c = a + n, d = c + 1;
+      m.indices.insert(m.indices.end(), {a, c, d, a, d, b});
+    }
+  return finish(std::move(m));
+}
+
+} // namespace engine::render_detail

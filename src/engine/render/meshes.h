@@ -1,0 +1,36 @@
+#pragma once
+// Private to the renderer: primitive meshes built on the CPU, ready to upload. Vertices are
+// position, normal, texture coordinate; triangles wind anticlockwise on screen seen from outside.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/picture.h"
+
+namespace engine::render_detail {
+
+struct Vertex {
+  Vec3 position;
+  Vec3 normal;
+  Vec2 uv;
+};
+
+struct MeshData {
+  std::vector<Vertex> vertices;
+  std::vector<uint32_t> indices;
+};
+
+/// Edge lengths `size`, centred; texture coordinates in metres times `tiling`.
+MeshData make_box(Vec3 size, float tiling);
+MeshData make_sphere(float diameter, float tiling);
+/// Round-ended, `height` from end to end (at least the diameter), along Y.
+MeshData make_capsule(float diameter, float height, float tiling);
+MeshData make_cylinder(float diameter, float height, float tiling);
+/// Facing up, x by z.
+MeshData make_plane(float width, float depth, float tiling);
+/// A grid over x by z with heights from the picture's red channel times `height` (flat when the
+/// picture is empty), centred on the origin at height 0 for black.
+MeshData make_terrain(const Picture& height_map, Vec3 size, float tiling);
+
+} // namespace engine::render_detail

@@ -1,0 +1,526 @@
+// The scene pass: batches of instanced meshes, the shadow map, the sky, particles, and reading the
+// frame back.
+//
+// Sections: set-up and teardown / meshes / collecting the frame / shadows / sky / meshes drawn /
+// particles / the frame / reading back
+
+#include <SDL.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/log.h"
+#include "engine/render/registry.h"
+#include "engine/render/renderer_impl.h"
+#include "engine/render/shaders.h"
+#include "engine/window/window.h"
+
+namespace engine {
+
+using namespace render_detail;
+
+namespace {
+
+constexpr float SHADOW_RADIUS = 60;     // metres around the view's focus that shadows cover
+constexpr float SHADOW_DEPTH = 400;     // metres the light's box reaches
+constexpr float SHADOW_FOCUS_AHEAD = 35; // metres in front of the camera the box centres on
+constexpr size_t MAX_PARTICLES = 16384; // per frame, all emitters together
+
+void uniform_mat(Program& p, const char* name, const Mat4& m) { glUniformMatrix4fv(p.uniform(name), 1, GL_FALSE, m.m); }
+void uniform_vec(Program& p, const char* name, Vec3 v) { glUniform3f(p.uniform(name), v.x, v.y, v.z); }
+void uniform_rgb(Program& p, const char* name, Color c) { glUniform3f(p.uniform(name), c.r, c.g, c.b); }
+
+Mat4 world_matrix(const GameObject& o) {
+  const Transform& t = o.transform();
+  Mat4 local = Mat4::trs(t.local_position(), t.local_rotation(), t.local_scale());
+  return o.parent() ? world_matrix(*o.parent()) * local : local;
+}
+
+} // namespace
+
+// --- set-up and teardown -------------------------------------------------------------------------
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::~Renderer() = default;
+
+Renderer::Impl::~Impl() {
+  if (!open) return;
+  close_text();
+  textures.clear();
+  for (GpuMesh& m : meshes) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  }
+  GLuint buffers[] = {instance_vbo, particle_quad, particle_vbo, ui_vbo};
+  glDeleteBuffers(4, buffers);
+  GLuint arrays[] = {sky_vao, particle_vao, ui_vao};
+  glDeleteVertexArrays(3, arrays);
+  glDeleteFramebuffers(1, &shadow_fbo);
+  glDeleteTextures(1, &shadow_map);
+  for (Program* p : {&lit, &depth, &sky, &particles, &ui}) glDeleteProgram(p->id);
+}
+
+bool Renderer::open(Window& window) {
+  assert(!impl_->open && "a renderer opens once");
+  impl_->window = &window;
+  if (!impl_->build()) return false;
+  impl_->open = true;
+  return true;
+}
+
+bool Renderer::is_open() const { return impl_->open; }
+void Renderer::set_shadows(bool enabled) { impl_->shadows = enabled; }
+void Renderer::set_shadow_resolution(int pixels) { impl_->shadow_size = std::clamp(pixels, 256, 4096); }
+const RenderStats& Renderer::stats() const { return impl_->stats; }
+void Renderer::draw_ui(const UiDrawList& list) {
+  if (impl_->open) impl_->draw_ui(list);
+}
+
+bool Renderer::Impl::build() {
+  lit.id = build_program(LIT_VS, LIT_FS, "mesh");
+  depth.id = build_program(DEPTH_VS, DEPTH_FS, "shadow");
+  sky.id = build_program(SKY_VS, SKY_FS, "sky");
+  particles.id = build_program(PARTICLE_VS, PARTICLE_FS, "particle");
+  ui.id = build_program(UI_VS, UI_FS, "interface");
+  if (!lit.id || !depth.id || !sky.id || !particles.id || !ui.id) return false;
+
+  Picture one{1, 1, {255, 255, 255, 255}};
+  white = textures.create(one, true);
+  glGenBuffers(1, &instance_vbo);
+  glGenVertexArrays(1, &sky_vao);
+
+  glGenVertexArrays(1, &particle_vao);
+  glBindVertexArray(particle_vao);
+  const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+  glGenBuffers(1, &particle_quad);
+  glBindBuffer(GL_ARRAY_BUFFER, particle_quad);
+  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glGenBuffers(1, &particle_vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, particle_vbo);
+  for (GLuint loc : {1u, 2u}) {
+    glEnableVertexAttribArray(loc);
+    glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                          reinterpret_cast<void*>(static_cast<uintptr_t>((loc - 1) * 4 * sizeof(float))));
+    glVertexAttribDivisor(loc, 1);
+  }
+
+  glGenVertexArrays(1, &ui_vao);
+  glBindVertexArray(ui_vao);
+  glGenBuffers(1, &ui_vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, ui_vbo);
+  for (GLuint loc : {0u, 1u, 2u}) {
+    glEnableVertexAttribArray(loc);
+    glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(static_cast<uintptr_t>(loc * 4 * sizeof(float))));
+  }
+  glBindVertexArray(0);
+
+  glGenFramebuffers(1, &shadow_fbo);
+  glGenTextures(1, &shadow_map);
+  return true;
+}
+
+// --- meshes --------------------------------------------------------------------------------------
+
+uint32_t Renderer::Impl::mesh_for(const MeshRenderer& r) {
+  char key[256];
+  std::snprintf(key, sizeof key, "%d %.4f %.4f %.4f %.4f %s", static_cast<int>(r.mesh), r.size.x, r.size.y, r.size.z,
+                r.texture_tiling, r.mesh == MeshKind::Terrain ? r.height_map.c_str() : "");
+  if (auto it = mesh_index.find(key); it != mesh_index.end()) return it->second;
+
+  Vec3 s{std::fabs(r.size.x), std::fabs(r.size.y), std::fabs(r.size.z)};
+  float tiling = r.texture_tiling;
+  MeshData data;
+  switch (r.mesh) {
+  case MeshKind::Box: data = make_box(s, tiling); break;
+  case MeshKind::Sphere: data = make_sphere(s.x, tiling); break;
+  case MeshKind::Capsule: data = make_capsule(s.x, s.y, tiling); break;
+  case MeshKind::Cylinder: data = make_cylinder(s.x, s.y, tiling); break;
+  case MeshKind::Plane: data = make_plane(s.x, s.z, tiling); break;
+  case MeshKind::Terrain: {
+    Picture map;
+    std::string path = content_dir + "/pictures/" + r.height_map + ".png";
+    if (r.height_map.empty() || !load_picture_file(path, map))
+      log_error("cannot read the height map " + path + "; the terrain is flat");
+    data = make_terrain(map, s, tiling);
+    break;
+  }
+  }
+
+  GpuMesh m;
+  glGenVertexArrays(1, &m.vao);
+  glBindVertexArray(m.vao);
+  glGenBuffers(1, &m.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)), data.vertices.data(),
+               GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  for (GLuint loc = 3; loc <= 8; ++loc) {
+    glEnableVertexAttribArray(loc);
+    glVertexAttribDivisor(loc, 1);
+  }
+  glGenBuffers(1, &m.ibo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+               data.indices.data(), GL_STATIC_DRAW);
+  m.index_count = static_cast<GLsizei>(data.indices.size());
+  glBindVertexArray(0);
+  meshes.push_back(m);
+  auto index = static_cast<uint32_t>(meshes.size() - 1);
+  mesh_index.emplace(key, index);
+  return index;
+}
+
+void Renderer::Impl::bind_instances(const Batch& b, GLuint vao) {
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instance_vbo);
+  auto at = [&](size_t offset) {
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(b.first * sizeof(Instance) + offset));
+  };
+  for (GLuint i = 0; i < 4; ++i)
+    glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(i * 4 * sizeof(float)));
+  glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, color)));
+  glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, flags)));
+}
+
+// --- collecting the frame ------------------------------------------------------------------------
+
+namespace {
+
+// Every enabled mesh of the world, grouped so that one draw call covers a mesh and texture.
+std::vector<Batch> collect_batches(World& world, Renderer::Impl& r) {
+  std::vector<Batch> batches;
+  std::unordered_map<uint64_t, size_t> by_key;
+  for (MeshRenderer* m : enabled<MeshRenderer>()) {
+    if (&m->game_object().world() != &world || !m->is_active_and_enabled()) continue;
+    Color color = m->color;
+    std::string texture = m->texture;
+    bool unlit = false;
+    if (!m->material.empty()) {
+      auto shared = material(m->material);
+      color = shared->color;
+      texture = shared->texture;
+      unlit = shared->shader == ShaderKind::Unlit;
+    }
+    uint32_t mesh = r.mesh_for(*m);
+    Handle tex = texture.empty() ? Handle{} : r.textures.picture(r.content_dir, texture, true);
+    uint64_t key = (uint64_t{mesh} << 34) ^ (uint64_t{tex.index} << 2) ^ (uint64_t{tex.generation} << 20) ^
+                   (m->cast_shadows ? 1u : 0u);
+    auto [it, fresh] = by_key.try_emplace(key, batches.size());
+    if (fresh) {
+      Batch b;
+      b.mesh = mesh;
+      b.texture = tex;
+      b.casts = m->cast_shadows;
+      batches.push_back(std::move(b));
+    }
+    Instance inst;
+    Mat4 model = world_matrix(m->game_object()) * Mat4::translation(m->offset);
+    std::copy_n(model.m, 16, inst.model);
+    inst.color[0] = color.r;
+    inst.color[1] = color.g;
+    inst.color[2] = color.b;
+    inst.color[3] = color.a;
+    inst.flags[0] = m->receive_shadows ? 1.0f : 0.0f;
+    inst.flags[1] = unlit ? 1.0f : 0.0f;
+    inst.flags[2] = inst.flags[3] = 0;
+    batches[it->second].instances.push_back(inst);
+  }
+  return batches;
+}
+
+Light* sun_of(World& world) {
+  for (Light* l : enabled<Light>())
+    if (&l->game_object().world() == &world && l->is_active_and_enabled()) return l;
+  return nullptr;
+}
+
+} // namespace
+
+// --- shadows -------------------------------------------------------------------------------------
+
+namespace {
+
+Mat4 light_matrix(const Camera& camera, Vec3 sun) {
+  Vec3 focus = camera.view_position() + camera.view_rotation() * Vec3{0, 0, std::min(SHADOW_FOCUS_AHEAD, camera.far_clip * 0.5f)};
+  Quat turn = Quat::look_rotation(sun, std::fabs(sun.y) > 0.99f ? Vec3::forward() : Vec3::up());
+  Vec3 eye = focus - sun * (SHADOW_DEPTH * 0.5f);
+  Mat4 view = Mat4::rotation(turn.inverse()) * Mat4::translation(-eye);
+  Mat4 proj = Mat4::orthographic(-SHADOW_RADIUS, SHADOW_RADIUS, -SHADOW_RADIUS, SHADOW_RADIUS, 0, SHADOW_DEPTH);
+  return proj * view;
+}
+
+} // namespace
+
+void Renderer::Impl::shadow_pass(World&, const std::vector<Batch>& batches, const Mat4& light_view_proj) {
+  if (shadow_allocated != shadow_size) {
+    glBindTexture(GL_TEXTURE_2D, shadow_map);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow_size, shadow_size, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_map, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      log_error("the shadow map cannot be drawn into; shadows are off");
+      shadows = false;
+    }
+    shadow_allocated = shadow_size;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo);
+  glViewport(0, 0, shadow_size, shadow_size);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE); // open meshes (planes) cast too
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  glUseProgram(depth.id);
+  uniform_mat(depth, "u_light_view_proj", light_view_proj);
+  for (const Batch& b : batches) {
+    if (!b.casts) continue;
+    bind_instances(b, meshes[b.mesh].vao);
+    glDrawElementsInstanced(GL_TRIANGLES, meshes[b.mesh].index_count, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(b.instances.size()));
+    ++stats.draw_calls;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// --- sky -----------------------------------------------------------------------------------------
+
+void Renderer::Impl::draw_sky(const Camera& camera, const RenderSettings* settings, Vec3 sun) {
+  auto m = material(settings->sky_material);
+  Mat4 view_turn = Mat4::rotation(camera.view_rotation().inverse());
+  Mat4 inverse = (camera.projection_matrix() * view_turn).inverse();
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  glUseProgram(sky.id);
+  uniform_mat(sky, "u_inverse_view_proj", inverse);
+  uniform_rgb(sky, "u_top", m->get_color("top", {0.25f, 0.45f, 0.8f, 1}));
+  uniform_rgb(sky, "u_horizon", m->get_color("horizon", {0.7f, 0.8f, 0.9f, 1}));
+  uniform_rgb(sky, "u_ground", m->get_color("ground", {0.35f, 0.33f, 0.3f, 1}));
+  uniform_rgb(sky, "u_sun_color", m->get_color("sun", {1, 0.95f, 0.8f, 1}));
+  uniform_rgb(sky, "u_cloud_color", m->get_color("clouds", {0.95f, 0.95f, 0.97f, 1}));
+  uniform_vec(sky, "u_sun_direction", sun);
+  glUniform1f(sky.uniform("u_rotation"), m->get_float("_Rotation", 0) * DEG_TO_RAD);
+  glUniform1f(sky.uniform("u_cloudiness"), m->get_float("cloudiness", 0.7f));
+  glBindVertexArray(sky_vao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats.draw_calls;
+  glDepthMask(GL_TRUE);
+}
+
+// --- meshes drawn --------------------------------------------------------------------------------
+
+void Renderer::Impl::draw_batches(const std::vector<Batch>& batches, const Camera& camera,
+                                  const RenderSettings* settings, Vec3 sun, Color sun_color,
+                                  const Mat4& light_view_proj, bool shadowed) {
+  RenderSettings defaults;
+  const RenderSettings& s = settings ? *settings : defaults;
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CCW);
+  glUseProgram(lit.id);
+  uniform_mat(lit, "u_view_proj", camera.projection_matrix() * camera.view_matrix());
+  uniform_mat(lit, "u_light_view_proj", light_view_proj);
+  uniform_vec(lit, "u_sun_direction", sun);
+  uniform_rgb(lit, "u_sun_color", sun_color);
+  uniform_rgb(lit, "u_ambient", s.ambient_color);
+  uniform_rgb(lit, "u_fog_color", s.fog_color);
+  glUniform1f(lit.uniform("u_fog_density"), s.fog ? std::max(s.fog_density, 0.0f) : 0.0f);
+  uniform_vec(lit, "u_camera", camera.view_position());
+  glUniform1f(lit.uniform("u_shadows"), shadowed ? 1.0f : 0.0f);
+  glUniform1f(lit.uniform("u_shadow_texel"), 1.0f / static_cast<float>(shadow_size));
+  glUniform1i(lit.uniform("u_texture"), 0);
+  glUniform1i(lit.uniform("u_shadow_map"), 1);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadow_map);
+  glActiveTexture(GL_TEXTURE0);
+  for (const Batch& b : batches) {
+    const Texture* t = textures.get(b.texture);
+    if (!t) t = textures.get(white);
+    glBindTexture(GL_TEXTURE_2D, t->id);
+    bind_instances(b, meshes[b.mesh].vao);
+    glDrawElementsInstanced(GL_TRIANGLES, meshes[b.mesh].index_count, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(b.instances.size()));
+    ++stats.draw_calls;
+    stats.instances += static_cast<int>(b.instances.size());
+    stats.triangles += meshes[b.mesh].index_count / 3 * static_cast<int>(b.instances.size());
+  }
+  glDisable(GL_CULL_FACE);
+}
+
+// --- particles -----------------------------------------------------------------------------------
+
+void Renderer::Impl::draw_particles(World& world, const Camera& camera, const RenderSettings* settings) {
+  std::vector<float> covering, glowing;
+  for (ParticleEmitter* e : enabled<ParticleEmitter>()) {
+    if (&e->game_object().world() != &world || !e->is_active_and_enabled() || e->particles().empty()) continue;
+    std::vector<float>& out = e->additive ? glowing : covering;
+    Mat4 place = e->world_space ? Mat4{} : world_matrix(e->game_object());
+    for (const Particle& p : e->particles()) {
+      if ((covering.size() + glowing.size()) / 8 >= MAX_PARTICLES) break;
+      Vec3 at = e->world_space ? p.position : place.transform_point(p.position);
+      Color c = e->color_of(p);
+      out.insert(out.end(), {at.x, at.y, at.z, e->size_of(p), c.r, c.g, c.b, c.a});
+    }
+  }
+  if (covering.empty() && glowing.empty()) return;
+  RenderSettings defaults;
+  const RenderSettings& s = settings ? *settings : defaults;
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glUseProgram(particles.id);
+  uniform_mat(particles, "u_view_proj", camera.projection_matrix() * camera.view_matrix());
+  Quat r = camera.view_rotation();
+  uniform_vec(particles, "u_right", r * Vec3::right());
+  uniform_vec(particles, "u_up", r * Vec3::up());
+  uniform_vec(particles, "u_camera", camera.view_position());
+  uniform_rgb(particles, "u_fog_color", s.fog_color);
+  glUniform1f(particles.uniform("u_fog_density"), s.fog ? std::max(s.fog_density, 0.0f) : 0.0f);
+  glBindVertexArray(particle_vao);
+  glBindBuffer(GL_ARRAY_BUFFER, particle_vbo);
+  for (int pass = 0; pass < 2; ++pass) {
+    std::vector<float>& data = pass == 0 ? covering : glowing;
+    if (data.empty()) continue;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
+    glBlendFunc(GL_SRC_ALPHA, pass == 0 ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE);
+    glUniform1f(particles.uniform("u_additive"), static_cast<float>(pass));
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(data.size() / 8));
+    ++stats.draw_calls;
+    stats.particles += static_cast<int>(data.size() / 8);
+  }
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+}
+
+// --- the frame -----------------------------------------------------------------------------------
+
+void Renderer::draw(World& world) {
+  Impl& r = *impl_;
+  if (!r.open) return;
+  ++r.frame;
+  r.stats = {};
+  r.content_dir = world.content_dir();
+  const int width = r.window->width(), height = r.window->height();
+  set_screen_size(width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, width, height);
+  glDepthMask(GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  std::vector<Camera*> cameras = Camera::all(world);
+  if (cameras.empty()) return;
+  RenderSettings* settings = RenderSettings::of(world);
+  Light* light = sun_of(world);
+  Vec3 sun = light ? light->transform().forward().normalized() : Vec3{0.3f, -1, 0.4f}.normalized();
+  Color sun_color{0, 0, 0, 1};
+  if (light) sun_color = {light->color.r * light->intensity, light->color.g * light->intensity,
+                          light->color.b * light->intensity, 1};
+
+  std::vector<Batch> batches = collect_batches(world, r);
+  std::vector<Instance> all;
+  for (Batch& b : batches) {
+    b.first = all.size();
+    all.insert(all.end(), b.instances.begin(), b.instances.end());
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, r.instance_vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(Instance)), all.data(), GL_STREAM_DRAW);
+
+  // One shadow map a frame, fitted to the main camera (or the first one drawn).
+  Camera* focus = Camera::main(world);
+  if (!focus) focus = cameras.front();
+  Mat4 light_view_proj = light_matrix(*focus, sun);
+  bool shadowed = r.shadows && light && light->shadows && !all.empty();
+  if (shadowed) r.shadow_pass(world, batches, light_view_proj);
+  shadowed = shadowed && r.shadows; // the pass may have found the map unusable
+
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glEnable(GL_SCISSOR_TEST);
+  for (Camera* camera : cameras) {
+    float x, y, w, h;
+    camera->pixel_rect(x, y, w, h);
+    auto ix = static_cast<GLint>(x), iy = static_cast<GLint>(y);
+    auto iw = static_cast<GLsizei>(w), ih = static_cast<GLsizei>(h);
+    glViewport(ix, iy, iw, ih);
+    glScissor(ix, iy, iw, ih);
+    glDepthMask(GL_TRUE);
+    if (camera->clear_depth_only) {
+      glClear(GL_DEPTH_BUFFER_BIT);
+    } else {
+      glClearColor(camera->background.r, camera->background.g, camera->background.b, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      if (settings && !settings->sky_material.empty()) r.draw_sky(*camera, settings, sun);
+    }
+    r.draw_batches(batches, *camera, settings, sun, sun_color, light_view_proj, shadowed);
+    r.draw_particles(world, *camera, settings);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, width, height);
+  glBindVertexArray(0);
+  r.evict_unused();
+}
+
+// --- reading back --------------------------------------------------------------------------------
+
+Picture Renderer::read_frame() const {
+  Picture p;
+  if (!impl_->open) return p;
+  p.width = impl_->window->width();
+  p.height = impl_->window->height();
+  std::vector<uint8_t> bottom_up(static_cast<size_t>(p.width) * p.height * 4);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
+  p.rgba.resize(bottom_up.size());
+  const size_t row = static_cast<size_t>(p.width) * 4;
+  for (int y = 0; y < p.height; ++y)
+    std::copy_n(bottom_up.data() + (p.height - 1 - y) * row, row, p.rgba.data() + y * row);
+  for (size_t i = 3; i < p.rgba.size(); i += 4) p.rgba[i] = 255; // the frame is opaque
+  return p;
+}
+
+bool Renderer::save_screenshot(const std::string& path) const {
+  Picture p = read_frame();
+  if (p.empty()) {
+    log_error("no frame to save to " + path + ": the renderer is not open");
+    return false;
+  }
+  if (!stbi_write_png(path.c_str(), p.width, p.height, 4, p.rgba.data(), p.width * 4)) {
+    log_error("cannot write the screenshot " + path);
+    return false;
+  }
+  log_info("screenshot saved to " + path);
+  return true;
+}
+
+} // namespace engine

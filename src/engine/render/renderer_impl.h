@@ -1,0 +1,166 @@
+#pragma once
+// Private to the renderer: its GL objects and caches, shared by the scene pass (renderer.cpp),
+// the interface pass (ui.cpp) and the texture pool (textures.cpp). GL, SDL and fontconfig stay
+// behind this line.
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/camera/camera.h"
+#include "engine/render/meshes.h"
+#include "engine/render/render.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+class Window;
+
+namespace render_detail {
+
+/// A GPU resource the renderer owns: index and generation into its pool; stale handles read empty.
+struct Handle {
+  uint32_t index = 0;
+  uint32_t generation = 0; // 0: empty
+  explicit operator bool() const { return generation != 0; }
+  friend bool operator==(Handle, Handle) = default;
+};
+
+struct Texture {
+  GLuint id = 0;
+  int width = 0, height = 0;
+};
+
+/// Textures by handle, with the pictures of content/pictures/ cached by name.
+class TexturePool {
+public:
+  Handle create(const Picture& picture, bool repeat);
+  void destroy(Handle h);
+  const Texture* get(Handle h) const;
+  /// content/pictures/<name>.png, loaded once. Empty (logged once) when missing or broken.
+  Handle picture(const std::string& content_dir, const std::string& name, bool repeat);
+  void clear();
+
+private:
+  struct Slot {
+    Texture texture;
+    uint32_t generation = 1;
+    bool live = false;
+  };
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> free_;
+  std::unordered_map<std::string, Handle> by_name_; // empty handles remember failures
+};
+
+/// Reads a PNG (or any format the decoder knows) into RGBA8; false when it cannot.
+bool load_picture_file(const std::string& path, Picture& out);
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei index_count = 0;
+};
+
+struct Program {
+  GLuint id = 0;
+  std::unordered_map<std::string, GLint> uniforms;
+  GLint uniform(const char* name);
+};
+
+/// Compiles and links; 0 with a log line on failure.
+GLuint build_program(const char* vertex, const char* fragment, const char* what);
+
+// One instance of a mesh in the frame: model matrix columns, colour, flags (receive shadows, unlit).
+struct Instance {
+  float model[16];
+  float color[4];
+  float flags[4];
+};
+
+struct Batch {
+  uint32_t mesh = 0;   // index into meshes
+  Handle texture;      // empty: white
+  bool casts = true;
+  std::vector<Instance> instances;
+  size_t first = 0;    // first instance in the frame's instance buffer
+};
+
+struct CachedText {
+  Handle texture;
+  int width = 0, height = 0;
+  uint64_t last_frame = 0;
+};
+
+struct CachedPicture {
+  std::weak_ptr<const Picture> source;
+  uint64_t version = 0;
+  Handle texture;
+  uint64_t last_frame = 0;
+};
+
+struct UiVertex {
+  float x, y, u, v;
+  float r, g, b, a;
+  float fill_method, fill_amount, fill_origin, fill_clockwise;
+};
+
+} // namespace render_detail
+
+struct Renderer::Impl {
+  Window* window = nullptr;
+  bool open = false;
+  RenderStats stats;
+  uint64_t frame = 0;
+  bool shadows = true;
+  int shadow_size = 1024;
+
+  render_detail::TexturePool textures;
+  render_detail::Handle white;
+
+  // Meshes, built once per distinct kind, size and tiling.
+  std::vector<render_detail::GpuMesh> meshes;
+  std::unordered_map<std::string, uint32_t> mesh_index;
+
+  render_detail::Program lit, depth, sky, particles, ui;
+  GLuint instance_vbo = 0;
+  GLuint sky_vao = 0;
+  GLuint particle_vao = 0, particle_quad = 0, particle_vbo = 0;
+  GLuint shadow_fbo = 0, shadow_map = 0;
+  int shadow_allocated = 0;
+  GLuint ui_vao = 0, ui_vbo = 0;
+
+  // Text.
+  bool text_ready = false;
+  std::string font_path;
+  std::unordered_map<int, TTF_Font*> fonts; // by pixel size, bold in the high bit
+  std::unordered_map<std::string, render_detail::CachedText> texts;
+  std::unordered_map<const Picture*, render_detail::CachedPicture> pictures;
+  std::string content_dir;
+
+  ~Impl();
+  bool build();
+  uint32_t mesh_for(const MeshRenderer& r);
+  void shadow_pass(World& world, const std::vector<render_detail::Batch>& batches, const Mat4& light_view_proj);
+  void draw_sky(const Camera& camera, const RenderSettings* settings, Vec3 sun);
+  void draw_batches(const std::vector<render_detail::Batch>& batches, const Camera& camera,
+                    const RenderSettings* settings, Vec3 sun, Color sun_color, const Mat4& light_view_proj,
+                    bool shadowed);
+  void draw_particles(World& world, const Camera& camera, const RenderSettings* settings);
+  void bind_instances(const render_detail::Batch& b, GLuint vao);
+
+  // Interface.
+  bool open_text();
+  void close_text();
+  TTF_Font* font(int pixels, bool bold);
+  const render_detail::CachedText* text(const UiItem& item, int wrap_width);
+  render_detail::Handle picture_texture(const UiItem& item, int& width, int& height);
+  void draw_ui(const UiDrawList& list);
+  void evict_unused();
+};
+
+} // namespace engine

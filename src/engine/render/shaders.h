@@ -1,0 +1,228 @@
+#pragma once
+// Private to the renderer: GLSL ES 3.00 sources. Attribute locations match renderer.cpp and ui.cpp.
+
+namespace engine::render_detail {
+
+// Meshes lit by the sun and the ambient colour, shadowed from the sun's depth map, fogged with
+// exponential-squared fog. Per instance: model matrix (locations 3-6), colour (7), flags (8:
+// x receives shadows, y unlit).
+inline constexpr const char* LIT_VS = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_m0;
+layout(location = 4) in vec4 a_m1;
+layout(location = 5) in vec4 a_m2;
+layout(location = 6) in vec4 a_m3;
+layout(location = 7) in vec4 a_color;
+layout(location = 8) in vec4 a_flags;
+uniform mat4 u_view_proj;
+uniform mat4 u_light_view_proj;
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_color;
+out vec4 v_flags;
+out vec4 v_light;
+void main() {
+  mat4 model = mat4(a_m0, a_m1, a_m2, a_m3);
+  vec4 world = model * vec4(a_position, 1.0);
+  v_world = world.xyz;
+  v_normal = mat3(model) * a_normal;
+  v_uv = a_uv;
+  v_color = a_color;
+  v_flags = a_flags;
+  v_light = u_light_view_proj * world;
+  gl_Position = u_view_proj * world;
+}
+)";
+
+inline constexpr const char* LIT_FS = R"(#version 300 es
+precision highp float;
+precision highp sampler2DShadow;
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+in vec4 v_flags;
+in vec4 v_light;
+uniform sampler2D u_texture;
+uniform sampler2DShadow u_shadow_map;
+uniform float u_shadows;
+uniform float u_shadow_texel;
+uniform vec3 u_sun_direction;
+uniform vec3 u_sun_color;
+uniform vec3 u_ambient;
+uniform vec3 u_fog_color;
+uniform float u_fog_density;
+uniform vec3 u_camera;
+out vec4 o_color;
+float lit_fraction(float slope) {
+  vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float bias = 0.0008 + 0.002 * (1.0 - slope);
+  float t = u_shadow_texel;
+  float s = texture(u_shadow_map, vec3(p.xy + vec2(-t, -t) * 0.6, p.z - bias));
+  s += texture(u_shadow_map, vec3(p.xy + vec2(t, -t) * 0.6, p.z - bias));
+  s += texture(u_shadow_map, vec3(p.xy + vec2(-t, t) * 0.6, p.z - bias));
+  s += texture(u_shadow_map, vec3(p.xy + vec2(t, t) * 0.6, p.z - bias));
+  return s * 0.25;
+}
+void main() {
+  vec4 base = texture(u_texture, v_uv) * v_color;
+  vec3 colour = base.rgb;
+  if (v_flags.y < 0.5) {
+    vec3 n = normalize(v_normal);
+    if (!gl_FrontFacing) n = -n;
+    float facing = dot(n, -u_sun_direction);
+    float light = max(facing, 0.0);
+    if (u_shadows > 0.5 && v_flags.x > 0.5 && light > 0.0) light *= lit_fraction(facing);
+    colour = base.rgb * (u_ambient + u_sun_color * light);
+  }
+  float d = length(v_world - u_camera) * u_fog_density;
+  o_color = vec4(mix(u_fog_color, colour, exp(-d * d)), base.a);
+}
+)";
+
+inline constexpr const char* DEPTH_VS = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 3) in vec4 a_m0;
+layout(location = 4) in vec4 a_m1;
+layout(location = 5) in vec4 a_m2;
+layout(location = 6) in vec4 a_m3;
+uniform mat4 u_light_view_proj;
+void main() { gl_Position = u_light_view_proj * mat4(a_m0, a_m1, a_m2, a_m3) * vec4(a_position, 1.0); }
+)";
+
+inline constexpr const char* DEPTH_FS = R"(#version 300 es
+precision mediump float;
+void main() {}
+)";
+
+// A gradient sky with a sun and bands of cloud, turned about the up axis by u_rotation (radians).
+inline constexpr const char* SKY_VS = R"(#version 300 es
+out vec2 v_ndc;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  v_ndc = p;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* SKY_FS = R"(#version 300 es
+precision highp float;
+in vec2 v_ndc;
+uniform mat4 u_inverse_view_proj;
+uniform vec3 u_top;
+uniform vec3 u_horizon;
+uniform vec3 u_ground;
+uniform vec3 u_sun_color;
+uniform vec3 u_cloud_color;
+uniform vec3 u_sun_direction;
+uniform float u_rotation;
+uniform float u_cloudiness;
+out vec4 o_color;
+void main() {
+  vec4 far_point = u_inverse_view_proj * vec4(v_ndc, 1.0, 1.0);
+  vec3 dir = normalize(far_point.xyz / far_point.w);
+  float h = dir.y;
+  vec3 colour = h > 0.0 ? mix(u_horizon, u_top, pow(h, 0.6)) : mix(u_horizon, u_ground, clamp(-h * 5.0, 0.0, 1.0));
+  float azimuth = atan(dir.z, dir.x) + u_rotation;
+  float band = smoothstep(0.02, 0.12, h) * (1.0 - smoothstep(0.25, 0.5, h));
+  float puffs = sin(azimuth * 7.0 + sin(azimuth * 3.0) * 1.7) * 0.5 + sin(azimuth * 17.0 + h * 40.0) * 0.3 +
+                sin(azimuth * 29.0 - h * 70.0) * 0.2;
+  float cloud = band * smoothstep(0.05, 0.6, puffs) * u_cloudiness;
+  colour = mix(colour, u_cloud_color, cloud);
+  float sun = max(dot(dir, -u_sun_direction), 0.0);
+  colour += u_sun_color * (smoothstep(0.9985, 0.9992, sun) + pow(sun, 64.0) * 0.35) * (1.0 - cloud * 0.7);
+  o_color = vec4(colour, 1.0);
+}
+)";
+
+// Camera-facing particles. Per instance: centre and size (location 1), colour (2).
+inline constexpr const char* PARTICLE_VS = R"(#version 300 es
+layout(location = 0) in vec2 a_corner;
+layout(location = 1) in vec4 a_centre_size;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_view_proj;
+uniform vec3 u_right;
+uniform vec3 u_up;
+uniform vec3 u_camera;
+uniform float u_fog_density;
+out vec2 v_corner;
+out vec4 v_color;
+out float v_fog;
+void main() {
+  vec3 world = a_centre_size.xyz + (u_right * a_corner.x + u_up * a_corner.y) * (a_centre_size.w * 0.5);
+  float d = length(world - u_camera) * u_fog_density;
+  v_fog = exp(-d * d);
+  v_corner = a_corner;
+  v_color = a_color;
+  gl_Position = u_view_proj * vec4(world, 1.0);
+}
+)";
+
+inline constexpr const char* PARTICLE_FS = R"(#version 300 es
+precision mediump float;
+in vec2 v_corner;
+in vec4 v_color;
+in float v_fog;
+uniform vec3 u_fog_color;
+uniform float u_additive;
+out vec4 o_color;
+void main() {
+  float a = v_color.a * (1.0 - smoothstep(0.35, 1.0, length(v_corner)));
+  if (a <= 0.003) discard;
+  vec3 c = u_additive > 0.5 ? v_color.rgb * v_fog : mix(u_fog_color, v_color.rgb, v_fog);
+  o_color = vec4(c, a);
+}
+)";
+
+// The interface: pixels to clip space, a texture (white for plain quads) times a colour, and the
+// fill methods (0 none, 1 horizontal, 2 vertical, 3 radial) cut out in the fragment shader.
+inline constexpr const char* UI_VS = R"(#version 300 es
+layout(location = 0) in vec4 a_position_uv;
+layout(location = 1) in vec4 a_color;
+layout(location = 2) in vec4 a_fill;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec4 v_color;
+out vec4 v_fill;
+void main() {
+  v_uv = a_position_uv.zw;
+  v_color = a_color;
+  v_fill = a_fill;
+  gl_Position = vec4(a_position_uv.xy / u_screen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* UI_FS = R"(#version 300 es
+precision highp float;
+in vec2 v_uv;
+in vec4 v_color;
+in vec4 v_fill;
+uniform sampler2D u_texture;
+out vec4 o_color;
+const float TAU = 6.2831853;
+bool shown() {
+  int method = int(v_fill.x + 0.5);
+  float amount = v_fill.y;
+  int origin = int(v_fill.z + 0.5);
+  if (method == 1) return (origin == 0 ? v_uv.x : 1.0 - v_uv.x) <= amount;
+  if (method == 2) return (origin == 0 ? v_uv.y : 1.0 - v_uv.y) <= amount;
+  if (method == 3) {
+    vec2 d = v_uv - 0.5;
+    float start = origin == 0 ? -0.25 * TAU : origin == 1 ? 0.0 : origin == 2 ? 0.25 * TAU : 0.5 * TAU;
+    float a = atan(d.y, d.x);
+    float turned = mod(v_fill.w > 0.5 ? start - a : a - start, TAU);
+    return turned <= amount * TAU;
+  }
+  return true;
+}
+void main() {
+  if (!shown()) discard;
+  o_color = texture(u_texture, v_uv) * v_color;
+}
+)";
+
+} // namespace engine::render_detail

@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/camera/camera.h"
+#include "engine/engine.h"
+#include "engine/render/render.h"
+#include "engine/window/window.h"
+
+namespace engine {
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+Rgb pixel(const Picture& p, int x, int y_from_top) {
+  const uint8_t* px = &p.rgba[(static_cast<size_t>(y_from_top) * p.width + x) * 4];
+  return {px[0], px[1], px[2]};
+}
+
+// The average colour of a band of rows, top to bottom numbering.
+Rgb band(const Picture& p, int first_row, int rows) {
+  long r = 0, g = 0, b = 0, n = 0;
+  for (int y = first_row; y < first_row + rows; ++y)
+    for (int x = 0; x < p.width; x += 7) {
+      Rgb c = pixel(p, x, y);
+      r += c.r, g += c.g, b += c.b, ++n;
+    }
+  return {static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n)};
+}
+
+// A camera two metres above a green ground, looking level towards +Z, under a test sky.
+constexpr const char* SCENE = R"({"objects": [
+  {"name": "Main Camera", "tag": "MainCamera", "position": [0, 2, 0],
+   "components": [{"type": "Camera", "field_of_view": 60, "far_clip": 2000}]},
+  {"name": "settings", "components": [{"type": "RenderSettings", "sky_material": "test_sky",
+     "ambient_color": [0.4, 0.4, 0.4], "fog": false}]},
+  {"name": "sun", "rotation": [50, 30, 0], "components": [{"type": "Light", "color": [1, 1, 1], "intensity": 0.6}]},
+  {"name": "ground", "components": [{"type": "MeshRenderer", "mesh": "plane", "size": [800, 1, 800],
+     "color": [0.2, 0.6, 0.2]}]}
+]})";
+
+class Rendering : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    register_render_types();
+    window = Window::open("render test", 1280, 720).release();
+    ASSERT_NE(window, nullptr);
+  }
+  static void TearDownTestSuite() {
+    delete window;
+    window = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(renderer.open(*window));
+    world.add_system(renderer);
+    ASSERT_TRUE(world.load_scene_text("test", SCENE));
+  }
+  Picture frame(const UiDrawList& ui = {}) {
+    world.step(1.0f / 60);
+    renderer.draw_ui(ui);
+    return renderer.read_frame();
+  }
+  static Window* window;
+  World world{1, GUNSIGHT_TEST_DIR "/content"};
+  Renderer renderer;
+};
+Window* Rendering::window = nullptr;
+
+UiItem text_item(const std::string& text, Vec2 lo, Vec2 hi, Color c, float size) {
+  UiItem t;
+  t.kind = UiItem::Kind::Text;
+  t.text = text;
+  t.min = lo;
+  t.max = hi;
+  t.color = c;
+  t.font_size = size;
+  t.align_x = TextAlign::Centre;
+  return t;
+}
+
+int count_red(const Picture& p, int x0, int y0, int x1, int y1) { // top-to-bottom rows
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      Rgb c = pixel(p, x, y);
+      if (c.r > 180 && c.g < 90 && c.b < 90) ++n;
+    }
+  return n;
+}
+
+TEST_F(Rendering, AFrameShowsTheSkyAboveTheGroundBelowAndATextInItsRectangle) {
+  UiDrawList ui;
+  // Bottom-left origin: this rectangle is rows 60 to 140 from the top.
+  ui.items.push_back(text_item("Gunsight 123", {440, 580}, {840, 660}, {1, 0, 0, 1}, 48));
+  Picture p = frame(ui);
+  ASSERT_EQ(p.width, 1280);
+  ASSERT_EQ(p.height, 720);
+  Rgb sky = band(p, 0, 20);
+  EXPECT_GT(sky.b, sky.r + 60) << sky.r << " " << sky.g << " " << sky.b;
+  EXPECT_GT(sky.b, sky.g);
+  Rgb ground = band(p, 700, 20);
+  EXPECT_GT(ground.g, ground.r + 30) << ground.r << " " << ground.g << " " << ground.b;
+  EXPECT_GT(ground.g, ground.b + 30);
+  EXPECT_GT(count_red(p, 440, 60, 840, 140), 300);
+  EXPECT_EQ(count_red(p, 0, 200, 1280, 720), 0); // and nowhere else
+}
+
+TEST_F(Rendering, ScreenshotsAreWrittenAsPngFilesOfTheFrame) {
+  frame();
+  std::string path = ::testing::TempDir() + "render_test_shot.png";
+  ASSERT_TRUE(renderer.save_screenshot(path));
+  EXPECT_GT(std::filesystem::file_size(path), 1000u);
+  LogCapture log;
+  EXPECT_FALSE(renderer.save_screenshot("/no/such/folder/shot.png"));
+  EXPECT_TRUE(log.contains("cannot write the screenshot"));
+}
+
+TEST_F(Rendering, ManyCopiesOfAMeshCostOneDrawCall) {
+  for (int i = 0; i < 300; ++i) {
+    GameObject& o = world.create_object("crate");
+    o.transform().set_position({static_cast<float>(i % 20) * 2 - 20, 0.5f, 10 + static_cast<float>(i / 20) * 2});
+    auto* m = o.add_component<MeshRenderer>();
+    m->color = i % 2 ? Color{0.6f, 0.4f, 0.2f, 1} : Color{0.3f, 0.3f, 0.3f, 1}; // colours do not split batches
+  }
+  frame();
+  const RenderStats& s = renderer.stats();
+  EXPECT_EQ(s.instances, 301);
+  // Sky, ground, crates, and the same two again for the shadow map.
+  EXPECT_LE(s.draw_calls, 6);
+}
+
+TEST_F(Rendering, ARoofShadowsTheGroundUnderItOnlyWhileShadowsAreOn) {
+  world.find("sun")->transform().set_euler_angles({90, 0, 0}); // straight down
+  GameObject& roof = world.create_object("roof");
+  roof.transform().set_position({0, 3, 10});
+  roof.add_component<MeshRenderer>()->size = {4, 0.2f, 4};
+  Camera* camera = Camera::main(world);
+  camera->transform().set_position({0, 12, -6});
+  camera->transform().look_at({0, 0, 10});
+  auto ground_at = [&](const Picture& p, Vec3 point) {
+    Vec3 s = camera->world_to_screen_point(point);
+    return pixel(p, static_cast<int>(s.x), p.height - 1 - static_cast<int>(s.y));
+  };
+  struct Case {
+    bool shadows;
+    int least_darkening, most_darkening;
+  };
+  for (Case c : {Case{true, 25, 255}, Case{false, -3, 3}}) {
+    renderer.set_shadows(c.shadows);
+    Picture p = frame();
+    // Both points are seen past the roof's near edge; only the first lies under it.
+    Rgb under = ground_at(p, {1.2f, 0, 11.5f});
+    Rgb open = ground_at(p, {6, 0, 11.5f});
+    int darkening = open.g - under.g;
+    EXPECT_GE(darkening, c.least_darkening) << "shadows " << c.shadows;
+    EXPECT_LE(darkening, c.most_darkening) << "shadows " << c.shadows;
+  }
+}
+
+TEST_F(Rendering, FogTurnsDistantGroundTowardsTheFogColour) {
+  auto* settings = world.find("settings")->get_component<RenderSettings>();
+  settings->fog_color = {0.9f, 0.1f, 0.9f, 1};
+  struct Case {
+    bool fog;
+    float density;
+    bool tinted;
+  };
+  for (Case c : {Case{false, 0.05f, false}, Case{true, 0.0005f, false}, Case{true, 0.05f, true}}) {
+    settings->fog = c.fog;
+    settings->fog_density = c.density;
+    Picture p = frame();
+    Rgb far_ground = band(p, 380, 10); // just under the horizon: hundreds of metres away
+    EXPECT_EQ(far_ground.r > far_ground.g, c.tinted) << c.fog << " " << c.density;
+  }
+}
+
+TEST_F(Rendering, TheSkyTurnsWithItsRotationProperty) {
+  world.find("settings")->get_component<RenderSettings>()->sky_material = "cloudy_sky";
+  auto sky = material("cloudy_sky");
+  auto row_signature = [](const Picture& p) {
+    long sum = 0;
+    for (int x = 0; x < p.width; ++x) sum += pixel(p, x, 300).r * (x % 97);
+    return sum;
+  };
+  sky->set_float("_Rotation", 0);
+  long before = row_signature(frame());
+  EXPECT_EQ(row_signature(frame()), before); // a still sky draws the same
+  sky->set_float("_Rotation", 40);
+  EXPECT_NE(row_signature(frame()), before);
+}
+
+TEST_F(Rendering, InterfaceQuadsFillByMethodAmountAndOrigin) {
+  struct Case {
+    FillMethod method;
+    int origin;
+    bool clockwise;
+    Vec2 shown, hidden; // fractions of the quad, bottom-left origin
+  };
+  const Case cases[] = {
+      {FillMethod::None, 0, true, {0.9f, 0.9f}, {-1, -1}},
+      {FillMethod::Horizontal, 0, true, {0.2f, 0.5f}, {0.8f, 0.5f}},
+      {FillMethod::Horizontal, 1, true, {0.8f, 0.5f}, {0.2f, 0.5f}},
+      {FillMethod::Vertical, 1, true, {0.5f, 0.8f}, {0.5f, 0.2f}},
+      {FillMethod::Radial, 2, true, {0.6f, 0.9f}, {0.4f, 0.9f}},  // from the top, clockwise: the right side first
+      {FillMethod::Radial, 2, false, {0.4f, 0.9f}, {0.6f, 0.9f}}, // anticlockwise: the left side first
+  };
+  for (const Case& c : cases) {
+    UiDrawList ui;
+    UiItem q;
+    q.min = {100, 100};
+    q.max = {300, 300};
+    q.color = {1, 0, 0, 1};
+    q.fill = c.method;
+    q.fill_origin = c.origin;
+    q.fill_clockwise = c.clockwise;
+    q.fill_amount = 0.4f;
+    ui.items.push_back(q);
+    Picture p = frame(ui);
+    auto red_at = [&](Vec2 f) {
+      Rgb px = pixel(p, 100 + static_cast<int>(f.x * 200), p.height - 1 - (100 + static_cast<int>(f.y * 200)));
+      return px.r > 200 && px.g < 50;
+    };
+    EXPECT_TRUE(red_at(c.shown)) << static_cast<int>(c.method) << " origin " << c.origin;
+    if (c.hidden.x >= 0) {
+      EXPECT_FALSE(red_at(c.hidden)) << static_cast<int>(c.method) << " origin " << c.origin;
+    }
+  }
+}
+
+TEST_F(Rendering, MissingPicturesAndMaterialsLogAndFallBackToPlainColours) {
+  LogCapture log;
+  UiDrawList ui;
+  UiItem q;
+  q.min = {100, 100};
+  q.max = {200, 200};
+  q.color = {1, 0, 0, 1};
+  q.sprite = "no_such_sprite";
+  ui.items.push_back(q);
+  GameObject& o = world.create_object("odd");
+  o.transform().set_position({0, 2, 6});
+  auto* m = o.add_component<MeshRenderer>();
+  m->material = "no_such_material";
+  GameObject& b = world.create_object("broken");
+  b.transform().set_position({2, 2, 6});
+  b.add_component<MeshRenderer>()->material = "broken";
+  Picture p = frame(ui);
+  EXPECT_TRUE(log.contains("no_such_sprite"));
+  EXPECT_TRUE(log.contains("no material file"));
+  EXPECT_TRUE(log.contains("broken.json is not a JSON object"));
+  Rgb centre = pixel(p, 150, p.height - 150);
+  EXPECT_GT(centre.r, 200);
+  EXPECT_LT(centre.g, 50);
+  // The mesh with the missing material still draws, plain white under the light.
+  Vec3 s = Camera::main(world)->world_to_screen_point({0, 2, 5.5f});
+  Rgb mesh = pixel(p, static_cast<int>(s.x), p.height - 1 - static_cast<int>(s.y));
+  EXPECT_NEAR(mesh.r, mesh.g, 8);
+  EXPECT_GT(mesh.r, 90);
+}
+
+TEST_F(Rendering, GlowingParticlesBrightenTheViewWhereTheyAre) {
+  GameObject& flash = world.create_object("flash");
+  flash.transform().set_position({0, 2, 5});
+  auto* e = flash.add_component<ParticleEmitter>();
+  e->play_on_enable = false;
+  e->rate = 0;
+  e->speed = 0;
+  e->start_size = e->end_size = 1.5f;
+  e->start_color = e->end_color = {1, 0.5f, 0.1f, 1};
+  e->additive = true;
+  Picture before = frame();
+  e->emit(3);
+  Picture after = frame();
+  Rgb a = pixel(before, 640, 360), b = pixel(after, 640, 360);
+  EXPECT_GT(b.r, a.r + 100);
+  EXPECT_EQ(renderer.stats().particles, 3);
+}
+
+} // namespace
+} // namespace engine
