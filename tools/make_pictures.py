@@ -1,0 +1,188 @@
+#!/usr/bin/env python3
+"""Makes the interface pictures into content/pictures/ as RGBA PNG files, with nothing but Python's
+standard library. The results are committed, so the game needs no tool; run this again only to
+change a picture.
+
+    tools/make_pictures.py [output folder]    (default: content/pictures next to this script)
+
+Shapes are drawn from signed distances (negative inside), which gives soft one-pixel edges
+without supersampling. Every name starts with "ui_" so that it never meets the renderer's own.
+"""
+import math
+import os
+import struct
+import sys
+import zlib
+
+
+def write_png(path, width, height, pixel):
+    """pixel(x, y) -> (r, g, b, a) floats 0..1, y from the top."""
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)  # no filter
+        for x in range(width):
+            for c in pixel(x + 0.5, y + 0.5):
+                rows.append(max(0, min(255, int(round(c * 255)))))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
+    print("  " + os.path.basename(path))
+
+
+def coverage(distance):
+    """How much of a pixel a shape covers, from the signed distance of its centre."""
+    return max(0.0, min(1.0, 0.5 - distance))
+
+
+def over(top, bottom):
+    """Straight-alpha 'top over bottom'."""
+    ta, ba = top[3], bottom[3]
+    a = ta + ba * (1 - ta)
+    if a <= 0:
+        return (0.0, 0.0, 0.0, 0.0)
+    return tuple((top[i] * ta + bottom[i] * ba * (1 - ta)) / a for i in range(3)) + (a,)
+
+
+def with_alpha(colour, alpha):
+    return colour[:3] + (colour[3] * alpha,)
+
+
+def circle(x, y, cx, cy, r):
+    return math.hypot(x - cx, y - cy) - r
+
+
+def box(x, y, cx, cy, hw, hh, radius=0.0):
+    qx, qy = abs(x - cx) - hw + radius, abs(y - cy) - hh + radius
+    return math.hypot(max(qx, 0), max(qy, 0)) + min(max(qx, qy), 0) - radius
+
+
+CLEAR = (0.0, 0.0, 0.0, 0.0)
+BLACK = (0.0, 0.0, 0.0, 1.0)
+
+
+def sight_overlay(x, y, size=512):
+    """A scope seen from behind: black outside the lens, a thin cross with a gap, range marks."""
+    c, r = size / 2, size / 2 - 8
+    d = math.hypot(x - c, y - c)
+    colour = with_alpha(BLACK, coverage(r - d))  # outside the lens
+    lens_tint = with_alpha((0.0, 0.1, 0.05, 0.12), coverage(d - r))
+    colour = over(colour, lens_tint)
+    if d < r:
+        line = min(abs(x - c), abs(y - c)) - 0.9
+        far = max(abs(x - c), abs(y - c))
+        thick = min(abs(x - c), abs(y - c)) - 2.5  # heavy posts towards the rim
+        ink = coverage(line) if far > 14 else 0.0
+        if far > r * 0.55:
+            ink = max(ink, coverage(thick))
+        for k in range(1, 6):  # range marks along both arms
+            for dx, dy in ((k * 28, 0), (-k * 28, 0), (0, k * 28), (0, -k * 28)):
+                ink = max(ink, coverage(circle(x, y, c + dx, c + dy, 2.4)))
+        colour = over(with_alpha(BLACK, ink), colour)
+        dot = coverage(circle(x, y, c, c, 3.0))
+        colour = over(with_alpha((0.95, 0.1, 0.1, 1.0), dot), colour)
+    return colour
+
+
+def bullet_icon(x, y):
+    brass, tip = (0.85, 0.65, 0.25, 1.0), (0.72, 0.38, 0.2, 1.0)
+    body = box(x, y, 32, 40, 10, 18, 2)
+    nose = max(circle(x, y, 32, 22, 10), y - 24)  # the round top of the case
+    point = circle(x, y, 32, 18, 10)
+    colour = with_alpha(brass, coverage(body))
+    colour = over(with_alpha(tip, coverage(min(point, nose))), colour)
+    rim = box(x, y, 32, 56, 11, 2.5)
+    colour = over(with_alpha((0.6, 0.45, 0.18, 1.0), coverage(rim)), colour)
+    shine = box(x, y, 27, 40, 1.5, 14)
+    return over(with_alpha((1.0, 0.95, 0.8, 0.6), coverage(shine)), colour)
+
+
+def coin_icon(x, y):
+    gold, dark = (1.0, 0.8, 0.2, 1.0), (0.75, 0.52, 0.08, 1.0)
+    outer = circle(x, y, 32, 32, 28)
+    colour = with_alpha(dark, coverage(outer))
+    colour = over(with_alpha(gold, coverage(circle(x, y, 32, 32, 24))), colour)
+    ring = abs(circle(x, y, 32, 32, 17)) - 1.5
+    colour = over(with_alpha(dark, coverage(ring)), colour)
+    return over(with_alpha((1.0, 1.0, 0.85, 0.7), coverage(circle(x, y, 24, 22, 5))), colour)
+
+
+def button_background(x, y, pressed, w=256, h=96):
+    top = (0.32, 0.42, 0.24, 1.0) if not pressed else (0.2, 0.27, 0.15, 1.0)
+    bottom = (0.18, 0.24, 0.12, 1.0) if not pressed else (0.14, 0.19, 0.1, 1.0)
+    t = y / h
+    fill = tuple(top[i] * (1 - t) + bottom[i] * t for i in range(3)) + (1.0,)
+    shape = box(x, y, w / 2, h / 2, w / 2 - 2, h / 2 - 2, 18)
+    colour = with_alpha(fill, coverage(shape))
+    border = abs(shape + 3) - 1.5
+    return over(with_alpha((0.85, 0.9, 0.7, 0.9), coverage(border)), colour)
+
+
+def zoom_ring(x, y, size=256):
+    """A ring with ticks, white: the interface tints it and fills it radially."""
+    c = size / 2
+    d = math.hypot(x - c, y - c)
+    band = abs(d - (c - 22)) - 12
+    colour = with_alpha((1.0, 1.0, 1.0, 0.9), coverage(band))
+    angle = math.atan2(y - c, x - c)
+    step = 2 * math.pi / 36
+    tick_distance = abs((angle + step / 2) % step - step / 2) * d
+    tick = max(tick_distance - 1.2, abs(d - (c - 4)) - 4)
+    return over(with_alpha((1.0, 1.0, 1.0, 1.0), coverage(tick)), colour)
+
+
+def zoom_knob(x, y):
+    colour = with_alpha((0.15, 0.15, 0.15, 1.0), coverage(circle(x, y, 32, 32, 28)))
+    colour = over(with_alpha((0.9, 0.9, 0.9, 1.0), coverage(circle(x, y, 32, 32, 24))), colour)
+    return over(with_alpha((0.15, 0.15, 0.15, 1.0), coverage(box(x, y, 32, 20, 3, 10))), colour)
+
+
+def health_bar_back(x, y, w=256, h=32):
+    shape = box(x, y, w / 2, h / 2, w / 2 - 1, h / 2 - 1, h / 2 - 1)
+    colour = with_alpha((0.08, 0.08, 0.08, 0.8), coverage(shape))
+    border = abs(shape + 1.5) - 1.0
+    return over(with_alpha((0.9, 0.9, 0.9, 0.9), coverage(border)), colour)
+
+
+def health_bar_fill(x, y, w=256, h=32):
+    """Red on the left to green on the right, so a horizontal fill reddens as health drops."""
+    t = x / w
+    colour = (0.85 * (1 - t) + 0.2 * t, 0.15 * (1 - t) + 0.8 * t, 0.1, 1.0)
+    shape = box(x, y, w / 2, h / 2, w / 2 - 4, h / 2 - 4, h / 2 - 4)
+    colour = with_alpha(colour, coverage(shape))
+    return over(with_alpha((1.0, 1.0, 1.0, 0.25), coverage(box(x, y, w / 2, 11, w / 2 - 10, 2))), colour)
+
+
+def health_icon(x, y):
+    colour = with_alpha((1.0, 1.0, 1.0, 1.0), coverage(circle(x, y, 32, 32, 28)))
+    cross = min(box(x, y, 32, 32, 16, 6), box(x, y, 32, 32, 6, 16))
+    return over(with_alpha((0.85, 0.1, 0.1, 1.0), coverage(cross)), colour)
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "content", "pictures")
+    os.makedirs(out, exist_ok=True)
+    print("pictures into " + out)
+    pictures = [
+        ("ui_sight_overlay", 512, 512, sight_overlay),
+        ("ui_bullet_icon", 64, 64, bullet_icon),
+        ("ui_coin_icon", 64, 64, coin_icon),
+        ("ui_button", 256, 96, lambda x, y: button_background(x, y, False)),
+        ("ui_button_pressed", 256, 96, lambda x, y: button_background(x, y, True)),
+        ("ui_zoom_ring", 256, 256, zoom_ring),
+        ("ui_zoom_knob", 64, 64, zoom_knob),
+        ("ui_health_bar_back", 256, 32, health_bar_back),
+        ("ui_health_bar_fill", 256, 32, health_bar_fill),
+        ("ui_health_icon", 64, 64, health_icon),
+    ]
+    for name, w, h, pixel in pictures:
+        write_png(os.path.join(out, name + ".png"), w, h, pixel)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# Makes the game's sounds and voice lines into content/sounds/ as small mono OGG files, from
+# nothing but sox (with libsox-fmt-all for OGG) and espeak-ng. The results are committed, so the
+# game needs neither tool; run this again only to change a sound.
+#
+#   tools/make_sounds.sh [output folder]     (default: content/sounds next to this script)
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+out="${1:-$here/../content/sounds}"
+mkdir -p "$out"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+for tool in sox espeak-ng; do
+  command -v "$tool" >/dev/null || { echo "make_sounds: $tool is missing (apt-get install sox libsox-fmt-all espeak-ng)" >&2; exit 1; }
+done
+
+RATE=22050
+tone() { sox -V1 -n -r $RATE -c 1 "$@"; } # tone <file.wav> synth ...
+mul() { awk -v a="$1" -v b="$2" 'BEGIN { print a * b }'; }
+
+# Every sound below ends at -1 dB peak so that volumes set in scenes mean the same for all.
+finish() { # finish <in.wav> <name>
+  # Vorbis quality 1 keeps a few seconds of sound to a few kilobytes.
+  sox -V1 "$1" -r $RATE -c 1 -C 1 "$out/$2.ogg" norm -1
+  echo "  $2.ogg"
+}
+
+echo "sounds into $out"
+
+# --- weapons --------------------------------------------------------------------------------------
+# A shot is a burst of noise for the crack and a low sine for the body, mixed.
+shot() { # shot <name> <crack seconds> <crack lowpass Hz> <thump Hz> <tail seconds>
+  local name=$1 crack=$2 lp=$3 thump=$4 tail=$5
+  tone "$work/$name-c.wav" synth "$crack" whitenoise lowpass "$lp" fade q 0.002 "$crack" "$(mul "$crack" 0.9)"
+  tone "$work/$name-t.wav" synth "$tail" sine "$thump" fade q 0.002 "$tail" "$(mul "$tail" 0.95)"
+  sox -V1 -m -v 1 "$work/$name-c.wav" -v 0.8 "$work/$name-t.wav" "$work/$name.wav" reverb 20 50 30
+  finish "$work/$name.wav" "$name"
+}
+shot gun_bolt_rifle 0.35 4500 70 0.9
+shot gun_semi_auto_rifle 0.22 5000 90 0.6
+shot gun_machine_gun 0.12 3800 110 0.3
+
+# Rocket launcher: a thump, then a hiss that falls away as the rocket leaves.
+tone "$work/rl-hiss.wav" synth 1.6 pinknoise bandpass 1800 1200 fade q 0.05 1.6 1.2
+tone "$work/rl-thump.wav" synth 0.4 sine 55 fade q 0.005 0.4 0.35
+sox -V1 -m "$work/rl-thump.wav" "$work/rl-hiss.wav" "$work/rl.wav"
+finish "$work/rl.wav" gun_rocket_launcher
+
+# Reload: two metal clicks a little apart; empty click: one dry click.
+click() { tone "$1" synth "$2" square "$3" fade q 0.001 "$2" "$(mul "$2" 0.8)" highpass 800; }
+click "$work/k1.wav" 0.03 1800
+click "$work/k2.wav" 0.05 1300
+tone "$work/gap.wav" trim 0 0.35
+sox -V1 "$work/k1.wav" "$work/gap.wav" "$work/k2.wav" "$work/gap.wav" "$work/k1.wav" "$work/reload.wav"
+finish "$work/reload.wav" reload
+click "$work/empty.wav" 0.025 2400
+finish "$work/empty.wav" empty_click
+
+# A brass case on the ground: a few short bright rings, each weaker.
+tone "$work/ring.wav" synth 0.08 sine 4200 sine 5600 remix - fade q 0.001 0.08 0.07
+sox -V1 "$work/ring.wav" "$work/gap.wav" "$work/ring.wav" "$work/ring.wav" "$work/shell.wav" trim 0 0.7
+sox -V1 "$work/shell.wav" "$work/shell2.wav" fade q 0 0.7 0.5
+finish "$work/shell2.wav" shell_drop
+
+# --- explosions and impacts -----------------------------------------------------------------------
+tone "$work/boom.wav" synth 2.6 brownnoise lowpass 500 fade q 0.005 2.6 2.3 reverb 60
+tone "$work/boom-sub.wav" synth 1.2 sine 40 fade q 0.005 1.2 1.1
+sox -V1 -m "$work/boom.wav" "$work/boom-sub.wav" "$work/explosion.wav" overdrive 8
+finish "$work/explosion.wav" explosion
+
+tone "$work/im-metal.wav" synth 0.35 sine 1900 sine 2700 remix - fade q 0.001 0.35 0.33 tremolo 40 30
+finish "$work/im-metal.wav" impact_metal
+tone "$work/im-wood.wav" synth 0.15 brownnoise bandpass 600 400 fade q 0.001 0.15 0.13
+finish "$work/im-wood.wav" impact_wood
+tone "$work/im-sand.wav" synth 0.25 pinknoise lowpass 1200 fade q 0.002 0.25 0.23
+finish "$work/im-sand.wav" impact_sand
+tone "$work/im-water.wav" synth 0.5 whitenoise bandpass 900 1500 tremolo 25 60 fade q 0.01 0.5 0.45
+finish "$work/im-water.wav" impact_water
+
+# --- engines (loops: they start and end at the same level, so the seam does not click) ----------
+tone "$work/rotor.wav" synth 2 brownnoise lowpass 300 tremolo 18 90
+finish "$work/rotor.wav" helicopter_rotor_loop
+tone "$work/boat-a.wav" synth 2 sawtooth 52 lowpass 400
+tone "$work/boat-b.wav" synth 2 brownnoise lowpass 700
+sox -V1 -m "$work/boat-a.wav" "$work/boat-b.wav" "$work/boat.wav" tremolo 8 40
+finish "$work/boat.wav" boat_engine_loop
+tone "$work/hum-a.wav" synth 2 sawtooth 38 lowpass 300
+tone "$work/hum-b.wav" synth 2 brownnoise lowpass 500
+sox -V1 -m "$work/hum-a.wav" "$work/hum-b.wav" "$work/humvee.wav" tremolo 12 30
+finish "$work/humvee.wav" humvee_engine_loop
+
+# --- interface ------------------------------------------------------------------------------------
+tone "$work/ui-click.wav" synth 0.04 sine 1400 fade q 0.001 0.04 0.035
+finish "$work/ui-click.wav" ui_click
+tone "$work/coin-1.wav" synth 0.08 square 988 fade q 0.002 0.08 0.01
+tone "$work/coin-2.wav" synth 0.35 square 1319 fade q 0.002 0.35 0.3
+sox -V1 "$work/coin-1.wav" "$work/coin-2.wav" "$work/coin.wav" lowpass 5000
+finish "$work/coin.wav" coin
+
+# --- music ----------------------------------------------------------------------------------------
+# Calm: four soft chords of two seconds each. Alarm: a pulsing low riff with a siren above.
+chord() { # chord <file> <seconds> <Hz>...
+  local file=$1 len=$2; shift 2
+  local parts=()
+  for f in "$@"; do
+    tone "$work/n-$f.wav" synth "$len" sine "$f" fade t 0.4 "$len" 0.6
+    parts+=("$work/n-$f.wav")
+  done
+  sox -V1 -m "${parts[@]}" "$file"
+}
+chord "$work/c1.wav" 2 220 277.2 329.6
+chord "$work/c2.wav" 2 196 246.9 293.7
+chord "$work/c3.wav" 2 174.6 220 261.6
+chord "$work/c4.wav" 2 196 246.9 329.6
+sox -V1 "$work/c1.wav" "$work/c2.wav" "$work/c3.wav" "$work/c4.wav" "$work/calm.wav" reverb 50
+finish "$work/calm.wav" music_calm_loop
+
+tone "$work/riff.wav" synth 0.25 square 82.4 fade q 0.005 0.25 0.2 repeat 15
+tone "$work/siren.wav" synth 4 sine 600:900 tremolo 0.5 100 vol 0.3
+sox -V1 -m "$work/riff.wav" "$work/siren.wav" "$work/alarm.wav" lowpass 3000
+finish "$work/alarm.wav" music_alarm_loop
+
+# --- voice lines ----------------------------------------------------------------------------------
+# espeak-ng speaks; a band-pass and a little drive make it sound like a field radio.
+voice() { # voice <name> <text>
+  espeak-ng -v en-us+m3 -s 150 -p 35 -w "$work/v.wav" "$2"
+  sox -V1 "$work/v.wav" "$work/v2.wav" highpass 300 lowpass 3200 overdrive 6 pad 0.05 0.1
+  finish "$work/v2.wav" "voice_$1"
+}
+voice kill_them_all "Kill them all!"
+voice kill_em_all "Kill 'em all!"
+voice mission_accomplished "Mission accomplished."
+voice mission_failed "Mission failed."
+voice you_are_spotted "You are spotted!"
+voice enemy_spotted "Enemy spotted!"
+voice enemy_down "Enemy down."
+voice head_shot "Head shot!"
+voice golden_bullet "One shot, one kill."
+voice request_air_support "Requesting air support!"
+voice open_fire "Open fire!"
+voice under_heavy_fire "We are under heavy fire!"
+voice shoot_for_head "Shoot for the head!"
+voice try_again "Try again, soldier."
+voice try_some_other_time "Try some other time."
+voice you_are_not_good "You are not good enough."
+voice you_are_not_for_this_job "You are not cut out for this job."
+voice looser "You lose."
+voice here_they_come "Here they come!"
+voice next_wave "Next wave incoming!"
+voice reloading "Reloading!"
+voice take_cover "Take cover!"
+voice player_killed "Argh!"
+for n in 1 2 3 4 5; do
+  word=(zero one two three four five)
+  voice "men_left_$n" "${word[$n]} men left."
+done
+
+echo "done: $(du -ch "$out"/*.ogg | tail -1 | cut -f1) in $(ls "$out"/*.ogg | wc -l) files"
