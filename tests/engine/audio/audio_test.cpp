@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/audio/audio.h"
 
@@ -211,6 +212,22 @@ TEST_F(Audio, TheMixerDevicePlaysAndStopsOnSdlsSilentDriver) {
   EXPECT_EQ(audio_device(), AudioDevice::Recording);
   s.play();
   EXPECT_EQ(played_sounds().size(), 1u);
+}
+
+TEST(GameSounds, EveryCommittedSoundLoadsWithALengthOfAFewSeconds) {
+  World world{1, GUNSIGHT_CONTENT_DIR};
+  LogCapture log;
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(GUNSIGHT_CONTENT_DIR) + "/sounds")) {
+    if (entry.path().extension() != ".ogg") continue;
+    AudioClip clip = load_clip(entry.path().stem().string());
+    ASSERT_TRUE(clip) << entry.path();
+    EXPECT_GT(clip.length(), 0.01f) << entry.path();
+    EXPECT_LT(clip.length(), 10.0f) << entry.path();
+    count += 1;
+  }
+  EXPECT_GT(count, 0);
+  EXPECT_FALSE(log.contains("audio:"));
 }
 
 } // namespace
