@@ -269,7 +269,7 @@ public:
   /// Queues a frame's pointers, in order. Stationary entries change nothing.
   void process_pointers(const std::vector<Pointer>& pointers);
 
-  /// The objects' rectangle in pixels; the whole screen for an object on no canvas.
+  /// The object's rectangle in pixels; the whole screen for an object on no canvas.
   Rect screen_rect(const GameObject& object) const;
   /// The top-most graphic's object under `position`, or null.
   GameObject* hit_test(World& world, Vec2 position) const;
