@@ -107,7 +107,9 @@ struct ClipPlayer::Playback {
     for (int layer = 0; layer < MAX_LAYERS; ++layer) {
       bool any = false;
       for (Track& t : tracks) {
-        if (!t.enabled || t.layer != layer || t.weight <= 0) continue;
+        // A clip that has just faded out still poses this frame, at weight 0: the parts it
+        // moved come back to rest instead of stopping a hair short of it.
+        if (!t.enabled || t.layer != layer) continue;
         if (!t.bound) bind(t, owner);
         if (!any) {
           for (Channel& c : channels) {
@@ -122,6 +124,7 @@ struct ClipPlayer::Playback {
           if (t.channels[i] < 0) continue;
           Channel& c = channels[static_cast<size_t>(t.channels[i])];
           const anim::Curve& curve = t.clip->curves[i];
+          c.touched = true;
           c.sum_weight += t.weight;
           if (curve.property == anim::Property::Rotation) {
             Quat q = curve.turn_at(at);
@@ -141,7 +144,6 @@ struct ClipPlayer::Playback {
         float mix = std::min(c.sum_weight, 1.0f) * layer_weight;
         if (c.property == anim::Property::Rotation) c.out_turn = slerp(c.out_turn, c.sum_turn.normalized(), mix);
         else c.out_vector = lerp(c.out_vector, c.sum_vector / c.sum_weight, mix);
-        c.touched = true;
       }
     }
     for (Channel& c : channels) {
@@ -166,9 +168,11 @@ struct ClipPlayer::Playback {
       if (t.fade_rate <= 0) t.weight = t.target;
       else if (t.weight < t.target) t.weight = std::min(t.target, t.weight + t.fade_rate * dt);
       else t.weight = std::max(t.target, t.weight - t.fade_rate * dt);
-      if (t.weight <= 0 && t.target <= 0) t.enabled = false;
     }
-    if (any) pose(owner);
+    if (!any) return;
+    pose(owner);
+    for (Track& t : tracks)
+      if (t.weight <= 0 && t.target <= 0) t.enabled = false;
   }
 };
 
@@ -205,12 +209,10 @@ bool ClipPlayer::cross_fade(std::string_view clip, float seconds, int layer) {
   bool fade = seconds > 0;
   for (auto& t : p.tracks) {
     if (&t == track || !t.enabled || t.layer != layer) continue;
+    // Without a fade the others drop out at once; they pose their parts back to rest as they go.
     t.target = 0;
     t.fade_rate = fade ? 1.0f / seconds : 0;
-    if (!fade) {
-      t.enabled = false;
-      t.weight = 0;
-    }
+    if (!fade) t.weight = 0;
   }
   // A clip fading in while it still plays goes on from where it is; anything else starts over.
   if (!fade || !track->enabled || Playback::finished(*track)) {
