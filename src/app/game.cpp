@@ -6,11 +6,13 @@
 
 #include "app/match_report.h"
 #include "common/register.h"
+#include "engine/audio/audio.h"
 #include "engine/device/device.h"
 #include "engine/engine.h"
 #include "engine/net/analytics.h"
 #include "engine/net/http.h"
 #include "engine/storage/settings_store.h"
+#include "engine/widgets/widgets.h"
 #include "engine/window/window.h"
 #include "session/GameManager.h"
 #include "session/register.h"
@@ -100,6 +102,8 @@ int run_windowed(engine::World& world, const Options& options) {
 } // namespace
 
 void register_all_types() {
+  engine::register_widget_types();
+  engine::register_audio_types();
   common::register_types();
   ui::register_types();
   session::register_types();
@@ -119,13 +123,18 @@ int run(const Options& options) {
                                : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   engine::log_info("seed " + std::to_string(seed));
   register_all_types();
+  engine::open_audio(options.headless);
   engine::World world(seed);
   PlatformPump pump;
   world.add_system(pump);
+  engine::UiSystem ui;
+  world.add_system(ui);
 
   if (options.level > 0) session::GameManager::level_no = options.level;
   if (!world.load_scene(options.level > 0 ? MATCH_SCENE : FIRST_SCENE)) return 1;
-  return options.headless ? run_headless(world, options) : run_windowed(world, options);
+  int code = options.headless ? run_headless(world, options) : run_windowed(world, options);
+  engine::close_audio();
+  return code;
 }
 
 } // namespace app

@@ -100,9 +100,11 @@ void game_starter::on_start() {
   GameManager::soldier_killed = 0;
   for (const auto& o : start_objs)
     if (o) o->set_active(false);
+  if (engine::Text* text = level_show_text.get()) text->text = std::to_string(level_no);
   if (ui::InGameGUI* gui = gui_script.get()) {
     if (GameManager::level_no != 1) gui->show_ad_without_date_checker("");
     gui->Show_Banner();
+    gui->stop_sounds();
   }
 }
 
@@ -113,6 +115,7 @@ void game_starter::start_the_game() {
   engine::time().time_scale = 1;
   if (ui::InGameGUI* gui = gui_script.get()) {
     gui->Hide_Banner();
+    gui->play_sounds();
     gui->Mode = ui::InGameGUI::PLAYING;
   }
   if (engine::GameObject* tut = world.find_with_tag(tags::TUT_MANAGER)) tut->send_message(messages::CUSTOM_START);
@@ -137,6 +140,7 @@ void game_starter::describe(engine::TypeBuilder<game_starter>& t) {
   t.field<&game_starter::prefabs_enemy_objs>("prefabs_enemy_objs", "enemy templates; 0 is the soldier");
   t.field<&game_starter::env_array>("env_array", "environment template per level; entry 0 unused");
   t.field<&game_starter::env_array_pos>("env_array_pos", "environment placement per level");
+  t.field<&game_starter::level_show_text>("level_show_text", "text showing the level number");
   t.field<&game_starter::start_panel>("start_panel");
   t.field<&game_starter::tutorial_panel>("tutorial_panel");
   t.field<&game_starter::start_objs>("start_objs", "hidden until the start");

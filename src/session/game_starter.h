@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/widgets/widgets.h"
 #include "ui/InGameGUI.h"
 
 namespace common {
@@ -24,6 +25,7 @@ public:
   std::vector<engine::TemplateRef> prefabs_enemy_objs; // entry 0 is the enemy soldier
   std::vector<engine::TemplateRef> env_array;          // by level number; entry 0 is not read
   std::vector<engine::ObjectRef> env_array_pos;        // where each level's environment goes
+  engine::Ref<engine::Text> level_show_text; // the level number on the start panel
   engine::ObjectRef start_panel;
   engine::ObjectRef tutorial_panel;
   std::vector<engine::ObjectRef> start_objs; // hidden until the match starts

@@ -1,5 +1,8 @@
 #include "ui/InGameGUI.h"
 
+#include "common/names.h"
+#include "engine/audio/audio.h"
+
 namespace ui {
 
 void InGameGUI::on_create() { Mode = PLAYING; }
@@ -16,6 +19,16 @@ engine::Routine InGameGUI::permit_to_fire() {
   can_fire = true;
 }
 
+namespace {
+void mute_ambient(const engine::World& world, bool mute) {
+  engine::GameObject* ambient = world.find_with_tag(common::tags::RANDOM_SOUNDS);
+  if (auto* source = ambient ? ambient->get_component<engine::AudioSource>() : nullptr) source->set_mute(mute);
+}
+} // namespace
+
+void InGameGUI::stop_sounds() { mute_ambient(game_object().world(), true); }
+void InGameGUI::play_sounds() { mute_ambient(game_object().world(), false); }
+
 // The ad layer is not part of this build yet; the requests are logged so a run shows where ads
 // would appear.
 void InGameGUI::Show_Banner() { engine::log_debug("banner requested (no ad layer in this build)"); }
@@ -28,6 +41,8 @@ void InGameGUI::show_ad_without_date_checker(std::string ad_is) {
 void InGameGUI::describe(engine::TypeBuilder<InGameGUI>& t) {
   t.name("InGameGUI");
   t.message<&InGameGUI::game_is_ended>("game_is_ended");
+  t.message<&InGameGUI::stop_sounds>("stop_sounds");
+  t.message<&InGameGUI::play_sounds>("play_sounds");
   t.message<&InGameGUI::Show_Banner>("Show_Banner");
   t.message<&InGameGUI::Hide_Banner>("Hide_Banner");
   t.message<&InGameGUI::show_ad_without_date_checker>("show_ad_without_date_checker");

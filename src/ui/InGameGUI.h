@@ -27,6 +27,9 @@ public:
   void game_is_ended(bool status);
   /// Run as a timed routine by the start of the match: firing is permitted 0.3 s later.
   engine::Routine permit_to_fire();
+  /// Mute / unmute the ambient sounds: the audio source of the object tagged "random_sounds".
+  void stop_sounds();
+  void play_sounds();
   void Show_Banner();
   void Hide_Banner();
   void show_ad_without_date_checker(std::string ad_is);

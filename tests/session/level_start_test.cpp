@@ -117,6 +117,18 @@ TEST_F(LevelStart, TheMatchWaitsFrozenUntilTheStartButton) {
   EXPECT_EQ(heard("tut:custom_start"), 1u);
 }
 
+TEST_F(LevelStart, TheStartPanelShowsTheLevelAndTheAmbienceIsMutedUntilTheStart) {
+  GameManager::level_no = 2;
+  load();
+  world->step(0.02f);
+  auto* text = world->find("start_panel/level_text")->get_component<engine::Text>();
+  auto* ambience = world->find_with_tag("random_sounds")->get_component<engine::AudioSource>();
+  EXPECT_EQ(text->text, "2");
+  EXPECT_TRUE(ambience->mute());
+  starter().start_the_game();
+  EXPECT_FALSE(ambience->mute());
+}
+
 TEST_F(LevelStart, StartingWithoutATutorialManagerSaysSoAndGoesOn) {
   engine::settings().set_int("tut", 3);
   load({.with_tut_manager = false});

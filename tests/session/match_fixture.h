@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "common/register.h"
+#include "engine/audio/audio.h"
+#include "engine/widgets/widgets.h"
 #include "engine/engine.h"
 #include "engine/storage/settings_store.h"
 #include "session/GameManager.h"
@@ -73,6 +75,8 @@ struct MatchOptions {
 };
 
 inline void register_match_types() {
+  engine::register_widget_types();
+  engine::register_audio_types();
   common::register_types();
   ui::register_types();
   session::register_types();
@@ -104,7 +108,8 @@ inline bool load_match(engine::World& world, const MatchOptions& o) {
     {"name": "enemy_spawner", "tag": "enemy_spawner", "components": [{"type": "enemy_spawner",
       "number_of_humvees": [0, 1, 2], "number_of_helis": [0, 1, 0], "number_of_tank": [0, 3, 3]}]},
     {"name": "Player", "tag": "Player", "components": [{"type": "bird_movement_1"}, {"type": "heli_static_movement"}]},
-    {"name": "start_panel"},
+    {"name": "start_panel", "children": [{"name": "level_text", "components": [{"type": "Text", "text": "?"}]}]},
+    {"name": "ambience", "tag": "random_sounds", "components": [{"type": "AudioSource"}]},
     {"name": "tutorial", "active": false},
     {"name": "controls"},
     {"name": "level_base", "position": [0, 0, 100], "rotation": [0, 0, 0]},
@@ -115,6 +120,7 @@ inline bool load_match(engine::World& world, const MatchOptions& o) {
     {"name": "starter", "components": [{"type": "game_starter",
       "prefabs_enemy_objs": [)" + prefabs + R"(], "env_array": [null, "test_env", "test_env"],
       "env_array_pos": [null, "level_base", "level_base"], "start_panel": "start_panel",
+      "level_show_text": "start_panel/level_text",
       "tutorial_panel": "tutorial", "start_objs": ["controls"], "player": "Player"}]}
   ]})";
   return world.load_scene_text("assult_scene", scene);
