@@ -20,9 +20,9 @@
 //   world.add_system(navigation);
 //   ... a NavSurface in the scene, or navigation.build() once the walkable objects are in place.
 //
-// Costs: building is a one-off of a few milliseconds for a 100 m field at the default cell size
-// (it grows with the area over the cell size squared). The crowd step costs about linearly in the
-// agents (neighbour queries are bounded); capacity is MAX_AGENTS.
+// Costs: building is a one-off that grows with the area over the cell size squared. The crowd step
+// grows about linearly with the agents (neighbour queries are bounded): about 0.3 ms for 50 agents
+// on a 100 m field in a release build. Capacity is MAX_AGENTS.
 
 #include <memory>
 #include <string>
