@@ -1,0 +1,34 @@
+#pragma once
+// The carrier in environments marked static: the rig hovers where the level put it, level, and
+// only the view turns. Also the two small pieces that hang things on the carrier: `go_into_heli`
+// rides an object along in the player's helicopter, `lookat` turns an object once to face the
+// object tagged "look".
+
+#include "engine/engine.h"
+
+namespace player {
+
+class heli_static_movement : public engine::Component {
+public:
+  engine::ObjectRef trans; // its own object
+
+  void on_start() override;
+  static void describe(engine::TypeBuilder<heli_static_movement>& t);
+};
+
+class go_into_heli : public engine::Component {
+public:
+  /// Moves its object under the object tagged "player_heli", where it stands in the world.
+  void on_start() override;
+  static void describe(engine::TypeBuilder<go_into_heli>& t);
+};
+
+class lookat : public engine::Component {
+public:
+  engine::ObjectRef look; // the object tagged "look"
+
+  void on_start() override;
+  static void describe(engine::TypeBuilder<lookat>& t);
+};
+
+} // namespace player

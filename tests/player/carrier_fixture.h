@@ -1,0 +1,127 @@
+#pragma once
+// A small match scene for the carrier: the display with GameManager, a spawner with an empty quota,
+// an environment (tagged "env") holding a waypoint container, soldiers, and the player rig with one
+// carrier component. A `Heard` probe counts the named messages its object receives.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/register.h"
+#include "engine/engine.h"
+#include "engine/storage/settings_store.h"
+#include "player/game_data.h"
+#include "player/golden_effect_controller.h"
+#include "player/register.h"
+#include "session/GameManager.h"
+#include "session/register.h"
+#include "ui/register.h"
+#include "ui/tutorial.h"
+
+namespace player::testing {
+
+/// Counts what its object is told, by "<object>:<message>".
+class Heard : public engine::Component {
+public:
+  static std::map<std::string, int>& counts() {
+    static std::map<std::string, int> c;
+    return c;
+  }
+  static int of(const std::string& object, const std::string& message) {
+    auto it = counts().find(object + ":" + message);
+    return it == counts().end() ? 0 : it->second;
+  }
+  void show_enemy() { note("show_enemy"); }
+  void start_action() { note("start_action"); }
+
+  static void describe(engine::TypeBuilder<Heard>& t) {
+    t.name("Heard");
+    t.message<&Heard::show_enemy>("show_enemy");
+    t.message<&Heard::start_action>("start_action");
+  }
+
+private:
+  void note(const std::string& message) { counts()[game_object().name() + ":" + message] += 1; }
+};
+
+struct Waypoint {
+  std::string name;
+  engine::Vec3 at;
+  float speed = 5;
+  bool alert = false;
+  bool fail = false;
+  bool interjection = false;
+  bool has_speed_giver = true;
+};
+
+struct CarrierScene {
+  std::vector<Waypoint> points;
+  std::string carrier = "bird_movement_1";
+  std::string container_tag = "heli_wandering_pos";
+  bool with_container = true;
+  bool with_env = true;
+  bool with_gui = true;
+  engine::Vec3 rig_at{0, 20, 0};
+  int soldiers = 2;
+};
+
+inline void register_carrier_types() {
+  common::register_types();
+  ui::register_types();
+  session::register_types();
+  player::register_types();
+  engine::types().add<Heard>();
+}
+
+inline std::string vec(engine::Vec3 v) {
+  return "[" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + "]";
+}
+
+inline std::string waypoint_json(const Waypoint& w) {
+  std::string json = R"({"name": ")" + w.name + R"(", "position": )" + vec(w.at);
+  if (w.has_speed_giver)
+    json += R"(, "components": [{"type": "speed_giver", "speed": )" + std::to_string(w.speed) +
+            R"(, "can_alert": )" + (w.alert ? "true" : "false") + R"(, "can_fail_level": )" +
+            (w.fail ? "true" : "false") + R"(, "interjection_point": )" + (w.interjection ? "true" : "false") + "}]";
+  return json + "}";
+}
+
+inline std::string carrier_scene_json(const CarrierScene& s) {
+  std::string points;
+  for (const Waypoint& w : s.points) points += (points.empty() ? "" : ", ") + waypoint_json(w);
+  std::string container =
+      R"({"name": "path", "tag": ")" + s.container_tag + R"(", "children": [)" + points + "]}";
+  std::string objects;
+  auto add = [&objects](const std::string& o) { objects += (objects.empty() ? "" : ",\n") + o; };
+  if (s.with_gui)
+    add(R"({"name": "ingamegui", "tag": "ingamegui", "components": [{"type": "InGameGUI"}, {"type": "GameManager"}]})");
+  add(R"({"name": "enemy_spawner", "tag": "enemy_spawner", "components": [{"type": "enemy_spawner",
+          "number_of_humvees": [0, 0], "number_of_helis": [0, 0]}]})");
+  if (s.with_env)
+    add(R"({"name": "env", "tag": "env", "components": [{"type": "Heard"}], "children": [)" +
+        (s.with_container ? container : "") + "]}");
+  else if (s.with_container)
+    add(container);
+  for (int i = 0; i < s.soldiers; ++i)
+    add(R"({"name": "soldier )" + std::to_string(i) + R"(", "tag": "enemy_soldier", "components": [{"type": "Heard"}]})");
+  add(R"({"name": "Player", "tag": "Player", "position": )" + vec(s.rig_at) + R"(, "components": [{"type": ")" +
+      s.carrier + R"("}]})");
+  return R"({"objects": [)" + objects + "]}";
+}
+
+/// Starts every test from a fresh session: nothing stored, no golden bullet, no tutorial, no
+/// catalogue remembered from an earlier world.
+inline void reset_player_session() {
+  game_data::forget_instance();
+  session::GameManager::level_no = 1;
+  session::GameManager::waves_completed = false;
+  golden_effect_controller::is_golden_bullet = false;
+  ui::tutorial::is_tut_running = false;
+  Heard::counts().clear();
+  engine::install_settings(std::make_unique<engine::SettingsStore>());
+}
+
+inline constexpr float FRAME = 1.0f / 60;
+
+} // namespace player::testing
