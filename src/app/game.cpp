@@ -6,11 +6,14 @@
 
 #include "app/match_report.h"
 #include "common/register.h"
+#include "engine/animation/animation.h"
 #include "engine/audio/audio.h"
 #include "engine/device/device.h"
 #include "engine/engine.h"
 #include "engine/net/analytics.h"
+#include "engine/navigation/navigation.h"
 #include "engine/net/http.h"
+#include "engine/physics/physics.h"
 #include "engine/storage/settings_store.h"
 #include "engine/widgets/widgets.h"
 #include "engine/window/window.h"
@@ -102,6 +105,9 @@ int run_windowed(engine::World& world, const Options& options) {
 } // namespace
 
 void register_all_types() {
+  engine::register_physics_types();
+  engine::register_navigation_types();
+  engine::register_animation_types();
   engine::register_widget_types();
   engine::register_audio_types();
   common::register_types();
@@ -127,6 +133,9 @@ int run(const Options& options) {
   engine::World world(seed);
   PlatformPump pump;
   world.add_system(pump);
+  engine::PhysicsWorld physics(world);
+  engine::NavigationSystem navigation(world);
+  world.add_system(navigation);
   engine::UiSystem ui;
   world.add_system(ui);
 
