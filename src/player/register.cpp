@@ -1,5 +1,6 @@
 #include "player/register.h"
 
+#include "player/animation_acc_time.h"
 #include "player/bird_movement.h"
 #include "player/game_data.h"
 #include "player/heli_static_movement.h"
@@ -15,6 +16,7 @@ void register_types() {
   engine::types().add<heli_static_movement>();
   engine::types().add<go_into_heli>();
   engine::types().add<lookat>();
+  engine::types().add<animation_acc_time>();
 }
 
 } // namespace player

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/register.h"
+#include "engine/animation/animation.h"
 #include "engine/engine.h"
 #include "engine/storage/settings_store.h"
 #include "player/game_data.h"
@@ -67,6 +68,7 @@ struct CarrierScene {
 };
 
 inline void register_carrier_types() {
+  engine::register_animation_types();
   common::register_types();
   ui::register_types();
   session::register_types();
