@@ -8,6 +8,7 @@
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "engine/log.h"
@@ -96,8 +97,7 @@ std::string where(const Component& c) { return c.type().name() + " on \"" + c.ga
 // --- the registry of worlds ----------------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld(World& world) : impl_(std::make_unique<Impl>(world)) {
-  for (const auto& r : registry())
-    assert(r.world != &world && "a World has one physics world");
+  assert(!of(world) && "a World has one physics world");
   registry().push_back({&world, this});
   world.add_system(*this);
   // Colliders and bodies enabled before the physics existed.
