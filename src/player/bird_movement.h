@@ -1,7 +1,7 @@
 #pragma once
 // The player's carrier on a path: the rig (tagged "Player") flies or sails along the waypoints of
 // its environment's container, turning smoothly towards the next one, and loops back to the first
-// after the last. Each waypoint's `speed_giver` sets the speed of the leg that starts there and
+// after the last. Each waypoint's `speed_giver` sets the speed of the leg that leads to it and
 // marks alarm and fail points. `bird_movement_1` is the helicopter (container "heli_wandering_pos",
 // a wave shown at every point), `bird_movement_Boat` the boat (container "boat_wandering_pos").
 //
