@@ -17,6 +17,7 @@
 #include "engine/storage/settings_store.h"
 #include "engine/widgets/widgets.h"
 #include "engine/window/window.h"
+#include "player/register.h"
 #include "session/GameManager.h"
 #include "session/register.h"
 #include "ui/register.h"
@@ -113,6 +114,7 @@ void register_all_types() {
   common::register_types();
   ui::register_types();
   session::register_types();
+  player::register_types();
 }
 
 int run(const Options& options) {

@@ -11,15 +11,19 @@ namespace engine {
 class GameObject;
 class Component;
 
+// The world is part of a handle: a class-wide field can outlive the world its handle came from (tests
+// make many worlds), and must then read as empty rather than as whatever holds the slot now.
 struct ObjectId {
   uint32_t index = 0;
   uint32_t generation = 0; // 0: never pointed at anything
+  uint32_t world = 0;
   friend bool operator==(ObjectId, ObjectId) = default;
 };
 
 struct ComponentId {
   uint32_t index = 0;
   uint32_t generation = 0;
+  uint32_t world = 0;
   friend bool operator==(ComponentId, ComponentId) = default;
 };
 

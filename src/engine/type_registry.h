@@ -54,6 +54,7 @@ public:
   ComponentId map(ComponentId id) const;
 
 private:
+  // A copy never crosses worlds, so index and generation tell handles apart.
   static uint64_t key(ObjectId id) { return (uint64_t{id.generation} << 32) | id.index; }
   static uint64_t key(ComponentId id) { return (uint64_t{id.generation} << 32) | id.index; }
   std::unordered_map<uint64_t, ObjectId> objects_;

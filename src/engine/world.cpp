@@ -22,6 +22,8 @@ Component* resolve(ComponentId id) { return current_world ? current_world->compo
 
 World::World(uint64_t seed, std::string content_dir)
     : content_dir_(content_dir.empty() ? engine::content_dir() : std::move(content_dir)), random_(seed) {
+  static uint32_t worlds_made = 0;
+  serial_ = ++worlds_made;
   live_worlds().push_back(this);
   current_world = this;
   objects_.emplace_back();    // index 0 is never used, so a zero handle is always empty
@@ -56,7 +58,7 @@ GameObject& World::new_object(std::string name, GameObject* parent, bool dormant
     objects_.emplace_back();
   }
   ObjectSlot& slot = objects_[index];
-  slot.object.reset(new GameObject(*this, ObjectId{index, slot.generation}, std::move(name)));
+  slot.object.reset(new GameObject(*this, ObjectId{index, slot.generation, serial_}, std::move(name)));
   GameObject& o = *slot.object;
   o.dormant_ = dormant;
   if (parent) {
@@ -73,13 +75,13 @@ GameObject& World::create_object(std::string name, GameObject* parent) {
 }
 
 GameObject* World::object(ObjectId id) const {
-  if (id.index == 0 || id.index >= objects_.size()) return nullptr;
+  if (id.world != serial_ || id.index == 0 || id.index >= objects_.size()) return nullptr;
   const ObjectSlot& slot = objects_[id.index];
   return slot.generation == id.generation ? slot.object.get() : nullptr;
 }
 
 Component* World::component(ComponentId id) const {
-  if (id.index == 0 || id.index >= components_.size()) return nullptr;
+  if (id.world != serial_ || id.index == 0 || id.index >= components_.size()) return nullptr;
   const ComponentSlot& slot = components_[id.index];
   return slot.generation == id.generation ? slot.component : nullptr;
 }
@@ -95,7 +97,7 @@ Component& World::attach(GameObject& o, const TypeInfo& type) {
     components_.emplace_back();
   }
   components_[index].component = c.get();
-  c->id_ = ComponentId{index, components_[index].generation};
+  c->id_ = ComponentId{index, components_[index].generation, serial_};
   c->object_ = &o;
   c->type_ = &type;
   o.dispatch_.push_back({c.get(), type.handler_table(), type.handler_count()});

@@ -214,6 +214,7 @@ private:
   bool routine_alive(RoutineId id) const;
   void resume(size_t index);
 
+  uint32_t serial_ = 0; // which world this is, in handles
   std::string content_dir_;
   Time time_;
   Random random_;

@@ -139,3 +139,27 @@ TEST(RandomSource, IntegerRangesExcludeTheirMaximumAndRealRangesIncludeBothEnds)
 
 } // namespace
 } // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+TEST(Handles, AHandleFromAnEndedWorldReadsEmptyInTheNextOne) {
+  register_test_types();
+  ObjectRef old;
+  Ref<Recorder> old_recorder;
+  {
+    World first;
+    GameObject& o = first.create_object("first");
+    old = &o;
+    old_recorder = o.add_component<Recorder>();
+  }
+  World second;
+  GameObject& o = second.create_object("second"); // takes the same slot
+  o.add_component<Idle>();
+  EXPECT_EQ(o.id().index, old.id().index);
+  EXPECT_FALSE(old);
+  EXPECT_EQ(old_recorder.get(), nullptr);
+}
+
+} // namespace
+} // namespace engine::testing
