@@ -279,5 +279,25 @@ TEST_F(Rendering, GlowingParticlesBrightenTheViewWhereTheyAre) {
   EXPECT_EQ(renderer.stats().particles, 3);
 }
 
+TEST(DemoEnvironment, LoadsWithoutComplaintAndDrawsItsSoldiersInAFewDrawCalls) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  register_render_types();
+  auto window = Window::open("demo", 1280, 720);
+  ASSERT_NE(window, nullptr);
+  World world{1, GUNSIGHT_CONTENT_DIR};
+  Renderer renderer;
+  ASSERT_TRUE(renderer.open(*window));
+  world.add_system(renderer);
+  LogCapture log;
+  ASSERT_TRUE(world.load_scene("demo"));
+  for (int i = 0; i < 30; ++i) world.step(1.0f / 30); // let the smoke rise
+  for (const LogLine& line : log.lines()) EXPECT_LT(line.level, LogLevel::Warning) << line.text;
+  const RenderStats& s = renderer.stats();
+  EXPECT_GT(s.instances, 14 * 8); // every soldier part at least
+  EXPECT_GT(s.particles, 20);
+  EXPECT_LT(s.draw_calls, 60);
+  renderer.save_screenshot(::testing::TempDir() + "demo_environment.png");
+}
+
 } // namespace
 } // namespace engine
