@@ -330,6 +330,25 @@ bool ContentLoader::build_scene_text(World& world, const std::string& name, std:
   for (const json& o : j["objects"]) build_object(world, o, nullptr, ctx);
   ctx.resolve();
   roots = ctx.roots;
+  // Included scenes come after the scene's own objects, each resolving its own references. The
+  // depth bound stops scenes that include each other.
+  static int include_depth = 0;
+  if (j.contains("include") && include_depth >= 4) {
+    log_error(file + ": includes nest too deep");
+  } else if (j.contains("include")) {
+    ++include_depth;
+    if (!j["include"].is_array()) log_error(file + ": \"include\" must list scene names");
+    for (const json& other : j.value("include", json::array())) {
+      std::vector<GameObject*> more;
+      std::string other_name = other.is_string() ? other.get<std::string>() : std::string();
+      if (other_name == name || !is_resource_name(other_name)) {
+        log_error(file + ": cannot include " + other.dump());
+        continue;
+      }
+      if (build_scene_file(world, other_name, more)) roots.insert(roots.end(), more.begin(), more.end());
+    }
+    --include_depth;
+  }
   return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Private to the engine: builds objects from scene and template files.
 //
-// A file holds objects as JSON. A scene is {"objects": [object, ...]}; a template is one object.
+// A file holds objects as JSON. A scene is {"objects": [object, ...]}, optionally with
+// "include": ["other scene", ...], whose objects are added after its own; a template is one object.
 // An object:
 //   {"name": "soldier", "tag": "enemy_soldier", "layer": 8, "active": true,
 //    "position": [x, y, z], "rotation": [pitch, yaw, roll] (degrees), "scale": [x, y, z],

@@ -158,12 +158,52 @@ TEST_F(Content, ABackgroundLoadReportsProgressAndWaitsForActivation) {
   EXPECT_NE(world.find_with_tag("base"), nullptr);
 }
 
+TEST(ContentInclude, ScenesThatIncludeEachOtherStopWithALogLine) {
+  register_test_types();
+  World world{1, test_content()};
+  LogCapture log;
+  ASSERT_TRUE(world.load_scene("loop_a"));
+  world.step(0.02f);
+  EXPECT_TRUE(log.contains("includes nest too deep"));
+  EXPECT_NE(world.find("a"), nullptr);
+  EXPECT_NE(world.find("b"), nullptr);
+}
+
 TEST_F(Content, ABackgroundLoadOfAMissingSceneFails) {
   LogCapture log;
   auto op = world.load_scene_async("no_such_scene");
   world.step(0.02f);
   EXPECT_TRUE(op->is_done());
   EXPECT_TRUE(op->failed());
+}
+
+} // namespace
+} // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+TEST(ContentInclude, ASceneCanIncludeAnotherScenesObjects) {
+  register_test_types();
+  World world{1, test_content()};
+  ASSERT_TRUE(world.load_scene("with_include"));
+  world.step(0.02f);
+  EXPECT_NE(world.find("own"), nullptr);
+  GameObject* squad = world.find("squad 1");
+  ASSERT_NE(squad, nullptr);
+  EXPECT_EQ(squad->get_component<Fields>()->target.get(), squad->transform().find("leader"));
+  EXPECT_NE(world.find_with_tag("base"), nullptr);
+}
+
+TEST(ContentInclude, ScenesThatIncludeEachOtherStopWithALogLine) {
+  register_test_types();
+  World world{1, test_content()};
+  LogCapture log;
+  ASSERT_TRUE(world.load_scene("loop_a"));
+  world.step(0.02f);
+  EXPECT_TRUE(log.contains("includes nest too deep"));
+  EXPECT_NE(world.find("a"), nullptr);
+  EXPECT_NE(world.find("b"), nullptr);
 }
 
 } // namespace
