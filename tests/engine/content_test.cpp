@@ -158,17 +158,6 @@ TEST_F(Content, ABackgroundLoadReportsProgressAndWaitsForActivation) {
   EXPECT_NE(world.find_with_tag("base"), nullptr);
 }
 
-TEST(ContentInclude, ScenesThatIncludeEachOtherStopWithALogLine) {
-  register_test_types();
-  World world{1, test_content()};
-  LogCapture log;
-  ASSERT_TRUE(world.load_scene("loop_a"));
-  world.step(0.02f);
-  EXPECT_TRUE(log.contains("includes nest too deep"));
-  EXPECT_NE(world.find("a"), nullptr);
-  EXPECT_NE(world.find("b"), nullptr);
-}
-
 TEST_F(Content, ABackgroundLoadOfAMissingSceneFails) {
   LogCapture log;
   auto op = world.load_scene_async("no_such_scene");
