@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/render/render.h"
 #include "engine/window/window.h"
+#include "pin_gl_driver.h"
 
 namespace engine {
 namespace {
@@ -49,6 +50,7 @@ protected:
     register_render_types();
     window = Window::open("render test", 1280, 720).release();
     ASSERT_NE(window, nullptr);
+    testing::pin_gl_driver();
   }
   static void TearDownTestSuite() {
     delete window;
@@ -284,6 +286,7 @@ TEST(DemoEnvironment, LoadsWithoutComplaintAndDrawsItsSoldiersInAFewDrawCalls) {
   register_render_types();
   auto window = Window::open("demo", 1280, 720);
   ASSERT_NE(window, nullptr);
+  testing::pin_gl_driver();
   World world{1, GUNSIGHT_CONTENT_DIR};
   Renderer renderer;
   ASSERT_TRUE(renderer.open(*window));
