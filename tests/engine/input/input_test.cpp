@@ -1,0 +1,225 @@
+// The input state: touch phases and deltas frame by frame, keys, mouse and controller axes.
+
+#include <gtest/gtest.h>
+
+#include "engine/input/input.h"
+#include "engine/log.h"
+
+namespace engine::testing {
+namespace {
+
+struct Expected {
+  TouchPhase phase;
+  Vec2 position;
+  Vec2 delta;
+};
+
+void expect_touch(const Input& in, int index, int finger, Expected e) {
+  ASSERT_LT(index, in.touch_count());
+  const Touch& t = in.touch(index);
+  EXPECT_EQ(t.finger_id, finger);
+  EXPECT_EQ(t.phase, e.phase);
+  EXPECT_EQ(t.position, e.position);
+  EXPECT_EQ(t.delta_position, e.delta);
+}
+
+TEST(Input, ATouchGoesThroughBeganMovedStationaryAndEndedThenIsGone) {
+  Input in;
+  in.begin_frame();
+  in.touch_down(0, {100, 200});
+  expect_touch(in, 0, 0, {TouchPhase::Began, {100, 200}, {0, 0}});
+
+  in.begin_frame();
+  in.touch_move(0, {110, 195});
+  in.touch_move(0, {120, 190}); // two moves in a frame: one delta from the frame's start
+  expect_touch(in, 0, 0, {TouchPhase::Moved, {120, 190}, {20, -10}});
+
+  in.begin_frame();
+  expect_touch(in, 0, 0, {TouchPhase::Stationary, {120, 190}, {0, 0}});
+
+  in.begin_frame();
+  in.touch_up(0, {125, 190});
+  expect_touch(in, 0, 0, {TouchPhase::Ended, {125, 190}, {5, 0}});
+
+  in.begin_frame();
+  EXPECT_EQ(in.touch_count(), 0);
+}
+
+TEST(Input, ATouchLiftedInTheFrameItBeganEndsOnTheNextSoBothPhasesAreSeen) {
+  Input in;
+  in.begin_frame();
+  in.touch_down(3, {10, 10});
+  in.touch_up(3, {12, 10});
+  expect_touch(in, 0, 3, {TouchPhase::Began, {12, 10}, {0, 0}});
+  in.begin_frame();
+  expect_touch(in, 0, 3, {TouchPhase::Ended, {12, 10}, {0, 0}});
+  in.begin_frame();
+  EXPECT_EQ(in.touch_count(), 0);
+}
+
+TEST(Input, TouchesAreListedInTheOrderTheFingersCameDown) {
+  Input in;
+  in.begin_frame();
+  in.touch_down(5, {1, 1});
+  in.begin_frame();
+  in.touch_down(2, {2, 2});
+  in.touch_cancel(5);
+  ASSERT_EQ(in.touch_count(), 2);
+  EXPECT_EQ(in.touch(0).finger_id, 5);
+  EXPECT_EQ(in.touch(0).phase, TouchPhase::Cancelled);
+  EXPECT_EQ(in.touch(1).finger_id, 2);
+  in.begin_frame();
+  ASSERT_EQ(in.touch_count(), 1);
+  EXPECT_EQ(in.touch(0).finger_id, 2);
+  EXPECT_EQ(in.touch(0).phase, TouchPhase::Stationary);
+}
+
+TEST(Input, MovesAndLiftsOfFingersThatAreNotDownAreIgnored) {
+  Input in;
+  in.begin_frame();
+  in.touch_move(1, {5, 5});
+  in.touch_up(1, {5, 5});
+  EXPECT_EQ(in.touch_count(), 0);
+  LogCapture log;
+  in.touch_down(1, {5, 5});
+  in.begin_frame();
+  in.touch_down(1, {8, 5}); // already down: a move
+  EXPECT_TRUE(log.contains("already down"));
+  ASSERT_EQ(in.touch_count(), 1);
+  EXPECT_EQ(in.touch(0).phase, TouchPhase::Moved);
+  EXPECT_EQ(in.touch(0).delta_position, (Vec2{3, 0}));
+}
+
+TEST(Input, AskingForATouchThatIsNotThereIsLoggedAndReadsEmpty) {
+  Input in;
+  LogCapture log;
+  const Touch& t = in.touch(0);
+  EXPECT_EQ(t.finger_id, -1);
+  EXPECT_EQ(t.phase, TouchPhase::Cancelled);
+  EXPECT_TRUE(log.contains("touch 0"));
+}
+
+TEST(Input, KeysAreHeldPressedAndReleasedFrameByFrame) {
+  Input in;
+  in.begin_frame();
+  in.key_down("space");
+  in.key_down("space"); // a repeat changes nothing
+  EXPECT_TRUE(in.key_held("space"));
+  EXPECT_TRUE(in.key_pressed("space"));
+  EXPECT_FALSE(in.key_released("space"));
+  EXPECT_FALSE(in.key_held("r"));
+  in.begin_frame();
+  EXPECT_TRUE(in.key_held("space"));
+  EXPECT_FALSE(in.key_pressed("space"));
+  in.key_up("space");
+  EXPECT_FALSE(in.key_held("space"));
+  EXPECT_TRUE(in.key_released("space"));
+  in.begin_frame();
+  EXPECT_FALSE(in.key_released("space"));
+  // Down and up within one frame: pressed and released, not held.
+  in.key_down("q");
+  in.key_up("q");
+  EXPECT_TRUE(in.key_pressed("q"));
+  EXPECT_TRUE(in.key_released("q"));
+  EXPECT_FALSE(in.key_held("q"));
+}
+
+TEST(Input, TheMouseAxesAreThisFramesMovementScaledAndReturnToZero) {
+  Input in;
+  in.begin_frame();
+  in.mouse_move({110, 100}, {10, 0});
+  in.mouse_move({115, 80}, {5, -20});
+  EXPECT_FLOAT_EQ(in.axis("Mouse X"), 15 * MOUSE_AXIS_PER_PIXEL);
+  EXPECT_FLOAT_EQ(in.axis("Mouse Y"), -20 * MOUSE_AXIS_PER_PIXEL);
+  EXPECT_EQ(in.mouse_position(), (Vec2{115, 80}));
+  in.mouse_wheel(2);
+  EXPECT_FLOAT_EQ(in.axis("Mouse ScrollWheel"), 0.2f);
+  in.begin_frame();
+  EXPECT_EQ(in.axis("Mouse X"), 0);
+  EXPECT_EQ(in.axis("Mouse Y"), 0);
+  EXPECT_EQ(in.axis("Mouse ScrollWheel"), 0);
+  EXPECT_EQ(in.mouse_position(), (Vec2{115, 80}));
+}
+
+TEST(Input, HorizontalAndVerticalComeFromTheKeysAndTheLeftStick) {
+  struct Case {
+    const char* key;
+    float stick_x;
+    float horizontal;
+  };
+  const Case cases[] = {
+      {"", 0, 0}, {"d", 0, 1}, {"left", 0, -1}, {"", 0.5f, 0.5f}, {"", 0.1f, 0}, {"d", 0.6f, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stick_x));
+    Input in;
+    in.begin_frame();
+    if (*c.key) in.key_down(c.key);
+    in.controller_axis_moved(ControllerAxis::LeftX, c.stick_x);
+    EXPECT_FLOAT_EQ(in.axis("Horizontal"), c.horizontal);
+  }
+  Input in;
+  in.key_down("w");
+  EXPECT_EQ(in.axis("Vertical"), 1);
+}
+
+TEST(Input, AnUnknownAxisIsLoggedOnceAndReadsZero) {
+  Input in;
+  LogCapture log;
+  EXPECT_EQ(in.axis("Fire9"), 0);
+  EXPECT_EQ(in.axis("Fire9"), 0);
+  EXPECT_EQ(log.count("Fire9"), 1);
+}
+
+TEST(Input, ControllerButtonsAndMouseButtonsHaveTheirEdges) {
+  Input in;
+  in.begin_frame();
+  in.controller_button(ControllerButton::A, true);
+  in.mouse_button(MouseButton::Right, true);
+  EXPECT_TRUE(in.controller_pressed(ControllerButton::A));
+  EXPECT_TRUE(in.controller_held(ControllerButton::A));
+  EXPECT_TRUE(in.mouse_pressed(MouseButton::Right));
+  in.begin_frame();
+  in.controller_button(ControllerButton::A, false);
+  EXPECT_FALSE(in.controller_pressed(ControllerButton::A));
+  EXPECT_TRUE(in.controller_released(ControllerButton::A));
+  EXPECT_TRUE(in.mouse_held(MouseButton::Right));
+}
+
+TEST(Input, LettingGoOfEverythingReleasesKeysAndCancelsTouches) {
+  Input in;
+  in.begin_frame();
+  in.key_down("e");
+  in.touch_down(0, {1, 1});
+  in.begin_frame();
+  in.controller_axis_moved(ControllerAxis::LeftY, 0.8f);
+  in.release_all();
+  EXPECT_FALSE(in.key_held("e"));
+  EXPECT_TRUE(in.key_released("e"));
+  EXPECT_EQ(in.touch(0).phase, TouchPhase::Cancelled);
+  EXPECT_EQ(in.controller_axis(ControllerAxis::LeftY), 0);
+}
+
+TEST(Input, AnInputMadeFirstStaysCurrentWhenTheProcessWideOneIsFirstAskedFor) {
+  Input mine;
+  EXPECT_EQ(&input(), &mine);
+  mine.key_down("f1");
+  EXPECT_TRUE(input().key_held("f1"));
+}
+
+TEST(Input, TheLatestInputMadeIsTheCurrentOneUntilItGoes) {
+  Input& before = input();
+  {
+    Input outer;
+    EXPECT_EQ(&input(), &outer);
+    {
+      Input inner;
+      EXPECT_EQ(&input(), &inner);
+    }
+    EXPECT_EQ(&input(), &outer);
+  }
+  EXPECT_EQ(&input(), &before);
+}
+
+} // namespace
+} // namespace engine::testing
