@@ -158,6 +158,27 @@ TEST_F(SdlSource, LosingTheFocusLetsGoOfEverything) {
   EXPECT_EQ(in.touch(0).phase, TouchPhase::Cancelled);
 }
 
+TEST_F(SdlSource, AControllersStickIsUpAndRightPositiveAndItsButtonsHaveEdges) {
+  SDL_Event axis{};
+  axis.type = SDL_CONTROLLERAXISMOTION;
+  axis.caxis.axis = SDL_CONTROLLER_AXIS_LEFTY;
+  axis.caxis.value = -32767; // pushed away from the player
+  push(axis);
+  SDL_Event button{};
+  button.type = SDL_CONTROLLERBUTTONDOWN;
+  button.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+  push(button);
+  frame();
+  EXPECT_FLOAT_EQ(in.controller_axis(ControllerAxis::LeftY), 1);
+  EXPECT_FLOAT_EQ(in.axis("Vertical"), 1);
+  EXPECT_TRUE(in.controller_pressed(ControllerButton::A));
+  button.type = SDL_CONTROLLERBUTTONUP;
+  push(button);
+  frame();
+  EXPECT_TRUE(in.controller_released(ControllerButton::A));
+  EXPECT_FALSE(in.controller_held(ControllerButton::A));
+}
+
 TEST_F(SdlSource, EventsPushedOnAnotherThreadAreIgnored) {
   std::thread other([] { push(key(SDL_KEYDOWN, SDLK_q)); });
   other.join();

@@ -283,6 +283,37 @@ TEST_F(Bodies, TheCharacterMotorStopsAtAWallSlidesAlongItAndReportsItsVelocity) 
   EXPECT_EQ(hit.object.get(), &player);
 }
 
+TEST_F(Bodies, ACopiedTemplateEntersTheWorldWhereTheCopyIsPut) {
+  TemplateRef humvee = world.load_template_text("humvee", R"({"name": "humvee", "layer": 3,
+    "components": [{"type": "Rigidbody", "mass": 1500, "is_kinematic": true}],
+    "children": [{"name": "hull", "tag": "metal", "components": [{"type": "BoxCollider", "size": [2, 1.5, 4]}]}]})");
+  ASSERT_TRUE(humvee);
+  GameObject* a = world.instantiate(humvee, {20, 0, 0}, Quat::identity());
+  GameObject* b = world.instantiate(humvee, {40, 0, 0}, Quat::identity());
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(physics.object_count(), 2); // the original is dormant and takes no part
+  RaycastHit hit;
+  ASSERT_TRUE(raycast({0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit));
+  EXPECT_EQ(hit.object.get(), a->transform().child(0));
+  EXPECT_TRUE(hit.object->compare_tag("metal"));
+  EXPECT_EQ(hit.rigidbody.get(), a->get_component<Rigidbody>());
+  EXPECT_NEAR(hit.distance, 19, 1e-3f);
+  world.destroy(*a);
+  run(1);
+  ASSERT_TRUE(raycast({0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit));
+  EXPECT_EQ(hit.rigidbody.get(), b->get_component<Rigidbody>());
+}
+
+TEST_F(Bodies, ASceneSwitchTakesTheOldScenesCollidersOut) {
+  box("old wall", {10, 0, 0});
+  ASSERT_TRUE(world.load_scene_text("next", R"({"objects": [
+    {"name": "new wall", "position": [30, 0, 0], "components": [{"type": "BoxCollider"}]}]})"));
+  RaycastHit hit;
+  ASSERT_TRUE(raycast({0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit));
+  EXPECT_EQ(hit.object->name(), "new wall");
+  EXPECT_EQ(physics.object_count(), 1);
+}
+
 TEST_F(Bodies, APhysicsWorldMadeAfterTheObjectsTakesThemIn) {
   World late;
   GameObject& o = late.create_object("crate");
