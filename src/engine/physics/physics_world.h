@@ -44,6 +44,11 @@ struct ShapeParams {
   friend bool operator==(const ShapeParams&, const ShapeParams&) = default;
 };
 
+/// What `c` (a motor when `motor`) would build at `scale`.
+ShapeParams params_of(const Collider& c, bool motor, Vec3 scale);
+/// "BoxCollider on \"crate\"", for log lines.
+std::string where(const Component& c);
+
 /// The arrays Bullet reads a mesh or a height field from, kept alive beside the shape.
 struct ShapeData {
   std::vector<btVector3> vertices;
@@ -137,7 +142,6 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
   std::unordered_map<uint32_t, uint32_t> motor_of_object; // object index -> collider slot
   bool membership_dirty = false; // a body or motor came or went: owners may have changed
   std::vector<uint32_t> pending;  // collider slots waiting for a place
-  bool pending_sorted = true;
 
   std::vector<PairState> pairs;       // touching after the last step, sorted by (a, b)
   std::vector<PairState> ended_early; // pairs cut by a collider leaving, reported at the next step
