@@ -14,6 +14,7 @@
 #include "engine/navigation/navigation.h"
 #include "engine/net/http.h"
 #include "engine/physics/physics.h"
+#include "engine/render/render.h"
 #include "engine/storage/settings_store.h"
 #include "engine/widgets/widgets.h"
 #include "engine/window/window.h"
@@ -85,27 +86,42 @@ int run_headless(engine::World& world, const Options& options) {
   return 0;
 }
 
-int run_windowed(engine::World& world, const Options& options) {
+int run_windowed(engine::World& world, const Options& options, engine::UiSystem& ui) {
   auto window = engine::Window::open("Gunsight");
   if (!window) {
     engine::log_error("no window could be opened; --headless runs without one");
     return 1;
   }
+  engine::Renderer renderer; // after the window: it must go before the window does
+  if (!renderer.open(*window)) return 1;
+  world.add_system(renderer);
+  // A screenshot shows the game after one second at a steady frame rate, so it is the same
+  // picture however fast the machine draws.
+  const bool screenshot = !options.screenshot.empty();
+  int code = 0;
   double last = engine::real_seconds_now();
   for (long frame = 0; options.frames == 0 || frame < options.frames; ++frame) {
     if (window->poll().quit || engine::quit_requested()) break;
     double now = engine::real_seconds_now();
-    world.step(static_cast<float>(now - last));
+    float dt = screenshot ? HEADLESS_FRAME : static_cast<float>(now - last);
     last = now;
-    window->begin_frame(0.08f, 0.1f, 0.14f);
+    ui.set_screen_size({static_cast<float>(window->width()), static_cast<float>(window->height())});
+    world.step(dt);
+    renderer.draw_ui(ui.draw_list());
+    if (screenshot && world.time().real_time >= 1.0) {
+      if (!renderer.save_screenshot(options.screenshot)) code = 1;
+      break;
+    }
     window->end_frame();
   }
-  return 0;
+  world.remove_system(renderer);
+  return code;
 }
 
 } // namespace
 
 void register_all_types() {
+  engine::register_render_types();
   engine::register_physics_types();
   engine::register_navigation_types();
   engine::register_animation_types();
@@ -143,7 +159,7 @@ int run(const Options& options) {
 
   if (options.level > 0) session::GameManager::level_no = options.level;
   if (!world.load_scene(options.level > 0 ? MATCH_SCENE : FIRST_SCENE)) return 1;
-  int code = options.headless ? run_headless(world, options) : run_windowed(world, options);
+  int code = options.headless ? run_headless(world, options) : run_windowed(world, options, ui);
   engine::close_audio();
   return code;
 }

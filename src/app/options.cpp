@@ -62,6 +62,12 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         error = "--level takes a level number from 1, not \"" + v + "\"";
         return std::nullopt;
       }
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot)) return std::nullopt;
+      if (o.screenshot.empty()) {
+        error = "--screenshot needs a file name";
+        return std::nullopt;
+      }
     } else if (a == "--report") {
       if (!value(v)) return std::nullopt;
       if (v != "json") {
@@ -73,6 +79,10 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       error = "unknown option \"" + a + "\" (see --help)";
       return std::nullopt;
     }
+  }
+  if (o.headless && !o.screenshot.empty()) {
+    error = "--screenshot needs a window (without a display, run with SDL_VIDEODRIVER=offscreen)";
+    return std::nullopt;
   }
   return o;
 }
@@ -89,6 +99,8 @@ std::string usage() {
          "  --frames N         stop after N frames\n"
          "  --level N          play level N at once: the match scene, started as if its start button\n"
          "                     were pressed (headless); in a window the start panel waits for you\n"
+         "  --screenshot FILE  write a PNG of what the game shows after its first second, then stop\n"
+         "                     (SDL_VIDEODRIVER=offscreen makes one without a display)\n"
          "  --report json      at the end of a match, print one JSON line: level, result (won, lost\n"
          "                     or timeout), frames, game_seconds, soldiers_killed, wall_ms\n";
 }
