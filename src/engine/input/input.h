@@ -48,8 +48,8 @@ enum class ControllerButton {
 };
 inline constexpr int CONTROLLER_BUTTON_COUNT = 15;
 
-/// Mouse movement in pixels gives this much of the axes "Mouse X" and "Mouse Y" per pixel, as a
-/// desktop engine's mouse axes do.
+/// How much of the axes "Mouse X" and "Mouse Y" one pixel of mouse movement gives: the look
+/// sensitivities of the game are tuned to this scale.
 inline constexpr float MOUSE_AXIS_PER_PIXEL = 0.1f;
 /// Stick values nearer 0 than this read as 0 in "Horizontal" and "Vertical".
 inline constexpr float STICK_DEAD_ZONE = 0.19f;
