@@ -355,7 +355,7 @@ void PhysicsWorld::Impl::place(uint32_t slot) {
     r.body = body_slot;
     r.part = static_cast<int>(b.parts.size());
     b.parts.push_back(slot);
-    b.mass_dirty = true;
+    mark_dirty(b);
     return;
   }
   shape_pose(r, t, r.position, r.rotation);
@@ -388,7 +388,7 @@ void PhysicsWorld::Impl::unplace(ColliderRecord& r) {
       colliders[b.parts[static_cast<size_t>(i)]]->part = i;
     }
     b.parts.pop_back();
-    b.mass_dirty = true;
+    mark_dirty(b);
     // Contacts name parts by index, and the indices just moved.
     if (b.body->getBroadphaseHandle())
       broadphase->getOverlappingPairCache()->cleanProxyFromPairs(b.body->getBroadphaseHandle(), dispatcher.get());
@@ -437,11 +437,11 @@ void PhysicsWorld::Impl::apply_settings(BodyRecord& b, const Rigidbody& rb) {
     body.setCollisionFlags(flags);
     b.kinematic = kinematic;
     b.proxy.dynamic = !kinematic;
-    b.mass_dirty = true;
+    mark_dirty(b);
   }
   if (mass != b.mass) {
     b.mass = mass;
-    b.mass_dirty = true;
+    mark_dirty(b);
   }
   if (b.mass_dirty) rebuild_mass(b);
   if (readd || rb.use_gravity != b.gravity) {
@@ -500,8 +500,11 @@ void PhysicsWorld::Impl::prepare() {
     for (uint32_t slot : waiting)
       if (slot < colliders.size() && colliders[slot]) place(slot);
   }
-  for (auto& b : bodies)
-    if (b && b->mass_dirty) rebuild_mass(*b);
+  if (bodies_dirty) {
+    bodies_dirty = false;
+    for (auto& b : bodies)
+      if (b && b->mass_dirty) rebuild_mass(*b);
+  }
 }
 
 // --- reading the scene ---------------------------------------------------------------------------
@@ -525,7 +528,7 @@ void PhysicsWorld::Impl::sync() {
     if (o.layer() != r->proxy.layer) {
       r->proxy.layer = o.layer();
       r->proxy.ray_layers = 1u << o.layer();
-      if (r->body != 0) bodies[r->body]->mass_dirty = true; // the body's ray layers follow
+      if (r->body != 0) mark_dirty(*bodies[r->body]); // the body's ray layers follow
     }
     Vec3 p;
     Quat q;
@@ -545,7 +548,7 @@ void PhysicsWorld::Impl::sync() {
       r->position = p;
       r->rotation = q;
       b.compound->updateChildTransform(r->part, bt_pose(p, q));
-      b.mass_dirty = true;
+      mark_dirty(b);
     }
   }
   for (auto& bp : bodies) {

@@ -87,7 +87,7 @@ struct BodyRecord {
   std::unique_ptr<btRigidBody> body;
   ProxyInfo proxy;
   std::vector<uint32_t> parts; // collider slots, by compound child index
-  bool mass_dirty = true;
+  bool mass_dirty = false;
   bool bad_mass_told = false; // a mass that is not above 0 was logged
 
   // The settings last given to Bullet.
@@ -141,6 +141,7 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
   std::unordered_map<uint32_t, uint32_t> body_of_object; // object index -> body slot
   std::unordered_map<uint32_t, uint32_t> motor_of_object; // object index -> collider slot
   bool membership_dirty = false; // a body or motor came or went: owners may have changed
+  bool bodies_dirty = false;      // some body waits for its mass and bounds to be rebuilt
   std::vector<uint32_t> pending;  // collider slots waiting for a place
 
   std::vector<PairState> pairs;       // touching after the last step, sorted by (a, b)
@@ -166,6 +167,10 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
   void place(uint32_t slot);
   void unplace(ColliderRecord& r);
   void rebuild_mass(BodyRecord& b);
+  void mark_dirty(BodyRecord& b) {
+    b.mass_dirty = true;
+    bodies_dirty = true;
+  }
   void apply_settings(BodyRecord& b, const Rigidbody& rb);
   bool build_shape(ColliderRecord& r, const Collider& c, Vec3 object_scale);
   uint32_t owner_of(ObjectId object, uint32_t& body_slot) const;
