@@ -120,6 +120,34 @@ TEST_F(Contacts, HooksReachTheBodysObjectAsWellAsThePartThatTouched) {
   EXPECT_EQ(wheel_log.count("collision enter ground"), 1);
 }
 
+TEST_F(Contacts, TwoBodiesNameThePartsOfEachOtherThatTouch) {
+  box("ground", {0, -0.5f, 0}, {20, 1, 20});
+  GameObject& deck = world.create_object("deck");
+  deck.transform().set_position({0, 0.5f, 0});
+  body(deck).mass = 50;
+  GameObject& plank = box("plank", {0, 0.5f, 0}, {6, 1, 2});
+  plank.transform().set_parent(&deck);
+  ContactLog& plank_log = log_on(plank);
+  GameObject& post = box("post", {5, 0.5f, 5}, {1, 1, 1}); // a part that touches nothing
+  post.transform().set_parent(&deck);
+  ContactLog& post_log = log_on(post);
+  GameObject& cart = world.create_object("cart");
+  cart.transform().set_position({0, 2.5f, 0});
+  body(cart);
+  for (float x : {-1.0f, 1.0f}) {
+    GameObject& wheel = ball(x < 0 ? "left" : "right", {x, 2.5f, 0}, 0.5f);
+    wheel.transform().set_parent(&cart);
+    log_on(wheel);
+  }
+  run(60);
+  EXPECT_EQ(plank_log.count("collision enter left"), 1);
+  EXPECT_EQ(plank_log.count("collision enter right"), 1);
+  EXPECT_EQ(plank_log.count("collision enter ground"), 1);
+  EXPECT_EQ(world.find("cart/left")->get_component<ContactLog>()->count("collision enter plank"), 1);
+  EXPECT_EQ(post_log.count("collision enter left"), 0);
+  EXPECT_EQ(post_log.count("collision enter ground"), 1);
+}
+
 TEST_F(Contacts, PartsOfOneBodyNeverMeetEachOther) {
   GameObject& tank = world.create_object("tank");
   body(tank).use_gravity = false;
