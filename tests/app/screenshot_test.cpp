@@ -5,6 +5,7 @@
 #include <stb/stb_image.h>
 
 #include <cstdlib>
+#include <unistd.h>
 #include <filesystem>
 #include <string>
 
@@ -17,7 +18,8 @@ struct Rgb {
 class Screenshot : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
-    std::string dir = std::filesystem::temp_directory_path() / "gunsight_screenshot_test";
+    // One folder per process: the test runner may run these tests side by side.
+    std::string dir = std::filesystem::temp_directory_path() / ("gunsight_screenshot_" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     path_ = dir + "/shot.png";
@@ -29,7 +31,10 @@ protected:
     status_ = std::system(command.c_str());
     pixels_ = stbi_load(path_.c_str(), &width_, &height_, &channels_, 3);
   }
-  static void TearDownTestSuite() { stbi_image_free(pixels_); }
+  static void TearDownTestSuite() {
+    stbi_image_free(pixels_);
+    std::filesystem::remove_all(std::filesystem::path(path_).parent_path());
+  }
 
   static Rgb at(int x, int y) {
     const unsigned char* p = pixels_ + (static_cast<size_t>(y) * width_ + x) * 3;

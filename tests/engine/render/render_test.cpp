@@ -6,6 +6,7 @@
 #include "engine/camera/camera.h"
 #include "engine/engine.h"
 #include "engine/render/render.h"
+#include "engine/widgets/widgets.h"
 #include "engine/window/window.h"
 #include "pin_gl_driver.h"
 
@@ -284,6 +285,7 @@ TEST_F(Rendering, GlowingParticlesBrightenTheViewWhereTheyAre) {
 TEST(DemoEnvironment, LoadsWithoutComplaintAndDrawsItsSoldiersInAFewDrawCalls) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   register_render_types();
+  register_widget_types(); // the demo's title and button
   auto window = Window::open("demo", 1280, 720);
   ASSERT_NE(window, nullptr);
   testing::pin_gl_driver();
