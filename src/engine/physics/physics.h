@@ -137,7 +137,8 @@ private:
 };
 
 /// An upright capsule moved by `move`, stopping and sliding at solid colliders. It is a collider
-/// that moves: triggers see it, ray casts hit it. The rotation of its object does not tilt it.
+/// that moves: triggers see it, ray casts hit it; it is never a trigger itself. The rotation of its
+/// object does not tilt it. It does not fall by itself: gravity is whatever motion it is given.
 class CharacterMotor : public Collider {
 public:
   float radius = 0.5f;
