@@ -10,6 +10,7 @@
 #include "engine/audio/audio.h"
 #include "engine/device/device.h"
 #include "engine/engine.h"
+#include "engine/input/input.h"
 #include "engine/net/analytics.h"
 #include "engine/navigation/navigation.h"
 #include "engine/net/http.h"
@@ -52,6 +53,37 @@ public:
   }
 };
 
+/// Hands this frame's touches (the mouse is one on the desktop) to the interface, which lets the
+/// top-most widget take each. Added after the input and before the interface, so the interface
+/// answers within the same frame.
+class TouchesToInterface : public engine::WorldSystem {
+public:
+  explicit TouchesToInterface(engine::UiSystem& ui) : ui_(ui) {}
+  void begin_frame(engine::World&) override {
+    const engine::Input& in = engine::input();
+    pointers_.clear();
+    for (int i = 0; i < in.touch_count(); ++i) {
+      const engine::Touch& t = in.touch(i);
+      pointers_.push_back({t.finger_id, t.position, phase_of(t.phase)});
+    }
+    ui_.process_pointers(pointers_);
+  }
+
+private:
+  static engine::PointerPhase phase_of(engine::TouchPhase p) {
+    switch (p) {
+    case engine::TouchPhase::Began: return engine::PointerPhase::Began;
+    case engine::TouchPhase::Moved: return engine::PointerPhase::Moved;
+    case engine::TouchPhase::Stationary: return engine::PointerPhase::Stationary;
+    case engine::TouchPhase::Ended: return engine::PointerPhase::Ended;
+    case engine::TouchPhase::Cancelled: return engine::PointerPhase::Cancelled;
+    }
+    return engine::PointerPhase::Cancelled;
+  }
+  engine::UiSystem& ui_;
+  std::vector<engine::Pointer> pointers_;
+};
+
 double wall_ms_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
@@ -86,7 +118,7 @@ int run_headless(engine::World& world, const Options& options) {
   return 0;
 }
 
-int run_windowed(engine::World& world, const Options& options, engine::UiSystem& ui) {
+int run_windowed(engine::World& world, const Options& options, engine::UiSystem& ui, const std::string& data_dir) {
   auto window = engine::Window::open("Gunsight");
   if (!window) {
     engine::log_error("no window could be opened; --headless runs without one");
@@ -108,6 +140,8 @@ int run_windowed(engine::World& world, const Options& options, engine::UiSystem&
     ui.set_screen_size({static_cast<float>(window->width()), static_cast<float>(window->height())});
     world.step(dt);
     renderer.draw_ui(ui.draw_list());
+    if (engine::input().key_pressed("f12") && !data_dir.empty())
+      renderer.save_screenshot(data_dir + "screenshot-" + std::to_string(world.time().frame_count) + ".png");
     if (screenshot && world.time().real_time >= 1.0) {
       if (!renderer.save_screenshot(options.screenshot)) code = 1;
       break;
@@ -151,15 +185,22 @@ int run(const Options& options) {
   engine::World world(seed);
   PlatformPump pump;
   world.add_system(pump);
+  // Headless, the input is what a script writes; in a window, what SDL reports.
+  std::unique_ptr<engine::InputSource> source;
+  if (options.headless) source = std::make_unique<engine::ScriptedInput>();
+  else source = std::make_unique<engine::SdlInputSource>();
+  engine::InputSystem input(world, *source);
+  engine::UiSystem ui;
+  TouchesToInterface touches(ui);
+  world.add_system(touches);
+  world.add_system(ui);
   engine::PhysicsWorld physics(world);
   engine::NavigationSystem navigation(world);
   world.add_system(navigation);
-  engine::UiSystem ui;
-  world.add_system(ui);
 
   if (options.level > 0) session::GameManager::level_no = options.level;
   if (!world.load_scene(options.level > 0 ? MATCH_SCENE : FIRST_SCENE)) return 1;
-  int code = options.headless ? run_headless(world, options) : run_windowed(world, options, ui);
+  int code = options.headless ? run_headless(world, options) : run_windowed(world, options, ui, data_dir);
   engine::close_audio();
   return code;
 }
