@@ -1,11 +1,20 @@
 #include "player/register.h"
 
+#include "player/FPSController.h"
+#include "player/FPSInputController.h"
+#include "player/Gun.h"
+#include "player/GunHanddle.h"
+#include "player/MouseLook.h"
 #include "player/animation_acc_time.h"
 #include "player/bird_movement.h"
+#include "player/bullet_manager.h"
 #include "player/clip_size_controller.h"
 #include "player/game_data.h"
 #include "player/heli_static_movement.h"
+#include "player/player_bullet_mover.h"
+#include "player/rotate.h"
 #include "player/speed_giver.h"
+#include "player/zoom_controls.h"
 
 namespace player {
 
@@ -20,6 +29,20 @@ void register_types() {
   engine::types().add<go_into_heli>();
   engine::types().add<lookat>();
   engine::types().add<animation_acc_time>();
+  engine::types().add<bullet_manager>();
+  engine::types().add<Gun>();
+  engine::types().add<GunHanddle>();
+  engine::types().add<player_bullet_mover>();
+  engine::types().add<clip_size_manager>();
+  engine::types().add<rotate>();
+  engine::types().add<FPSController>();
+  engine::types().add<MouseLook>();
+  engine::types().add<camerarotate>();
+  engine::types().add<FPSInputController>();
+  engine::types().add<continous_clicked>();
+  engine::types().add<radial_slider_zoom>();
+  engine::types().add<ZoomInOut>();
+  engine::types().add<sensitivity_value>();
 }
 
 } // namespace player

@@ -1,0 +1,97 @@
+#include "player/FPSInputController.h"
+
+#include "common/names.h"
+#include "engine/input/input.h"
+#include "engine/storage/settings_store.h"
+#include "player/GunHanddle.h"
+#include "session/stored_keys.h"
+#include "ui/InGameGUI.h"
+
+namespace player {
+
+namespace keys = session::stored_keys;
+
+namespace {
+const engine::Name COMPLETE_TUT{"complete_tut"};
+const engine::Name TUTORIAL{"tutorial"};
+const engine::Name FADE{"fade"};
+const engine::Name FADE_IN{"fade_in"};
+constexpr int TUT_SHOOT_STEP = 3;
+
+// Whether a pointer at `at` lies on an on-screen control (so a click there is the control's).
+bool over_a_widget(engine::Vec2 at) {
+  engine::UiSystem* ui = engine::UiSystem::current();
+  return ui && ui->hit_test(*engine::World::current(), at) != nullptr;
+}
+
+} // namespace
+
+void FPSInputController::on_start() {
+  if (!gunHanddle) gunHanddle = game_object().get_component<GunHanddle>();
+  if (engine::GameObject* gui = engine::World::current()->find_with_tag(common::tags::INGAMEGUI))
+    gui_script = gui->get_component<ui::InGameGUI>();
+}
+
+void FPSInputController::shoot_pressed() {
+  if (GunHanddle* guns = gunHanddle.get()) guns->Shoot();
+  if (engine::settings().get_int(keys::TUT) == TUT_SHOOT_STEP)
+    if (engine::GameObject* tut = engine::World::current()->find_with_tag(TUTORIAL)) tut->send_message(COMPLETE_TUT);
+}
+
+void FPSInputController::zoom_pressed() {
+  if (GunHanddle* guns = gunHanddle.get()) guns->Zoom();
+}
+
+void FPSInputController::update() {
+  ui::InGameGUI* gui = gui_script.get();
+  if (!gui || gui->Mode != ui::InGameGUI::PLAYING) return;
+  if (engine::Slider* slider = zoom_slider.get()) {
+    const float v = slider->value();
+    if ((v >= SLIDER_ZOOM_THRESHOLD && !called) || (v <= SLIDER_ZOOM_THRESHOLD && called)) {
+      zoom_pressed();
+      if (engine::GameObject* fade = engine::World::current()->find_with_tag(FADE)) fade->send_message(FADE_IN);
+      called = !called;
+    }
+  }
+  desktop_controls();
+}
+
+void FPSInputController::desktop_controls() {
+  const engine::Input& in = engine::input();
+  const bool mouse_fire = in.mouse_held(engine::MouseButton::Left) && !over_a_widget(in.mouse_position());
+  if (in.key_held("space") || mouse_fire) shoot_pressed();
+  if (in.key_pressed("z")) zoom_pressed();
+  GunHanddle* guns = gunHanddle.get();
+  if (!guns) return;
+  if (in.key_pressed("r")) guns->Reload();
+  if (in.key_pressed("q")) guns->switch_button();
+}
+
+void FPSInputController::describe(engine::TypeBuilder<FPSInputController>& t) {
+  t.name("FPSInputController");
+  t.field<&FPSInputController::gunHanddle>("gunHanddle", "the rig's GunHanddle; found on the rig when empty");
+  t.field<&FPSInputController::zoom_slider>("zoom_slider", "optional slider that toggles the zoom");
+  t.message<&FPSInputController::shoot_pressed>("shoot_pressed");
+  t.message<&FPSInputController::zoom_pressed>("zoom_pressed");
+}
+
+void continous_clicked::on_start() {
+  player = engine::World::current()->find_with_tag(common::tags::PLAYER);
+  if (!player) engine::log_warning("Player object is not found");
+}
+
+void continous_clicked::update() {
+  auto* button = game_object().get_component<engine::Button>();
+  if (!button || !button->pressed()) return;
+  engine::GameObject* rig = player.get();
+  auto* input = rig ? rig->get_component<FPSInputController>() : nullptr;
+  if (!input) {
+    engine::log_warning("FPSInputController is not found on player");
+    return;
+  }
+  input->shoot_pressed();
+}
+
+void continous_clicked::describe(engine::TypeBuilder<continous_clicked>& t) { t.name("continous_clicked"); }
+
+} // namespace player

@@ -1,0 +1,23 @@
+#include "player/bullet_manager.h"
+
+#include "common/single_instance.h"
+
+namespace player {
+
+bullet_manager& bullet_manager::instance() {
+  // A handle from an older world may name another type's slot in this one.
+  if (remembered_ && !dynamic_cast<bullet_manager*>(engine::resolve(remembered_.id()))) remembered_.reset();
+  return common::single_instance(remembered_);
+}
+
+bool bullet_manager::should_golden_bullet() const {
+  return engine::World::current()->count_with_tag(enemy_tag) == 1;
+}
+
+void bullet_manager::describe(engine::TypeBuilder<bullet_manager>& t) {
+  t.name("bullet_manager");
+  t.field<&bullet_manager::enemy_tag>("enemy_tag", "tag of the soldiers counted");
+  t.message<&bullet_manager::set_enemy_tag>("set_enemy_tag");
+}
+
+} // namespace player

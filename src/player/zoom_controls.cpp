@@ -1,0 +1,141 @@
+#include "player/zoom_controls.h"
+
+#include "common/names.h"
+#include "engine/input/input.h"
+#include "engine/storage/settings_store.h"
+#include "player/Gun.h"
+#include "player/MouseLook.h"
+#include "session/stored_keys.h"
+
+namespace player {
+
+namespace keys = session::stored_keys;
+
+namespace {
+const engine::Name DO_NOT_MOVE{"do_not_move"};
+const engine::Name NOW_MOVE{"now_move"};
+const engine::Name FOV_RADIAL_SLIDER_VALUE{"fov_radial_slider_value"};
+const engine::Name GUN{"gun"};
+} // namespace
+
+void radial_slider_zoom::on_start() { player_obj = engine::World::current()->find_with_tag(common::tags::PLAYER); }
+
+void radial_slider_zoom::late_update() {
+  if (!can_save_value) return;
+  const engine::Input& in = engine::input();
+  if (in.touch_count() == 0) {
+    end_drag();
+    return;
+  }
+  for (int i = 0; i < in.touch_count(); ++i) {
+    const engine::Touch& touch = in.touch(i);
+    if (touch.phase == engine::TouchPhase::Began && slider_finger_id == -1) {
+      slider_finger_id = touch.finger_id;
+      if (engine::GameObject* rig = player_obj.get()) rig->send_message(DO_NOT_MOVE, touch.finger_id);
+      if (!touch_start) {
+        // Only the scene's first drag sets where the scale starts; later drags keep it.
+        start_pos_val = touch.position.y;
+        touch_start = true;
+      }
+    }
+    if (touch.finger_id != slider_finger_id) continue;
+    if (touch.phase == engine::TouchPhase::Moved) {
+      if (start_pos_val <= 0) continue; // a drag begun on the bottom edge has no scale
+      final_change = start_pos_val - touch.position.y;
+      _value = value_at(touch.position.y);
+      show(_value);
+      if (engine::GameObject* gun = engine::World::current()->find_with_tag(GUN))
+        gun->send_message(FOV_RADIAL_SLIDER_VALUE, _value);
+    } else if (touch.phase == engine::TouchPhase::Ended || touch.phase == engine::TouchPhase::Cancelled) {
+      end_drag();
+    }
+  }
+}
+
+void radial_slider_zoom::end_drag() {
+  slider_finger_id = -1;
+  can_save_value = false;
+  if (engine::GameObject* rig = player_obj.get()) rig->send_message(NOW_MOVE);
+}
+
+void radial_slider_zoom::show(float v) {
+  if (v < 0 || v > 100) return;
+  const float fill = v / 100 * DIAL_DEGREES / 360;
+  if (engine::Image* bar = _bar.get()) bar->fill_amount = fill;
+  if (engine::GameObject* knob = button.get()) knob->transform().set_local_euler_angles({0, 0, -360 * fill});
+}
+
+void radial_slider_zoom::describe(engine::TypeBuilder<radial_slider_zoom>& t) {
+  t.name("radial_slider_zoom");
+  t.field<&radial_slider_zoom::_bar>("_bar", "the dial's Image, filled radially");
+  t.field<&radial_slider_zoom::button>("button", "the knob");
+}
+
+void ZoomInOut::on_start() {
+  if (engine::Image* image = guiBtn.get()) image->sprite = imgSimple;
+}
+
+void ZoomInOut::update() {
+  engine::Image* image = guiBtn.get();
+  engine::UiSystem* ui = engine::UiSystem::current();
+  if (!image || !ui) return;
+  const engine::Rect rect = ui->screen_rect(image->game_object());
+  const engine::Input& in = engine::input();
+  for (int i = 0; i < in.touch_count(); ++i) {
+    const engine::Touch& touch = in.touch(i);
+    if (!rect.contains(touch.position)) continue;
+    if (touch.phase == engine::TouchPhase::Began) {
+      image->sprite = imgActive;
+    } else if (touch.phase == engine::TouchPhase::Ended) {
+      image->sprite = imgSimple;
+      engine::log_debug("here");
+      act();
+    }
+  }
+}
+
+void ZoomInOut::act() {
+  if (btnType == ButtonType::zoomIn) {
+    if (Gun::IndexZoom < MAX_STEP) Gun::IndexZoom += 1;
+  } else if (Gun::IndexZoom >= 1) {
+    Gun::IndexZoom -= 1;
+  }
+}
+
+void ZoomInOut::describe(engine::TypeBuilder<ZoomInOut>& t) {
+  t.name("ZoomInOut");
+  t.field<&ZoomInOut::guiBtn>("guiBtn", "the button's Image");
+  t.field<&ZoomInOut::imgActive>("imgActive", "sprite while touched");
+  t.field<&ZoomInOut::imgSimple>("imgSimple", "sprite otherwise");
+  t.enum_field<&ZoomInOut::btnType>("btnType", {"zoomIn", "zoomOut"});
+}
+
+void sensitivity_value::show_stored() {
+  engine::SettingsStore& store = engine::settings();
+  if (!store.has_key(keys::SEN_VALUE)) store.set_float(keys::SEN_VALUE, 1);
+  const float stored = store.get_float(keys::SEN_VALUE, 1);
+  engine::Slider* slider = sen_slider.get();
+  if (!slider) {
+    MouseLook::sensitivity = engine::clamp(stored, LOWEST, HIGHEST);
+    return;
+  }
+  // The slider holds half the setting; what it can show is what applies.
+  slider->set_value_without_notify(stored / 2);
+  MouseLook::sensitivity = 2 * slider->value();
+}
+
+void sensitivity_value::on_slider_change() {
+  engine::Slider* slider = sen_slider.get();
+  if (!slider) return;
+  const float chosen = engine::clamp(2 * slider->value(), LOWEST, HIGHEST);
+  engine::settings().set_float(keys::SEN_VALUE, chosen);
+  MouseLook::sensitivity = chosen;
+}
+
+void sensitivity_value::describe(engine::TypeBuilder<sensitivity_value>& t) {
+  t.name("sensitivity_value");
+  t.field<&sensitivity_value::sen_slider>("sen_slider", "the settings' sensitivity slider, 0..1");
+  t.message<&sensitivity_value::on_slider_change>("on_slider_change");
+}
+
+} // namespace player

@@ -1,0 +1,257 @@
+#pragma once
+// A small match for the weapons: the display, the player rig (controller, weapon holder, input
+// controller, the look and its camera) with the launcher as gun 0 and one other weapon as gun 1,
+// two soldiers whose parts ride on a body, a wall and a barrel, all on the layers the sight sees.
+// `Told` records what its object is told, with the value. The camera's bob rests 0.3 above the rig,
+// so the targets are a little generous.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/register.h"
+#include "engine/animation/animation.h"
+#include "engine/audio/audio.h"
+#include "engine/camera/camera.h"
+#include "engine/engine.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics.h"
+#include "engine/render/render.h"
+#include "engine/storage/settings_store.h"
+#include "engine/widgets/widgets.h"
+#include "player/FPSController.h"
+#include "player/Gun.h"
+#include "player/GunHanddle.h"
+#include "player/MouseLook.h"
+#include "player/game_data.h"
+#include "player/golden_effect_controller.h"
+#include "player/register.h"
+#include "session/GameManager.h"
+#include "session/register.h"
+#include "ui/InGameGUI.h"
+#include "ui/register.h"
+
+namespace player::testing {
+
+/// Records "<object>:<message>" with the value sent (0 for none).
+class Told : public engine::Component {
+public:
+  using Log = std::vector<std::pair<std::string, float>>;
+  static Log& log() {
+    static Log l;
+    return l;
+  }
+  static std::vector<float> values(const std::string& object, const std::string& message) {
+    std::vector<float> out;
+    for (const auto& [key, value] : log())
+      if (key == object + ":" + message) out.push_back(value);
+    return out;
+  }
+  static int count(const std::string& object, const std::string& message) {
+    return static_cast<int>(values(object, message).size());
+  }
+
+  void damage_is(float v) { note("damage_is", v); }
+  void make_damage(float v) { note("make_damage", v); }
+  void start_shooting() { note("start_shooting", 0); }
+  void set_bullet_active(int v) { note("set_bullet_active", static_cast<float>(v)); }
+  void update_rocket_value(int v) { note("update_rocket_value", static_cast<float>(v)); }
+  void rocket_used() { note("rocket_used", 0); }
+  void rocket_finished() { note("rocket_finished", 0); }
+  void now_move() { note("now_move", 0); }
+  void do_not_move(int v) { note("do_not_move", static_cast<float>(v)); }
+  void fade_in() { note("fade_in", 0); }
+  void explode_barrel() { note("explode_barrel", 0); }
+  void explode_barrel_rocket() { note("explode_barrel_rocket", 0); }
+  void rocket_hit() { note("rocket_hit", 0); }
+  void wood_hit_sound() { note("wood_hit_sound", 0); }
+  void play_head_shot() { note("play_head_shot", 0); }
+  void fov_radial_slider_value(float v) { note("fov_radial_slider_value", v); }
+  void complete_tut() { note("complete_tut", 0); }
+
+  static void describe(engine::TypeBuilder<Told>& t) {
+    t.name("Told");
+    t.message<&Told::damage_is>("damage_is");
+    t.message<&Told::make_damage>("make_damage");
+    t.message<&Told::start_shooting>("start_shooting");
+    t.message<&Told::set_bullet_active>("set_bullet_active");
+    t.message<&Told::update_rocket_value>("update_rocket_value");
+    t.message<&Told::rocket_used>("rocket_used");
+    t.message<&Told::rocket_finished>("rocket_finished");
+    t.message<&Told::now_move>("now_move");
+    t.message<&Told::do_not_move>("do_not_move");
+    t.message<&Told::fade_in>("fade_in");
+    t.message<&Told::explode_barrel>("explode_barrel");
+    t.message<&Told::explode_barrel_rocket>("explode_barrel_rocket");
+    t.message<&Told::rocket_hit>("rocket_hit");
+    t.message<&Told::wood_hit_sound>("wood_hit_sound");
+    t.message<&Told::play_head_shot>("play_head_shot");
+    t.message<&Told::fov_radial_slider_value>("fov_radial_slider_value");
+    t.message<&Told::complete_tut>("complete_tut");
+  }
+
+private:
+  void note(const std::string& message, float value) { log().emplace_back(game_object().name() + ":" + message, value); }
+};
+
+/// Stands in for the helicopter's controller, which the bullets look for by its name.
+class heli_controller : public engine::Component {
+public:
+  static void describe(engine::TypeBuilder<heli_controller>& t) { t.name("heli_controller"); }
+};
+
+inline constexpr float FRAME = 1.0f / 60;
+
+/// Clips of a weapon: short and without curves, so the state machine runs on their times alone.
+inline constexpr const char* WEAPON_CLIPS = R"({"clips": {
+  "Idle": {"length": 0.2, "loop": true, "curves": []},
+  "Shoot": {"length": 0.1, "loop": false, "curves": []},
+  "Bolt": {"length": 0.5, "loop": false, "curves": []},
+  "Reload": {"length": 0.5, "loop": false, "curves": []}}})";
+
+inline constexpr const char* BULLET_TEMPLATE = R"({"name": "bullet", "layer": 8, "components": [{"type": "player_bullet_mover"}]})";
+inline constexpr const char* ROCKET_TEMPLATE =
+    R"({"name": "rocket", "layer": 8, "components": [{"type": "player_bullet_mover", "is_rocket": true}]})";
+
+struct RigOptions {
+  std::string gun_fields;      // extra fields of gun 1, JSON members after a comma
+  std::string launcher_fields; // extra fields of gun 0
+  bool head_blip = true;
+  engine::Vec3 soldier_a{0, -1.2f, 20}; // the torso of soldier A sits on the sight's line by default
+  engine::Vec3 soldier_b{30, 0, 60};
+  engine::Vec3 wall{0, 0, 40};
+  int soldiers = 2;
+  int held_stability = 1; // the catalogue's held stability level (`game_data.zoom`)
+};
+
+inline std::string v3(engine::Vec3 v) {
+  return "[" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + "]";
+}
+
+inline std::string soldier_json(const std::string& name, engine::Vec3 at) {
+  return R"({"name": ")" + name + R"(", "tag": "enemy_soldier", "layer": 8, "position": )" + v3(at) +
+         R"(, "components": [{"type": "Rigidbody", "is_kinematic": true, "use_gravity": false}, {"type": "Told"}],
+       "children": [
+         {"name": "torso", "tag": "body", "layer": 9, "position": [0, 1.2, 0], "components": [{"type": "BoxCollider", "size": [0.6, 1.0, 0.4]}]},
+         {"name": "head", "tag": "head", "layer": 9, "position": [0, 2.0, 0], "components": [{"type": "SphereCollider", "radius": 0.45}]}]})";
+}
+
+inline std::string rig_scene_json(const RigOptions& o) {
+  std::string objects = R"(
+  {"name": "ingamegui", "tag": "ingamegui", "components": [{"type": "InGameGUI"}, {"type": "Told"}]},
+  {"name": "hud", "children": [
+     {"name": "clip_panel", "components": [{"type": "Told"}]},
+     {"name": "head_blip", "active": false},
+     {"name": "zoom_panel", "active": false},
+     {"name": "non_zoom_panel"},
+     {"name": "zoom_btn"}, {"name": "shoot_btn"}, {"name": "switch_btn"}]},
+  {"name": "fade", "tag": "fade", "components": [{"type": "Told"}]},
+  {"name": "tutorial", "tag": "tutorial", "components": [{"type": "Told"}]},
+  {"name": "Player", "tag": "Player", "components": [
+     {"type": "FPSController", "FPSmain": "Player/view", "GunView": "Player/view/look/Main Camera"},
+     {"type": "GunHanddle", "FPScamera": "Player/view/look/Main Camera"},
+     {"type": "FPSInputController"}, {"type": "Told"}],
+   "children": [{"name": "view", "children": [{"name": "look",
+     "components": [{"type": "MouseLook", "start_x_rot_value": 0, "noiseX": 0, "noiseY": 0}],
+     "children": [{"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera", "field_of_view": 60}],
+       "children": [
+        {"name": "launcher", "active": false, "components": [
+          {"type": "Gun", "is_rocket_launcher": true, "SemiAuto": false, "InfinityAmmo": false, "KickPower": 0,
+           "player_bullet": "test_rocket", "clip_size_panel": "hud/clip_panel", "rocket": "Player/view/look/Main Camera/launcher/rocket",
+           "zoom_btn": "hud/zoom_btn", "shoot_btn": "hud/shoot_btn", "switch_btn": "hud/switch_btn")" +
+                        o.launcher_fields + R"(},
+          {"type": "ClipPlayer"}],
+         "children": [{"name": "rocket"}]},
+        {"name": "rifle", "active": false, "components": [
+          {"type": "Gun", "KickPower": 0, "player_bullet": "test_bullet", "clip_size_panel": "hud/clip_panel",
+           "zoom_panel": "hud/zoom_panel", "non_zoom_panel": "hud/non_zoom_panel",
+           "zoom_btn": "hud/zoom_btn", "shoot_btn": "hud/shoot_btn", "switch_btn": "hud/switch_btn",
+           "ZoomFOVLists": [40, 30, 20], "head_shot_obj": )" +
+                        std::string(o.head_blip ? R"("hud/head_blip")" : "null") + o.gun_fields + R"(},
+          {"type": "ClipPlayer"}]}]}]}]}]},
+  {"name": "wall", "tag": "wall", "position": )" + v3(o.wall) +
+                        R"(, "components": [{"type": "BoxCollider", "size": [40, 40, 1]}]})";
+  if (o.soldiers >= 1) objects += ",\n" + soldier_json("soldier_a", o.soldier_a);
+  if (o.soldiers >= 2) objects += ",\n" + soldier_json("soldier_b", o.soldier_b);
+  return R"({"objects": [)" + objects + "]}";
+}
+
+inline void register_rig_types() {
+  engine::register_physics_types();
+  engine::register_camera_types();
+  engine::register_animation_types();
+  engine::register_widget_types();
+  engine::register_audio_types();
+  engine::register_render_types();
+  common::register_types();
+  ui::register_types();
+  session::register_types();
+  player::register_types();
+  engine::types().add<Told>();
+  engine::types().add<heli_controller>();
+}
+
+/// A fresh session: nothing stored, level 1, no shared gun state left from an earlier test.
+inline void reset_gun_session() {
+  game_data::forget_instance();
+  session::GameManager::level_no = 1;
+  golden_effect_controller::is_golden_bullet = false;
+  Gun::Zooming = false;
+  Gun::IndexZoom = 0;
+  Gun::head_shot_count = 0;
+  Gun::flag_alarmed = false;
+  MouseLook::sensitivity = 1;
+  Told::log().clear();
+  engine::install_settings(std::make_unique<engine::SettingsStore>());
+}
+
+class GunRig {
+public:
+  explicit GunRig(const RigOptions& options = {}) {
+    register_rig_types();
+    world_.load_template_text("test_bullet", BULLET_TEMPLATE);
+    world_.load_template_text("test_rocket", ROCKET_TEMPLATE);
+    EXPECT_TRUE(world_.load_scene_text("rig", rig_scene_json(options)));
+    for (const char* weapon : {"launcher", "rifle"}) {
+      engine::GameObject* o = weapon_object(weapon);
+      EXPECT_TRUE(o->get_component<engine::ClipPlayer>()->load_clips_text(WEAPON_CLIPS));
+    }
+    game_data::instance().zoom = options.held_stability;
+    run(3); // first frames: the holder shows gun 1, whose set-up runs the frame after
+  }
+
+  engine::World& world() { return world_; }
+  engine::GameObject* object(const std::string& path) { return world_.find(path); }
+  /// A weapon by name, shown or not (the world's look-up finds active objects only).
+  engine::GameObject* weapon_object(const std::string& name) {
+    return object("Player/view/look/Main Camera")->transform().find(name);
+  }
+  /// A part of the display, shown or not.
+  engine::GameObject* hud(const std::string& name) { return object("hud")->transform().find(name); }
+  Gun& rifle() { return *weapon_object("rifle")->get_component<Gun>(); }
+  Gun& launcher() { return *weapon_object("launcher")->get_component<Gun>(); }
+  GunHanddle& holder() { return *object("Player")->get_component<GunHanddle>(); }
+  FPSController& controller() { return *object("Player")->get_component<FPSController>(); }
+  engine::Camera& camera() { return *object("Player/view/look/Main Camera")->get_component<engine::Camera>(); }
+
+  void run(int frames) {
+    for (int i = 0; i < frames; ++i) world_.step(FRAME);
+  }
+  /// Runs until `seconds` of game time have passed.
+  void run_for(float seconds) { run(static_cast<int>(seconds / FRAME + 0.5f)); }
+  /// Shoots with the shown gun and lets the bullet arrive.
+  void shoot_and_land() {
+    holder().Shoot();
+    run(10);
+  }
+
+private:
+  engine::World world_{11};
+  engine::PhysicsWorld physics_{world_};
+};
+
+} // namespace player::testing
