@@ -190,21 +190,7 @@ void World::wake(const std::vector<GameObject*>& roots) {
     for (auto* child : g.children_) self(self, *child, g.active_in_hierarchy_);
   };
   for (GameObject* root : roots) visit(visit, *root, root->parent_ ? root->parent_->active_in_hierarchy_ : true);
-  for (GameObject* g : active) tag_add(*g);
-  // All creation hooks of what woke up run before any activation hook, so a component can find
-  // the objects made beside it already created.
-  for (GameObject* g : active)
-    for (size_t i = 0; i < g->components_.size(); ++i) {
-      Component& c = *g->components_[i];
-      if (!g->active_in_hierarchy_ || c.created_) continue;
-      c.created_ = true;
-      c.on_create();
-    }
-  for (GameObject* g : active)
-    for (size_t i = 0; i < g->components_.size(); ++i) {
-      Component& c = *g->components_[i];
-      if (g->active_in_hierarchy_ && c.enabled_ && c.created_) enable_component(c);
-    }
+  came_alive(active);
 }
 
 void World::refresh_activation(GameObject& o) {
@@ -224,7 +210,13 @@ void World::activate_subtree(GameObject& root) {
     for (auto* child : g.children_) self(self, *child);
   };
   visit(visit, root);
+  came_alive(active);
+}
+
+void World::came_alive(const std::vector<GameObject*>& active) {
   for (GameObject* g : active) tag_add(*g);
+  // All creation hooks of what became active run before any activation hook, so a component can
+  // find the objects made beside it already created. A hook may deactivate what comes after it.
   for (GameObject* g : active)
     for (size_t i = 0; i < g->components_.size(); ++i) {
       Component& c = *g->components_[i];

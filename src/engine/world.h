@@ -184,6 +184,8 @@ private:
   void wake(const std::vector<GameObject*>& roots);
   void refresh_activation(GameObject& object);
   void activate_subtree(GameObject& root);
+  /// Tags, then creation hooks, then activation hooks, for objects that just became active.
+  void came_alive(const std::vector<GameObject*>& active);
   void deactivate_subtree(GameObject& root);
   void enable_component(Component& c);
   void disable_component(Component& c);
