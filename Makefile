@@ -23,6 +23,7 @@ play: build-release
 
 bench: build-release
 	./build/release/bench/engine_bench
+	SDL_VIDEODRIVER=$${SDL_VIDEODRIVER:-offscreen} ./build/release/bench/render/render_bench
 
 clean:
 	rm -rf build
