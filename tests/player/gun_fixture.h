@@ -1,7 +1,7 @@
 #pragma once
 // A small match for the weapons: the display, the player rig (controller, weapon holder, input
 // controller, the look and its camera) with the launcher as gun 0 and one other weapon as gun 1,
-// two soldiers whose parts ride on a body, a wall and a barrel, all on the layers the sight sees.
+// two soldiers whose parts ride on a body, and a wall, on the layers the sight sees.
 // `Told` records what its object is told, with the value. The camera's bob rests 0.3 above the rig,
 // so the targets are a little generous.
 
