@@ -11,7 +11,9 @@ struct AimingPlan {
   int start_frame = 0;     ///< first frame of the plan, counted as the scripted input counts
   int sweeps = 4;          ///< drag-then-fire rounds
   engine::Vec2 drag_from{640, 360}; ///< pixels, origin bottom left (headless screen 1280x720)
-  engine::Vec2 drag_by{-120, 0};    ///< pixels each drag moves; the sign flips every other sweep
+  /// Pixels each drag moves: across (its sign flips every other sweep) and down, so the sight
+  /// comes down from the horizon onto the field (about a degree per ten pixels, unzoomed).
+  engine::Vec2 drag_by{-120, -100};
   int drag_frames = 20;    ///< frames each drag takes
   int fire_frames = 90;    ///< frames the fire control is held after each drag
   int pause_frames = 10;   ///< frames between the end of firing and the next drag
