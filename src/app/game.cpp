@@ -19,6 +19,7 @@
 #include "engine/storage/settings_store.h"
 #include "engine/widgets/widgets.h"
 #include "engine/window/window.h"
+#include "player/aiming_plan.h"
 #include "player/register.h"
 #include "session/GameManager.h"
 #include "session/register.h"
@@ -84,11 +85,34 @@ private:
   std::vector<engine::Pointer> pointers_;
 };
 
+/// What a player would do at the start of a match the program was asked to play: press start
+/// once the start panel has had its first frame, then, as the automatic player, zoom in and keep
+/// sweeping the view and firing.
+class MatchDriver {
+public:
+  MatchDriver(const Options& options, engine::ScriptedInput* script) : options_(options), script_(script) {}
+
+  void after_frame(engine::World& world) {
+    if (options_.level <= 0 || world.scene_name() != MATCH_SCENE) return;
+    if (!pressed_ && world.time().frame_count >= 2) {
+      pressed_ = press_start(world);
+      if (pressed_ && options_.bot && script_) script_->press_key("z", script_->now(), 1);
+    }
+    if (pressed_ && options_.bot && script_ && script_->finished())
+      player::write_aiming_plan(*script_, {.start_frame = script_->now() + 5});
+  }
+
+private:
+  const Options& options_;
+  engine::ScriptedInput* script_;
+  bool pressed_ = false;
+};
+
 double wall_ms_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-int run_headless(engine::World& world, const Options& options) {
+int run_headless(engine::World& world, const Options& options, MatchDriver& driver) {
   if (options.frames == 0 && options.max_seconds == 0) {
     engine::log_error("a headless run needs --frames or --max-seconds");
     return 2;
@@ -97,18 +121,14 @@ int run_headless(engine::World& world, const Options& options) {
   // generous amount of real frame time: a headless run always ends.
   const double real_limit = options.max_seconds > 0 ? options.max_seconds * 4 + 60 : 0;
   const auto start = std::chrono::steady_clock::now();
-  bool pressed = false;
   for (long frame = 0;; ++frame) {
     if (options.frames > 0 && frame >= options.frames) break;
     if (options.max_seconds > 0 && world.time().time >= options.max_seconds) break;
     if (real_limit > 0 && world.time().real_time >= real_limit) break;
     if (engine::quit_requested()) break;
     world.step(HEADLESS_FRAME);
-    if (options.level > 0 && world.scene_name() == MATCH_SCENE) {
-      // The start panel has had its first frame: press start, as a player would.
-      if (!pressed && world.time().frame_count >= 2) pressed = press_start(world);
-      if (match_ended(world)) break;
-    }
+    driver.after_frame(world);
+    if (options.level > 0 && match_ended(world)) break;
   }
   if (options.report_json) {
     MatchReport report = read_match(world);
@@ -118,7 +138,8 @@ int run_headless(engine::World& world, const Options& options) {
   return 0;
 }
 
-int run_windowed(engine::World& world, const Options& options, engine::UiSystem& ui, const std::string& data_dir) {
+int run_windowed(engine::World& world, const Options& options, engine::UiSystem& ui, const std::string& data_dir,
+                 MatchDriver& driver) {
   auto window = engine::Window::open("Gunsight");
   if (!window) {
     engine::log_error("no window could be opened; --headless runs without one");
@@ -139,6 +160,7 @@ int run_windowed(engine::World& world, const Options& options, engine::UiSystem&
     last = now;
     ui.set_screen_size({static_cast<float>(window->width()), static_cast<float>(window->height())});
     world.step(dt);
+    driver.after_frame(world);
     renderer.draw_ui(ui.draw_list());
     if (engine::input().key_pressed("f12") && !data_dir.empty())
       renderer.save_screenshot(data_dir + "screenshot-" + std::to_string(world.time().frame_count) + ".png");
@@ -185,11 +207,19 @@ int run(const Options& options) {
   engine::World world(seed);
   PlatformPump pump;
   world.add_system(pump);
-  // Headless, the input is what a script writes; in a window, what SDL reports.
+  // Headless or for a screenshot nobody is at the controls: the input is what a script writes.
+  // Otherwise it is what SDL reports.
   std::unique_ptr<engine::InputSource> source;
-  if (options.headless) source = std::make_unique<engine::ScriptedInput>();
-  else source = std::make_unique<engine::SdlInputSource>();
+  engine::ScriptedInput* script = nullptr;
+  if (options.headless || !options.screenshot.empty()) {
+    auto scripted = std::make_unique<engine::ScriptedInput>();
+    script = scripted.get();
+    source = std::move(scripted);
+  } else {
+    source = std::make_unique<engine::SdlInputSource>();
+  }
   engine::InputSystem input(world, *source);
+  MatchDriver driver(options, script);
   engine::UiSystem ui;
   TouchesToInterface touches(ui);
   world.add_system(touches);
@@ -200,7 +230,7 @@ int run(const Options& options) {
 
   if (options.level > 0) session::GameManager::level_no = options.level;
   if (!world.load_scene(options.level > 0 ? MATCH_SCENE : FIRST_SCENE)) return 1;
-  int code = options.headless ? run_headless(world, options) : run_windowed(world, options, ui, data_dir);
+  int code = options.headless ? run_headless(world, options, driver) : run_windowed(world, options, ui, data_dir, driver);
   engine::close_audio();
   return code;
 }

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/names.h"
+#include "player/Gun.h"
 #include "session/GameManager.h"
 #include "session/game_starter.h"
 #include "ui/InGameGUI.h"
@@ -29,6 +30,7 @@ MatchReport read_match(const engine::World& world) {
   r.frames = static_cast<long>(world.time().frame_count);
   r.game_seconds = world.time().time;
   r.soldiers_killed = session::GameManager::soldier_killed;
+  r.shots_fired = player::Gun::shots_fired_total;
   return r;
 }
 
@@ -49,6 +51,7 @@ std::string to_json(const MatchReport& r) {
   j["frames"] = r.frames;
   j["game_seconds"] = std::round(r.game_seconds * 1000) / 1000;
   j["soldiers_killed"] = r.soldiers_killed;
+  j["shots_fired"] = r.shots_fired;
   j["wall_ms"] = std::round(r.wall_ms * 10) / 10;
   return j.dump();
 }

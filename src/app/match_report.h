@@ -15,6 +15,7 @@ struct MatchReport {
   long frames = 0;
   double game_seconds = 0;
   int soldiers_killed = 0;
+  int shots_fired = 0;
   double wall_ms = 0;
 };
 

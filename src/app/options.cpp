@@ -30,6 +30,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       o.help = true;
     } else if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--bot") {
+      o.bot = true;
     } else if (a == "--seed") {
       uint64_t seed = 0;
       if (!value(v)) return std::nullopt;
@@ -101,8 +103,10 @@ std::string usage() {
          "                     were pressed (headless); in a window the start panel waits for you\n"
          "  --screenshot FILE  write a PNG of what the game shows after its first second, then stop\n"
          "                     (SDL_VIDEODRIVER=offscreen makes one without a display)\n"
+         "  --bot              a simple automatic player for --level: zooms in, sweeps the view\n"
+         "                     across the level and holds fire, over and over\n"
          "  --report json      at the end of a match, print one JSON line: level, result (won, lost\n"
-         "                     or timeout), frames, game_seconds, soldiers_killed, wall_ms\n";
+         "                     or timeout), frames, game_seconds, soldiers_killed, shots_fired, wall_ms\n";
 }
 
 } // namespace app

@@ -17,6 +17,7 @@ struct Options {
   long frames = 0;             ///< stop after this many frames (0: no limit)
   int level = 0;               ///< play this level straight away (0: start at the preloading scene)
   bool report_json = false;    ///< print one JSON line about the match at the end
+  bool bot = false;            ///< a simple automatic player: zoom in, sweep the view, hold fire
   std::string screenshot;      ///< write a PNG of the game after its first second, then stop
 };
 

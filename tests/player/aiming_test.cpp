@@ -215,7 +215,9 @@ TEST_F(AimingTest, ABulletOrRocketDeliversWhatTheTargetsTagCallsFor) {
     EXPECT_EQ(Told::values("target", "damage_is"), c.damage);
     EXPECT_EQ(Told::count("interactive_sound", "wood_hit_sound"), c.wood_sounds);
     EXPECT_EQ(Told::count("rocket_damage_controller", "rocket_hit"), c.rocket_hits);
-    if (c.barrel_message) EXPECT_EQ(Told::count("target", c.barrel_message), 1);
+    if (c.barrel_message) {
+      EXPECT_EQ(Told::count("target", c.barrel_message), 1);
+    }
     EXPECT_EQ(world.find("bullet") == nullptr && world.find("rocket") == nullptr, true);
   }
 }
