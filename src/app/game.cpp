@@ -85,20 +85,21 @@ private:
   std::vector<engine::Pointer> pointers_;
 };
 
-/// What a player would do at the start of a match the program was asked to play: press start
-/// once the start panel has had its first frame, then, as the automatic player, zoom in and keep
-/// sweeping the view and firing.
+/// What a player would do at the start of a match the program was asked to play when nobody is
+/// at the controls (headless, or for a screenshot): press start once the start panel has had its
+/// first frame, then, as the automatic player, zoom in and keep sweeping the view and firing.
 class MatchDriver {
 public:
+  /// `script` is null when a person plays: then the driver leaves the match alone.
   MatchDriver(const Options& options, engine::ScriptedInput* script) : options_(options), script_(script) {}
 
   void after_frame(engine::World& world) {
-    if (options_.level <= 0 || world.scene_name() != MATCH_SCENE) return;
+    if (!script_ || options_.level <= 0 || world.scene_name() != MATCH_SCENE) return;
     if (!pressed_ && world.time().frame_count >= 2) {
       pressed_ = press_start(world);
-      if (pressed_ && options_.bot && script_) script_->press_key("z", script_->now(), 1);
+      if (pressed_ && options_.bot) script_->press_key("z", script_->now(), 1);
     }
-    if (pressed_ && options_.bot && script_ && script_->finished())
+    if (pressed_ && options_.bot && script_->finished())
       player::write_aiming_plan(*script_, {.start_frame = script_->now() + 5});
   }
 
