@@ -163,6 +163,15 @@ def health_icon(x, y):
     return over(with_alpha((0.85, 0.1, 0.1, 1.0), coverage(cross)), colour)
 
 
+def crosshair(x, y, size=64):
+    """The unzoomed aim mark: four white ticks with a dark rim around an empty centre and a dot."""
+    c = size / 2
+    ticks = min(box(x, y, c, c - 17, 1.5, 8), box(x, y, c, c + 17, 1.5, 8),
+                box(x, y, c - 17, c, 8, 1.5), box(x, y, c + 17, c, 8, 1.5), circle(x, y, c, c, 2))
+    rim = with_alpha((0.0, 0.0, 0.0, 0.6), coverage(ticks - 1.5))
+    return over(with_alpha((1.0, 1.0, 1.0, 1.0), coverage(ticks)), rim)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "content", "pictures")
@@ -179,6 +188,7 @@ def main():
         ("ui_health_bar_back", 256, 32, health_bar_back),
         ("ui_health_bar_fill", 256, 32, health_bar_fill),
         ("ui_health_icon", 64, 64, health_icon),
+        ("ui_crosshair", 64, 64, crosshair),
     ]
     for name, w, h, pixel in pictures:
         write_png(os.path.join(out, name + ".png"), w, h, pixel)
