@@ -204,7 +204,6 @@ int run(const Options& options) {
                                : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   engine::log_info("seed " + std::to_string(seed));
   register_all_types();
-  engine::open_audio(options.headless);
   engine::World world(seed);
   PlatformPump pump;
   world.add_system(pump);
@@ -231,6 +230,9 @@ int run(const Options& options) {
 
   if (options.level > 0) session::GameManager::level_no = options.level;
   if (!world.load_scene(options.level > 0 ? MATCH_SCENE : FIRST_SCENE)) return 1;
+  // Opened here, after the one early return: the scene wakes at the end of the first frame, when
+  // its sources may start playing.
+  engine::open_audio(options.headless);
   int code = options.headless ? run_headless(world, options, driver) : run_windowed(world, options, ui, data_dir, driver);
   engine::close_audio();
   return code;
