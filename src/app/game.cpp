@@ -6,6 +6,7 @@
 
 #include "app/match_report.h"
 #include "common/register.h"
+#include "enemies/register.h"
 #include "engine/animation/animation.h"
 #include "engine/audio/audio.h"
 #include "engine/device/device.h"
@@ -188,6 +189,7 @@ void register_all_types() {
   ui::register_types();
   session::register_types();
   player::register_types();
+  enemies::register_types();
 }
 
 int run(const Options& options) {
