@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -15,6 +19,28 @@ using json = nlohmann::json;
 namespace {
 const json& node(const ContentValue& v) { return *static_cast<const json*>(v.node()); }
 ContentValue value_of(const json& j) { return ContentValue(&j); }
+
+// Bounds of one load, so that no file can make the loader recurse, allocate or log without end.
+constexpr int MAX_NESTING = 64;                  // JSON levels; an object and its children take two
+constexpr size_t MAX_INCLUDE_DEPTH = 4;          // scenes including scenes
+constexpr int MAX_FILES_PER_LOAD = 32;           // scene files one load reads, includes counted
+constexpr size_t MAX_COMPONENTS_PER_OBJECT = 64; // far above any real object
+constexpr size_t EXCERPT_CHARS = 60;
+
+/// The start of a value as text, for log lines: a misfit value may be as large as its file.
+std::string excerpt(const json& j) {
+  std::string text = j.dump();
+  if (text.size() > EXCERPT_CHARS) text = text.substr(0, EXCERPT_CHARS) + "...";
+  return text;
+}
+
+/// Scenes being read by the load in progress, outermost first, and what the load has read so far.
+struct IncludeChain {
+  std::vector<std::string> names;
+  int files = 0;
+  bool refused = false; // one log line per load for a refused include
+};
+thread_local IncludeChain include_chain;
 } // namespace
 
 class LoadContext {
@@ -60,16 +86,24 @@ public:
 
 // --- field values --------------------------------------------------------------------------------
 
-bool read_value(const ContentValue& v, int& out, LoadContext&) {
-  if (node(v).is_number_integer()) out = node(v).get<int>();
-  else if (node(v).is_number_float() && node(v).get<double>() == static_cast<int>(node(v).get<double>())) out = static_cast<int>(node(v).get<double>());
-  else return false;
+namespace {
+/// A whole number that an int holds; false for fractions, huge values and anything else.
+bool read_int(const json& j, int& out) {
+  if (!j.is_number()) return false;
+  double d = j.get<double>();
+  if (!(d >= INT_MIN && d <= INT_MAX) || d != std::trunc(d)) return false;
+  out = j.is_number_integer() ? static_cast<int>(j.get<int64_t>()) : static_cast<int>(d);
   return true;
 }
+} // namespace
+
+bool read_value(const ContentValue& v, int& out, LoadContext&) { return read_int(node(v), out); }
 
 bool read_value(const ContentValue& v, float& out, LoadContext&) {
   if (!node(v).is_number()) return false;
-  out = node(v).get<float>();
+  double d = node(v).get<double>();
+  if (!(std::fabs(d) <= FLT_MAX)) return false;
+  out = static_cast<float>(d);
   return true;
 }
 
@@ -89,8 +123,8 @@ namespace {
 bool read_floats(const json& j, float* out, size_t min_count, size_t max_count) {
   if (!j.is_array() || j.size() < min_count || j.size() > max_count) return false;
   for (size_t i = 0; i < j.size(); ++i) {
-    if (!j[i].is_number()) return false;
-    out[i] = j[i].get<float>();
+    if (!j[i].is_number() || !(std::fabs(j[i].get<double>()) <= FLT_MAX)) return false;
+    out[i] = static_cast<float>(j[i].get<double>());
   }
   return true;
 }
@@ -148,7 +182,8 @@ bool read_value(const ContentValue& v, TemplateRef& out, LoadContext& ctx) {
 
 bool read_enum(const ContentValue& v, const std::vector<std::string>& names, int& out, LoadContext&) {
   if (node(v).is_number_integer()) {
-    int i = node(v).get<int>();
+    int i = 0;
+    if (!read_int(node(v), i)) return false;
     if (!names.empty() && (i < 0 || i >= static_cast<int>(names.size()))) return false;
     out = i;
     return true;
@@ -186,6 +221,13 @@ ComponentId CloneMap::map(ComponentId id) const {
 
 namespace {
 
+/// Every number in the value, lists included, lies in the range.
+bool within(const json& j, const FieldRange& range) {
+  if (j.is_number()) return j.get<double>() >= range.min && j.get<double>() <= range.max;
+  if (j.is_array()) return std::all_of(j.begin(), j.end(), [&](const json& e) { return within(e, range); });
+  return true;
+}
+
 void load_fields(Component& c, const json& fields, LoadContext& ctx, const std::string& object_name) {
   for (auto it = fields.begin(); it != fields.end(); ++it) {
     if (it.key() == "type" || it.key() == "enabled") continue;
@@ -195,8 +237,13 @@ void load_fields(Component& c, const json& fields, LoadContext& ctx, const std::
       log_warning(ctx.file + ": " + ctx.where + " is not a field of " + c.type().name());
       continue;
     }
+    if (f->range && !within(it.value(), *f->range)) {
+      log_error(ctx.file + ": " + ctx.where + " is outside " + std::to_string(f->range->min) + " to " +
+                std::to_string(f->range->max) + ": " + excerpt(it.value()));
+      continue;
+    }
     if (!f->load(c, value_of(it.value()), ctx, *f))
-      log_error(ctx.file + ": " + ctx.where + " has a value that does not fit: " + it.value().dump());
+      log_error(ctx.file + ": " + ctx.where + " has a value that does not fit: " + excerpt(it.value()));
   }
 }
 
@@ -225,8 +272,9 @@ GameObject* build_object_body(World& world, const json& j, GameObject& o, LoadCo
     else log_error(ctx.file + ": \"" + o.name() + "\" has a tag that is not text");
   }
   if (j.contains("layer")) {
-    if (j["layer"].is_number_integer()) o.set_layer(j["layer"].get<int>());
-    else log_error(ctx.file + ": \"" + o.name() + "\" has a layer that is not a number");
+    int layer = 0;
+    if (read_int(j["layer"], layer)) o.set_layer(layer);
+    else log_error(ctx.file + ": \"" + o.name() + "\" has a layer that is not a layer number: " + excerpt(j["layer"]));
   }
   if (j.contains("active") && j["active"].is_boolean()) o.set_active(j["active"].get<bool>());
   read_transform(j, o, ctx);
@@ -239,8 +287,13 @@ GameObject* build_object_body(World& world, const json& j, GameObject& o, LoadCo
       else if (it.value().is_object()) load_fields(*target, it.value(), ctx, o.name());
     }
   }
-  if (j.contains("components")) {
-    for (const json& cj : j["components"]) {
+  if (j.contains("components") && j["components"].is_array()) {
+    const json& list = j["components"];
+    if (list.size() > MAX_COMPONENTS_PER_OBJECT)
+      log_error(ctx.file + ": \"" + o.name() + "\" lists " + std::to_string(list.size()) + " components; only the first " +
+                std::to_string(MAX_COMPONENTS_PER_OBJECT) + " are built");
+    for (size_t i = 0; i < list.size() && i < MAX_COMPONENTS_PER_OBJECT; ++i) {
+      const json& cj = list[i];
       if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
         log_error(ctx.file + ": \"" + o.name() + "\" has a component without a type");
         continue;
@@ -288,14 +341,25 @@ GameObject* build_object(World& world, const json& j, GameObject* parent, LoadCo
   return build_object_body(world, j, *o, ctx);
 }
 
+struct TooDeep {};
+
 bool parse(const std::string& file, std::string_view text, json& out) {
+  // The depth is refused while parsing, before anything recurses over the value: building objects,
+  // reading fields and writing log lines all walk it.
+  auto bound = [](int depth, json::parse_event_t, json&) {
+    if (depth > MAX_NESTING) throw TooDeep{};
+    return true;
+  };
   try {
-    out = json::parse(text.begin(), text.end());
+    out = json::parse(text.begin(), text.end(), bound);
     return true;
   } catch (const json::exception& e) {
     log_error(file + ": " + e.what());
-    return false;
+  } catch (const TooDeep&) {
+    log_error(file + ": nests deeper than " + std::to_string(MAX_NESTING) + " levels");
   }
+  out = json();
+  return false;
 }
 
 } // namespace
@@ -317,8 +381,11 @@ bool ContentLoader::read_file(const std::string& path, std::string& out) {
   return true;
 }
 
-bool ContentLoader::build_scene_text(World& world, const std::string& name, std::string_view text,
-                                     std::vector<GameObject*>& roots) {
+namespace {
+
+/// The objects of one scene file and its includes, within the bounds of one load.
+bool build_scene_objects(World& world, const std::string& name, std::string_view text,
+                         std::vector<GameObject*>& roots) {
   std::string file = "scene " + name;
   json j;
   if (!parse(file, text, j)) return false;
@@ -330,26 +397,50 @@ bool ContentLoader::build_scene_text(World& world, const std::string& name, std:
   for (const json& o : j["objects"]) build_object(world, o, nullptr, ctx);
   ctx.resolve();
   roots = ctx.roots;
-  // Included scenes come after the scene's own objects, each resolving its own references. The
-  // depth bound stops scenes that include each other.
-  static int include_depth = 0;
-  if (j.contains("include") && include_depth >= 4) {
-    log_error(file + ": includes nest too deep");
-  } else if (j.contains("include")) {
-    ++include_depth;
-    if (!j["include"].is_array()) log_error(file + ": \"include\" must list scene names");
-    for (const json& other : j.value("include", json::array())) {
-      std::vector<GameObject*> more;
-      std::string other_name = other.is_string() ? other.get<std::string>() : std::string();
-      if (other_name == name || !is_resource_name(other_name)) {
-        log_error(file + ": cannot include " + other.dump());
-        continue;
-      }
-      if (build_scene_file(world, other_name, more)) roots.insert(roots.end(), more.begin(), more.end());
+  if (!j.contains("include")) return true;
+  // Included scenes come after the scene's own objects, each resolving its own references.
+  if (!j["include"].is_array()) {
+    log_error(file + ": \"include\" must list scene names");
+    return true;
+  }
+  IncludeChain& chain = include_chain;
+  for (const json& other : j["include"]) {
+    std::string other_name = other.is_string() ? other.get<std::string>() : std::string();
+    if (!is_resource_name(other_name)) {
+      log_error(file + ": cannot include " + excerpt(other));
+      continue;
     }
-    --include_depth;
+    // A refusal is logged once per load: files that include each other many times over would
+    // otherwise write a line for every path through them.
+    std::string why;
+    if (std::find(chain.names.begin(), chain.names.end(), other_name) != chain.names.end())
+      why = "\"" + other_name + "\" is already being read, so the includes go round in a circle";
+    else if (chain.names.size() > MAX_INCLUDE_DEPTH)
+      why = "includes nest too deep";
+    else if (chain.files >= MAX_FILES_PER_LOAD)
+      why = "one load reads at most " + std::to_string(MAX_FILES_PER_LOAD) + " scene files";
+    if (!why.empty()) {
+      if (!chain.refused) log_error(file + ": the rest of its includes are left out: " + why);
+      chain.refused = true;
+      continue;
+    }
+    std::vector<GameObject*> more;
+    if (ContentLoader::build_scene_file(world, other_name, more)) roots.insert(roots.end(), more.begin(), more.end());
   }
   return true;
+}
+
+} // namespace
+
+bool ContentLoader::build_scene_text(World& world, const std::string& name, std::string_view text,
+                                     std::vector<GameObject*>& roots) {
+  IncludeChain& chain = include_chain;
+  if (chain.names.empty()) chain = IncludeChain{};
+  chain.names.push_back(name);
+  ++chain.files;
+  bool built = build_scene_objects(world, name, text, roots);
+  chain.names.pop_back();
+  return built;
 }
 
 bool ContentLoader::build_scene_file(World& world, const std::string& name, std::vector<GameObject*>& roots) {

@@ -16,6 +16,7 @@
 #include <cassert>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -109,9 +110,17 @@ template <class T> void remap(std::vector<T>& list, const CloneMap& map) {
 
 enum class FieldKind { Int, Float, Bool, String, Vec2, Vec3, Color, Enum, Object, Component, Template, List };
 
+/// The values a numeric field accepts, both ends included. Content outside it is refused with a
+/// log line and the field keeps its value.
+struct FieldRange {
+  double min;
+  double max;
+};
+
 struct FieldInfo {
   std::string name;
   std::string hint; // unit or range, for whoever writes content
+  std::optional<FieldRange> range; // numbers of the field, and of its lists, must lie in it
   FieldKind kind = FieldKind::Int;
   std::vector<std::string> enum_names;
   bool (*load)(Component&, const ContentValue&, LoadContext&, const FieldInfo&) = nullptr;
@@ -230,12 +239,15 @@ public:
     return *this;
   }
 
-  /// A tuning field. `hint` states the unit or range for content writers.
-  template <auto M> TypeBuilder& field(std::string_view field_name, std::string_view hint = {}) {
+  /// A tuning field. `hint` states the unit or range for content writers; `range`, where given,
+  /// is enforced on load. Without it a number need only fit the field's type.
+  template <auto M>
+  TypeBuilder& field(std::string_view field_name, std::string_view hint = {}, std::optional<FieldRange> range = {}) {
     using F = typename detail::member_traits<decltype(M)>::type;
     FieldInfo f;
     f.name = field_name;
     f.hint = hint;
+    f.range = range;
     f.kind = detail::is_ref<F>::value ? FieldKind::Component : detail::kind_of<F>();
     f.load = &detail::load_field<T, M>;
     f.copy = &detail::copy_field<T, M>;

@@ -190,7 +190,7 @@ TEST(ContentInclude, ScenesThatIncludeEachOtherStopWithALogLine) {
   LogCapture log;
   ASSERT_TRUE(world.load_scene("loop_a"));
   world.step(0.02f);
-  EXPECT_TRUE(log.contains("includes nest too deep"));
+  EXPECT_EQ(log.count("the includes go round in a circle"), 1);
   EXPECT_NE(world.find("a"), nullptr);
   EXPECT_NE(world.find("b"), nullptr);
 }

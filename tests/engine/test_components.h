@@ -59,6 +59,7 @@ public:
   Color tint;
   Mood mood = Mood::Calm;
   std::vector<int> levels;
+  std::vector<float> shares; // fractions, 0 to 1
   std::vector<ObjectRef> points;
   ObjectRef target;
   Ref<Recorder> recorder;
@@ -75,6 +76,7 @@ public:
     t.field<&Fields::tint>("tint");
     t.enum_field<&Fields::mood>("mood", {"Calm", "Alert", "Angry"});
     t.field<&Fields::levels>("levels");
+    t.field<&Fields::shares>("shares", "fractions", FieldRange{0, 1});
     t.field<&Fields::points>("points");
     t.field<&Fields::target>("target");
     t.field<&Fields::recorder>("recorder");

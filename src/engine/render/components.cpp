@@ -254,8 +254,8 @@ Color ParticleEmitter::color_of(const Particle& p) const {
 
 void ParticleEmitter::describe(TypeBuilder<ParticleEmitter>& t) {
   t.name("ParticleEmitter");
-  t.field<&ParticleEmitter::burst>("burst", "particles at the start of each play");
-  t.field<&ParticleEmitter::rate>("rate", "particles per second");
+  t.field<&ParticleEmitter::burst>("burst", "particles at the start of each play", FieldRange{0, MAX_PARTICLES});
+  t.field<&ParticleEmitter::rate>("rate", "particles per second", FieldRange{0, 100000});
   t.field<&ParticleEmitter::duration>("duration", "seconds per play; 0 loops");
   t.field<&ParticleEmitter::play_on_enable>("play_on_enable");
   t.field<&ParticleEmitter::lifetime>("lifetime", "seconds");
@@ -271,7 +271,7 @@ void ParticleEmitter::describe(TypeBuilder<ParticleEmitter>& t) {
   t.field<&ParticleEmitter::end_color>("end_color");
   t.field<&ParticleEmitter::additive>("additive", "glow instead of cover");
   t.field<&ParticleEmitter::world_space>("world_space");
-  t.field<&ParticleEmitter::max_particles>("max_particles");
+  t.field<&ParticleEmitter::max_particles>("max_particles", "particles alive at once", FieldRange{0, MAX_PARTICLES});
   t.message<&ParticleEmitter::play>("play");
   t.message<&ParticleEmitter::stop>("stop");
   t.message<&ParticleEmitter::emit>("emit");

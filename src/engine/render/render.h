@@ -130,6 +130,9 @@ struct Particle {
 
 class ParticleEmitter : public Component {
 public:
+  /// The most particles one emitter may hold; content asking for more is refused.
+  static constexpr int MAX_PARTICLES = 10000;
+
   int burst = 0;           ///< particles emitted at once when the emitter starts playing
   float rate = 10;         ///< particles per second while playing
   float duration = 0;      ///< seconds of emission per play; 0 loops for ever
