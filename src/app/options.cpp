@@ -48,8 +48,10 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       }
     } else if (a == "--max-seconds") {
       if (!value(v)) return std::nullopt;
-      if (!parse_number(v, o.max_seconds) || o.max_seconds <= 0) {
-        error = "--max-seconds takes a number of seconds above 0, not \"" + v + "\"";
+      // A day of game time is far beyond any match; nan and inf would never end the run.
+      constexpr double MAX_SECONDS = 24 * 3600;
+      if (!parse_number(v, o.max_seconds) || !(o.max_seconds > 0 && o.max_seconds <= MAX_SECONDS)) {
+        error = "--max-seconds takes a number of seconds above 0 and at most 86400, not \"" + v + "\"";
         return std::nullopt;
       }
     } else if (a == "--frames") {
