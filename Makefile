@@ -1,6 +1,6 @@
 # The README's commands. Each target installs what is missing first, so a fresh Debian 12 machine
 # needs nothing but make and this checkout.
-.PHONY: deps play test bench build-test build-release clean
+.PHONY: deps play test bench build-test build-release models clean
 
 JOBS ?= $(shell nproc)
 
@@ -24,6 +24,10 @@ play: build-release
 bench: build-release
 	./build/release/bench/engine_bench
 	SDL_VIDEODRIVER=$${SDL_VIDEODRIVER:-offscreen} ./build/release/bench/render/render_bench
+
+# Rebuilds content/models/*.glb from their Blender scripts; MODELS="soldier" rebuilds only those.
+models:
+	@./tools/models/build.sh $(MODELS)
 
 clean:
 	rm -rf build
