@@ -1,33 +1,125 @@
 #pragma once
 // Tags and message names that several parts of the game share, interned once. They are matched as
-// strings, so they keep the spellings the content and the other components use.
+// strings, so they keep the spellings the content and the other components use. A name that only
+// the player's rig uses lives in player/names.h; everything that crosses areas lives here. Senders
+// and the registration tables of the receivers both name a message from here, so the two cannot
+// drift apart.
 
 #include "engine/name.h"
 
 namespace common {
 
 namespace tags {
+// Objects of the match scene.
 inline const engine::Name INGAMEGUI{"ingamegui"};
 inline const engine::Name ENEMY_SPAWNER{"enemy_spawner"};
 inline const engine::Name ENV{"env"};
 inline const engine::Name PLAYER{"Player"};
+inline const engine::Name GUN{"gun"}; // the weapon shown
 inline const engine::Name INTERACTIVE_SOUND{"interactive_sound"};
-inline const engine::Name TUT_MANAGER{"tut_manager"};
-inline const engine::Name ADS_OBJ{"ads_obj"};
-inline const engine::Name MAIN_CAMERA{"MainCamera"};
+inline const engine::Name INGAME_MUSIC{"ingame_music"};
 inline const engine::Name RANDOM_SOUNDS{"random_sounds"};
-inline const engine::Name ENEMY_SOLDIER{"enemy_soldier"};
+inline const engine::Name TUTORIAL{"tutorial"};
+inline const engine::Name TUT_MANAGER{"tut_manager"};
+inline const engine::Name FADE{"fade"};
+inline const engine::Name ADS_OBJ{"ads_obj"};
+inline const engine::Name CUSTOM_BANNER_TIMER{"custom_banner_timer"};
+inline const engine::Name STORE_ITEM_CONTROLLER{"store_item_controller"};
+inline const engine::Name STORE{"store"};
+inline const engine::Name NEC{"nec"};
+inline const engine::Name ZOOM_PANEL{"zoom_panel"};
+inline const engine::Name ROCKET_DAMAGE_CONTROLLER{"rocket_damage_controller"};
+inline const engine::Name LOOKINGPOS{"lookingpos"};
+inline const engine::Name MAIN_CAMERA{"MainCamera"};
+inline const engine::Name BASE{"base"};
+
+// Level data of the environments.
+inline const engine::Name DEST_WAND{"dest_wand"};
+inline const engine::Name DEST_POS{"dest_pos"};
+inline const engine::Name DEST_POS_ACTIVE{"dest_pos_active"};
+inline const engine::Name HELI_MOVING_CONTAINER{"heli_moving_container"};
+inline const engine::Name HELI_SPAWN_POS{"heli_spawn_pos"};
+inline const engine::Name HELI_DEST_POS{"heli_dest_pos"};
+inline const engine::Name HUMVEE_SPAWN_POS{"humvee_spawn_pos"};
+inline const engine::Name HUMVEE_END_POS{"humvee_end_pos"};
+inline const engine::Name TANK_SPAWN_POS{"tank_spawn_pos"};
+inline const engine::Name TANK_END_POS{"tank_end_pos"};
+
+// Enemies.
+inline const engine::Name ENEMY_SOLDIER{"enemy_soldier"}; // live soldiers
 inline const engine::Name DEAD_SOLDIER{"dead_soldier"};
-inline const engine::Name ENEMY{"Enemy"};
+inline const engine::Name ENEMY{"Enemy"}; // vehicles and helicopters
+
+// Surfaces that shots read.
+inline const engine::Name HEAD{"head"};
+inline const engine::Name BODY{"body"};
+inline const engine::Name BLOCKER{"blocker"};
+inline const engine::Name BUILDING_BLOCKER{"building_blocker"};
+inline const engine::Name WOOD{"wood"};
+inline const engine::Name METAL{"metal"};
+inline const engine::Name SAND{"sand"};
+inline const engine::Name WATER{"water"};
+inline const engine::Name WALL{"wall"};
+inline const engine::Name GROUND{"ground"};
+inline const engine::Name EXPLOSION_BARREL{"explosion_barrel"};
+inline const engine::Name BULLET{"Bullet"};
+inline const engine::Name PARTICLE{"Particle"};
+inline const engine::Name UNTAGGED{"Untagged"};
 } // namespace tags
 
 namespace messages {
+// Level start and the match flow.
 inline const engine::Name MY_SPAWN_ID{"my_spawn_id"};
+inline const engine::Name SET_SPAWN_ID{"set_spawn_id"};
 inline const engine::Name CUSTOM_START{"custom_start"};
+inline const engine::Name START_THE_GAME{"start_the_game"};
+inline const engine::Name PLAYER_DEAD{"player_dead"};
+inline const engine::Name GAME_LOST_CALLED{"game_lost_called"}; // a fail point of the path was reached
+inline const engine::Name CALL_GAME_END{"call_game_end"};
+inline const engine::Name SEND_MSG_FOR_GAME_END{"send_msg_for_game_end"};
+inline const engine::Name GAME_IS_ENDED{"game_is_ended"};
+inline const engine::Name MAKE_GAME_END_MODE{"make_game_end_mode"};
+inline const engine::Name SHOW_ENEMY{"show_enemy"};     // to "env": show the next wave object
+inline const engine::Name START_ACTION{"start_action"}; // to every soldier: the carrier's alarm
+inline const engine::Name START_SHOOTING{"start_shooting"}; // to every soldier: the first shot's alarm
+inline const engine::Name TURN_OFF{"TurnOff"};
+
+// Damage and hits.
+inline const engine::Name DAMAGE_IS{"damage_is"};
+inline const engine::Name MAKE_DAMAGE{"make_damage"}; // to the player: damage taken
+inline const engine::Name EXPLODE{"explode"};
+inline const engine::Name EXPLODE_BARREL{"explode_barrel"};
+inline const engine::Name EXPLODE_BARREL_ROCKET{"explode_barrel_rocket"};
+inline const engine::Name DIE_WITH_AIR_STRIKE{"die_with_air_strike"};
+inline const engine::Name ROCKET_HIT{"rocket_hit"};
+inline const engine::Name SET_FINAL_TARGET{"set_final_target"};
+inline const engine::Name SET_FINAL_GB{"set_final_gb"};
+
+// The display.
+inline const engine::Name STOP_SOUNDS{"stop_sounds"};
+inline const engine::Name PLAY_SOUNDS{"play_sounds"};
+inline const engine::Name SHOW_BANNER{"Show_Banner"};
+inline const engine::Name HIDE_BANNER{"Hide_Banner"};
+inline const engine::Name SHOW_AD_WITHOUT_DATE_CHECKER{"show_ad_without_date_checker"};
+inline const engine::Name UPDATE_ROCKET_VALUE{"update_rocket_value"};
+inline const engine::Name ROCKET_USED{"rocket_used"};
+inline const engine::Name ROCKET_FINISHED{"rocket_finished"};
+
+// Tutorial and fade.
+inline const engine::Name COMPLETE_TUT{"complete_tut"};
+inline const engine::Name ZOOM_MOVE_TUT{"zoom_move_tut"};
+inline const engine::Name FADE_IN{"fade_in"};
+
+// Voices, music and interface sounds.
 inline const engine::Name PLAY_KILL_THEM_ALL{"play_kill_them_all"};
 inline const engine::Name PLAY_MISSION_ACCOMPLISHED{"play_mission_accomplished"};
 inline const engine::Name PLAY_GENERIC_MISSION_FAIL{"play_generic_mission_fail"};
+inline const engine::Name PLAY_HEAD_SHOT{"play_head_shot"};
+inline const engine::Name WOOD_HIT_SOUND{"wood_hit_sound"};
+inline const engine::Name CHANGE_MUSIC{"change_music"};
 inline const engine::Name PLAY_CLICK_SOUND{"play_click_sound"};
+
+// Cross-promotion.
 inline const engine::Name CHECK_MORE_INST_IMAGES{"check_more_inst_images"};
 } // namespace messages
 

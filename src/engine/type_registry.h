@@ -265,8 +265,10 @@ public:
 
   /// A named message: `F` is a member operation with no argument or one (int, float, bool,
   /// string, Vec3, ObjectRef or GameObject*).
-  template <auto F> TypeBuilder& message(std::string_view message_name) {
-    add_handler(Name(message_name), &detail::call_message<T, F>);
+  template <auto F> TypeBuilder& message(std::string_view message_name) { return message<F>(Name(message_name)); }
+  /// The same, by a name interned where the game declares its message names.
+  template <auto F> TypeBuilder& message(Name message_name) {
+    add_handler(message_name, &detail::call_message<T, F>);
     return *this;
   }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/render/render.h"
+#include "player/names.h"
 
 namespace player {
 
@@ -141,11 +142,11 @@ void FPSController::describe(engine::TypeBuilder<FPSController>& t) {
   t.field<&FPSController::delayMouse>("delayMouse", "smoothing divisor, frames");
   t.field<&FPSController::noiseX>("noiseX", "drift strength, degrees");
   t.field<&FPSController::noiseY>("noiseY", "drift strength, degrees");
-  t.message<&FPSController::Stun>("Stun");
-  t.message<&FPSController::Holdbreath>("Holdbreath");
-  t.message<&FPSController::HideGun>("HideGun");
-  t.message<&FPSController::CameraForceRotation>("CameraForceRotation");
-  t.message<&FPSController::Boost>("Boost");
+  t.message<&FPSController::Stun>(messages::STUN);
+  t.message<&FPSController::Holdbreath>(messages::HOLDBREATH);
+  t.message<&FPSController::HideGun>(messages::HIDE_GUN);
+  t.message<&FPSController::CameraForceRotation>(messages::CAMERA_FORCE_ROTATION);
+  t.message<&FPSController::Boost>(messages::BOOST);
 }
 
 } // namespace player

@@ -1,6 +1,7 @@
 #include "player/FPSInputController.h"
 
 #include "common/names.h"
+#include "player/names.h"
 #include "engine/input/input.h"
 #include "engine/storage/settings_store.h"
 #include "player/GunHanddle.h"
@@ -12,10 +13,10 @@ namespace player {
 namespace keys = session::stored_keys;
 
 namespace {
-const engine::Name COMPLETE_TUT{"complete_tut"};
-const engine::Name TUTORIAL{"tutorial"};
-const engine::Name FADE{"fade"};
-const engine::Name FADE_IN{"fade_in"};
+using common::messages::COMPLETE_TUT;
+using common::tags::TUTORIAL;
+using common::tags::FADE;
+using common::messages::FADE_IN;
 constexpr int TUT_SHOOT_STEP = 3;
 
 // Whether a pointer at `at` lies on an on-screen control (so a click there is the control's).
@@ -71,8 +72,8 @@ void FPSInputController::describe(engine::TypeBuilder<FPSInputController>& t) {
   t.name("FPSInputController");
   t.field<&FPSInputController::gunHanddle>("gunHanddle", "the rig's GunHanddle; found on the rig when empty");
   t.field<&FPSInputController::zoom_slider>("zoom_slider", "optional slider that toggles the zoom");
-  t.message<&FPSInputController::shoot_pressed>("shoot_pressed");
-  t.message<&FPSInputController::zoom_pressed>("zoom_pressed");
+  t.message<&FPSInputController::shoot_pressed>(messages::SHOOT_PRESSED);
+  t.message<&FPSInputController::zoom_pressed>(messages::ZOOM_PRESSED);
 }
 
 void continous_clicked::on_start() {

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "common/names.h"
+#include "player/names.h"
 #include "engine/input/input.h"
 #include "engine/storage/settings_store.h"
 #include "engine/widgets/widgets.h"
@@ -24,27 +25,27 @@ namespace player {
 namespace keys = session::stored_keys;
 
 namespace {
-const engine::Name UPDATE_ROCKET_VALUE{"update_rocket_value"};
-const engine::Name ROCKET_USED{"rocket_used"};
-const engine::Name ROCKET_FINISHED{"rocket_finished"};
-const engine::Name SET_BULLET_ACTIVE{"set_bullet_active"};
-const engine::Name START_SHOOTING{"start_shooting"};
-const engine::Name CHANGE_MUSIC{"change_music"};
-const engine::Name COMPLETE_TUT{"complete_tut"};
-const engine::Name ZOOM_MOVE_TUT{"zoom_move_tut"};
-const engine::Name FADE_IN{"fade_in"};
-const engine::Name ZOOM_PRESSED{"zoom_pressed"};
-const engine::Name NOW_MOVE{"now_move"};
-const engine::Name MAKE_DAMAGE{"make_damage"};
-const engine::Name SET_FINAL_TARGET{"set_final_target"};
-const engine::Name SET_FINAL_GB{"set_final_gb"};
-const engine::Name DAMAGE_IS{"damage_is"};
-const engine::Name PLAY_HEAD_SHOT{"play_head_shot"};
-const engine::Name TUTORIAL{"tutorial"};
-const engine::Name FADE{"fade"};
-const engine::Name HEAD{"head"};
-const engine::Name BLOCKER{"blocker"};
-const engine::Name UNTAGGED{"Untagged"};
+using common::messages::UPDATE_ROCKET_VALUE;
+using common::messages::ROCKET_USED;
+using common::messages::ROCKET_FINISHED;
+using messages::SET_BULLET_ACTIVE;
+using common::messages::START_SHOOTING;
+using common::messages::CHANGE_MUSIC;
+using common::messages::COMPLETE_TUT;
+using common::messages::ZOOM_MOVE_TUT;
+using common::messages::FADE_IN;
+using messages::ZOOM_PRESSED;
+using messages::NOW_MOVE;
+using common::messages::MAKE_DAMAGE;
+using common::messages::SET_FINAL_TARGET;
+using common::messages::SET_FINAL_GB;
+using common::messages::DAMAGE_IS;
+using common::messages::PLAY_HEAD_SHOT;
+using common::tags::TUTORIAL;
+using common::tags::FADE;
+using common::tags::HEAD;
+using common::tags::BLOCKER;
+using common::tags::UNTAGGED;
 
 constexpr float HEAD_SHOT_DAMAGE = 100;
 constexpr float LAUNCHER_GOLDEN_DAMAGE = 15000; // the launcher's shot at the last soldier
@@ -95,10 +96,14 @@ void Gun::on_disable() {
   if (!is_rocket_launcher) set_active(muzzle, false);
 }
 
+void Gun::reset_match_counters() {
+  flag_alarmed = false;
+  head_shot_count = 0;
+  shots_fired_total = 0;
+}
+
 void Gun::on_start() {
   engine::World& world = *engine::World::current();
-  head_shot_count = 0;
-  flag_alarmed = false;
   IndexZoom = 0;
   Zooming = false;
   if (engine::ClipPlayer* player = clips()) player->set_enabled(true);
@@ -632,12 +637,12 @@ void Gun::describe(engine::TypeBuilder<Gun>& t) {
   t.field<&Gun::hide_zoom>("hide_zoom", "hide the zoom button's image");
   t.field<&Gun::muzzle>("muzzle", "muzzle flash object");
   t.field<&Gun::rocket>("rocket", "the rocket shown on the launcher");
-  t.message<&Gun::Shoot>("Shoot");
-  t.message<&Gun::Zoom>("Zoom");
-  t.message<&Gun::ZoomDelta>("ZoomDelta");
-  t.message<&Gun::Reload>("Reload");
-  t.message<&Gun::update_rocket>("update_rocket");
-  t.message<&Gun::fov_radial_slider_value>("fov_radial_slider_value");
+  t.message<&Gun::Shoot>(messages::SHOOT);
+  t.message<&Gun::Zoom>(messages::ZOOM);
+  t.message<&Gun::ZoomDelta>(messages::ZOOM_DELTA);
+  t.message<&Gun::Reload>(messages::RELOAD);
+  t.message<&Gun::update_rocket>(messages::UPDATE_ROCKET);
+  t.message<&Gun::fov_radial_slider_value>(messages::FOV_RADIAL_SLIDER_VALUE);
 }
 
 } // namespace player

@@ -38,8 +38,11 @@ public:
   static inline int IndexZoom = 0;
   static inline bool flag_alarmed = false;
   static inline int head_shot_count = 0;
-  /// Shots fired in this match by every weapon, for the match report; reset by the rig's first frame.
+  /// Shots fired in this match by every weapon, for the match report.
   static inline int shots_fired_total = 0;
+  /// The match's own counters above (the alarm, head shots, shots fired) start again; run once at
+  /// match start with the session's counters, never by a weapon's first frame.
+  static void reset_match_counters();
 
   // Tuning fields.
   engine::ObjectRef crosshair; // an Image, and a ClipPlayer for the semi-automatic pulse

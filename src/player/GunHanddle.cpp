@@ -5,6 +5,7 @@
 #include "player/Gun.h"
 #include "player/game_data.h"
 #include "session/stored_keys.h"
+#include "player/names.h"
 
 namespace player {
 
@@ -20,7 +21,6 @@ void collect_guns(engine::GameObject& object, std::vector<engine::Ref<Gun>>& out
 } // namespace
 
 void GunHanddle::on_start() {
-  Gun::shots_fired_total = 0; // a new match: the rig's first frame
   if (Guns.empty()) collect_guns(game_object(), Guns);
   if (engine::Camera* camera = FPScamera.get()) {
     for (auto& ref : Guns)
@@ -91,13 +91,13 @@ void GunHanddle::describe(engine::TypeBuilder<GunHanddle>& t) {
   t.name("GunHanddle");
   t.field<&GunHanddle::FPScamera>("FPScamera", "the view camera whose field of view zooms");
   t.field<&GunHanddle::Guns>("Guns", "weapons by number, the launcher first; empty: every Gun under the rig");
-  t.message<&GunHanddle::switch_button>("SwitchGun");
-  t.message<&GunHanddle::Shoot>("Shoot");
-  t.message<&GunHanddle::Zoom>("Zoom");
-  t.message<&GunHanddle::Reload>("Reload");
-  t.message<&GunHanddle::ZoomAdjust>("ZoomAdjust");
-  t.message<&GunHanddle::HoldBreath>("HoldBreath");
-  t.message<&GunHanddle::hide_gun>("hide_gun");
+  t.message<&GunHanddle::switch_button>(messages::SWITCH_GUN);
+  t.message<&GunHanddle::Shoot>(messages::SHOOT);
+  t.message<&GunHanddle::Zoom>(messages::ZOOM);
+  t.message<&GunHanddle::Reload>(messages::RELOAD);
+  t.message<&GunHanddle::ZoomAdjust>(messages::ZOOM_ADJUST);
+  t.message<&GunHanddle::HoldBreath>(messages::HOLD_BREATH);
+  t.message<&GunHanddle::hide_gun>(messages::HIDE_GUN_NOW);
 }
 
 } // namespace player

@@ -4,6 +4,7 @@
 
 #include "common/level_data.h"
 #include "common/names.h"
+#include "player/names.h"
 #include "engine/camera/camera.h"
 #include "engine/input/input.h"
 #include "player/FPSController.h"
@@ -101,9 +102,9 @@ void MouseLook::describe(engine::TypeBuilder<MouseLook>& t) {
   t.field<&MouseLook::noiseX>("noiseX", "drift strength, degrees");
   t.field<&MouseLook::noiseY>("noiseY", "drift strength, degrees");
   t.field<&MouseLook::start_x_rot_value>("start_x_rot_value", "start heading, degrees (the environment's wins)");
-  t.message<&MouseLook::set_xtemp>("set_xtemp");
-  t.message<&MouseLook::do_not_move>("do_not_move");
-  t.message<&MouseLook::now_move>("now_move");
+  t.message<&MouseLook::set_xtemp>(messages::SET_XTEMP);
+  t.message<&MouseLook::do_not_move>(messages::DO_NOT_MOVE);
+  t.message<&MouseLook::now_move>(messages::NOW_MOVE);
 }
 
 void camerarotate::update() {
@@ -127,7 +128,7 @@ void camerarotate::describe(engine::TypeBuilder<camerarotate>& t) {
   t.field<&camerarotate::normalSens>("normalSens");
   t.field<&camerarotate::speed>("speed");
   t.field<&camerarotate::smooth>("smooth");
-  t.message<&camerarotate::dorecoil>("dorecoil");
+  t.message<&camerarotate::dorecoil>(messages::DORECOIL);
 }
 
 } // namespace player

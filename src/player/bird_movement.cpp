@@ -64,7 +64,7 @@ void route_carrier::next_pt() {
     engine::log_error("Bird_Movement_1 ::: Not able to get env");
     return;
   }
-  if (shows_enemy_at_every_point_) env->send_message(messages::SHOW_ENEMY);
+  if (shows_enemy_at_every_point_) env->send_message(common::messages::SHOW_ENEMY);
 
   const speed_giver* g = point->get_component<speed_giver>();
   if (!g) {
@@ -76,7 +76,7 @@ void route_carrier::next_pt() {
   slow_speed = g->interjection_point;
   if (slow_speed && increase_speed_bool) {
     // The interjection point ends the speed-up and brings on the next wave object.
-    env->send_message(messages::SHOW_ENEMY);
+    env->send_message(common::messages::SHOW_ENEMY);
     slow_speed = false;
     increase_speed_bool = false;
     chasing_speed = g->speed;
@@ -119,10 +119,10 @@ void route_carrier::arrive() {
   engine::World& world = game_object().world();
   if (can_fail_level_local)
     if (engine::GameObject* gui = world.find_with_tag(common::tags::INGAMEGUI))
-      gui->send_message(messages::GAME_LOST_CALLED);
+      gui->send_message(common::messages::GAME_LOST_CALLED);
   if (can_alert_local)
     for (engine::GameObject* soldier : world.find_all_with_tag(common::tags::ENEMY_SOLDIER))
-      soldier->send_message(messages::START_ACTION);
+      soldier->send_message(common::messages::START_ACTION);
   next_pt();
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "player/names.h"
 
 namespace player {
 
@@ -52,7 +53,7 @@ protected:
   template <class T> static void describe_route(engine::TypeBuilder<T>& t) {
     t.template field<&T::chasing_speed>("chasing_speed", "units/s");
     t.template field<&T::damping>("damping", "turn rate, 1/s");
-    t.template message<&T::increase_speed>("increase_speed");
+    t.template message<&T::increase_speed>(messages::INCREASE_SPEED);
   }
 
 private:

@@ -1,6 +1,7 @@
 #include "player/bullet_manager.h"
 
 #include "common/single_instance.h"
+#include "player/names.h"
 
 namespace player {
 
@@ -17,7 +18,7 @@ bool bullet_manager::should_golden_bullet() const {
 void bullet_manager::describe(engine::TypeBuilder<bullet_manager>& t) {
   t.name("bullet_manager");
   t.field<&bullet_manager::enemy_tag>("enemy_tag", "tag of the soldiers counted");
-  t.message<&bullet_manager::set_enemy_tag>("set_enemy_tag");
+  t.message<&bullet_manager::set_enemy_tag>(messages::SET_ENEMY_TAG);
 }
 
 } // namespace player

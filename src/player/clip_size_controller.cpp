@@ -3,6 +3,7 @@
 #include "engine/storage/settings_store.h"
 #include "player/game_data.h"
 #include "session/stored_keys.h"
+#include "player/names.h"
 
 namespace player {
 
@@ -46,7 +47,7 @@ void clip_size_controller::describe(engine::TypeBuilder<clip_size_controller>& t
   t.field<&clip_size_controller::upgrade_btn>("upgrade_btn");
   t.field<&clip_size_controller::blips>("blips", "level marks; entry 0 unused");
   t.field<&clip_size_controller::upgrade_prices>("upgrade_prices", "coins, by level bought");
-  t.message<&clip_size_controller::activate_blips>("activate_blips");
+  t.message<&clip_size_controller::activate_blips>(messages::ACTIVATE_BLIPS);
 }
 
 void test::on_start() {

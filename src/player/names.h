@@ -1,6 +1,7 @@
 #pragma once
 // Tags and message names of the player's rig, its carrier and the weapon catalogue, interned once.
-// They are matched as strings against content and other components, spellings included.
+// They are matched as strings against content and other components, spellings included. Names
+// that other areas send or answer live in common/names.h.
 
 #include "engine/name.h"
 
@@ -14,9 +15,39 @@ inline const engine::Name LOOK{"look"};                             // what `loo
 } // namespace tags
 
 namespace messages {
-inline const engine::Name SHOW_ENEMY{"show_enemy"};             // to "env": show the next wave object
-inline const engine::Name GAME_LOST_CALLED{"game_lost_called"}; // to "ingamegui": a fail point was reached
-inline const engine::Name START_ACTION{"start_action"};         // to every soldier: the alarm
+// The weapon holder and the weapons.
+inline const engine::Name SWITCH_GUN{"SwitchGun"};
+inline const engine::Name SHOOT{"Shoot"};
+inline const engine::Name ZOOM{"Zoom"};
+inline const engine::Name ZOOM_DELTA{"ZoomDelta"};
+inline const engine::Name ZOOM_ADJUST{"ZoomAdjust"};
+inline const engine::Name RELOAD{"Reload"};
+inline const engine::Name HOLD_BREATH{"HoldBreath"};
+inline const engine::Name HIDE_GUN_NOW{"hide_gun"}; // the holder's: hide or show every weapon
+inline const engine::Name UPDATE_ROCKET{"update_rocket"};
+inline const engine::Name FOV_RADIAL_SLIDER_VALUE{"fov_radial_slider_value"};
+
+// The controls.
+inline const engine::Name SHOOT_PRESSED{"shoot_pressed"};
+inline const engine::Name ZOOM_PRESSED{"zoom_pressed"};
+inline const engine::Name ON_SLIDER_CHANGE{"on_slider_change"};
+
+// The rig and its look.
+inline const engine::Name STUN{"Stun"};
+inline const engine::Name HOLDBREATH{"Holdbreath"}; // the rig's: steady the sway
+inline const engine::Name HIDE_GUN{"HideGun"};
+inline const engine::Name CAMERA_FORCE_ROTATION{"CameraForceRotation"};
+inline const engine::Name BOOST{"Boost"};
+inline const engine::Name SET_XTEMP{"set_xtemp"};
+inline const engine::Name DO_NOT_MOVE{"do_not_move"};
+inline const engine::Name NOW_MOVE{"now_move"};
+inline const engine::Name DORECOIL{"dorecoil"};
+
+// The bullet row, the bullet count and the carrier.
+inline const engine::Name SET_BULLET_ACTIVE{"set_bullet_active"};
+inline const engine::Name ACTIVATE_BLIPS{"activate_blips"};
+inline const engine::Name SET_ENEMY_TAG{"set_enemy_tag"};
+inline const engine::Name INCREASE_SPEED{"increase_speed"};
 } // namespace messages
 
 } // namespace player

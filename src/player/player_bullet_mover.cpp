@@ -1,16 +1,17 @@
 #include "player/player_bullet_mover.h"
 
 #include "common/names.h"
+#include "common/type_lookup.h"
 
 namespace player {
 
 namespace {
-const engine::Name DAMAGE_IS{"damage_is"};
-const engine::Name EXPLODE_BARREL{"explode_barrel"};
-const engine::Name EXPLODE_BARREL_ROCKET{"explode_barrel_rocket"};
-const engine::Name ROCKET_HIT{"rocket_hit"};
-const engine::Name WOOD_HIT_SOUND{"wood_hit_sound"};
-const engine::Name ROCKET_DAMAGE_CONTROLLER{"rocket_damage_controller"};
+using common::messages::DAMAGE_IS;
+using common::messages::EXPLODE_BARREL;
+using common::messages::EXPLODE_BARREL_ROCKET;
+using common::messages::ROCKET_HIT;
+using common::messages::WOOD_HIT_SOUND;
+using common::tags::ROCKET_DAMAGE_CONTROLLER;
 constexpr std::string_view ENEMY_DAMAGE = "enemy_damage";
 constexpr std::string_view HELI_CONTROLLER = "heli_controller";
 } // namespace
@@ -22,12 +23,11 @@ engine::GameObject& root_of(engine::GameObject& object) {
 }
 
 bool has_component_named(const engine::GameObject& object, std::string_view type_name) {
-  const engine::TypeInfo* type = engine::types().find(type_name);
-  return type && object.get_component(*type);
+  return common::component_named(object, type_name) != nullptr;
 }
 
 engine::GameObject* parent_with_component_named(const engine::GameObject& object, std::string_view type_name) {
-  const engine::TypeInfo* type = engine::types().find(type_name);
+  const engine::TypeInfo* type = common::find_type(type_name);
   if (!type) return nullptr;
   for (engine::GameObject* o = object.parent(); o; o = o->parent())
     if (o->get_component(*type)) return o;
@@ -74,20 +74,20 @@ void player_bullet_mover::deal(engine::GameObject* to, float damage) {
 }
 
 void player_bullet_mover::impact_of_bullet(engine::GameObject& hit) {
-  if (hit.compare_tag("body")) {
+  if (hit.compare_tag(common::tags::BODY)) {
     deal(parent_with_component_named(hit, ENEMY_DAMAGE), damage_is);
   } else if (hit.compare_tag(common::tags::ENEMY) || hit.compare_tag(common::tags::ENEMY_SOLDIER)) {
     deal(&hit, damage_is);
-  } else if (hit.compare_tag("blocker") || hit.compare_tag("sand")) {
+  } else if (hit.compare_tag(common::tags::BLOCKER) || hit.compare_tag(common::tags::SAND)) {
     wood_hit_sound();
     sand_effect();
-  } else if (hit.compare_tag("explosion_barrel")) {
+  } else if (hit.compare_tag(common::tags::EXPLOSION_BARREL)) {
     hit.send_message(EXPLODE_BARREL);
     wood_hit_sound();
-  } else if (hit.compare_tag("wood")) {
+  } else if (hit.compare_tag(common::tags::WOOD)) {
     wood_hit_sound();
     if (has_component_named(hit, HELI_CONTROLLER)) deal(&hit, BULLET_HELI_DAMAGE);
-  } else if (hit.compare_tag("metal")) {
+  } else if (hit.compare_tag(common::tags::METAL)) {
     if (has_component_named(hit, HELI_CONTROLLER)) deal(&hit, BULLET_HELI_DAMAGE);
   }
 }
@@ -95,29 +95,29 @@ void player_bullet_mover::impact_of_bullet(engine::GameObject& hit) {
 void player_bullet_mover::impact_of_rocket(engine::GameObject& hit) {
   // Scenery that a rocket shatters goes first, then the soldier's parts, then enemies.
   engine::GameObject& root = root_of(hit);
-  if (hit.compare_tag("blocker")) {
+  if (hit.compare_tag(common::tags::BLOCKER)) {
     explode();
     report_rocket_hit();
-  } else if (hit.compare_tag("explosion_barrel")) {
+  } else if (hit.compare_tag(common::tags::EXPLOSION_BARREL)) {
     explode();
     report_rocket_hit();
     hit.send_message(EXPLODE_BARREL_ROCKET);
-  } else if (hit.compare_tag("body")) {
+  } else if (hit.compare_tag(common::tags::BODY)) {
     explode();
     deal(parent_with_component_named(hit, ENEMY_DAMAGE), ROCKET_BODY_DAMAGE);
   } else if (hit.compare_tag(common::tags::ENEMY) || hit.compare_tag(common::tags::ENEMY_SOLDIER) ||
              root.compare_tag(common::tags::ENEMY_SOLDIER)) {
     explode();
     deal(&root, ROCKET_ENEMY_DAMAGE);
-  } else if (hit.compare_tag("sand")) {
+  } else if (hit.compare_tag(common::tags::SAND)) {
     explode();
     report_rocket_hit();
     if (has_component_named(hit, HELI_CONTROLLER)) deal(&hit, ROCKET_SAND_HELI_DAMAGE);
-  } else if (hit.compare_tag("wood")) {
+  } else if (hit.compare_tag(common::tags::WOOD)) {
     explode();
     report_rocket_hit();
     if (has_component_named(hit, HELI_CONTROLLER)) deal(&hit, ROCKET_ENEMY_DAMAGE);
-  } else if (hit.compare_tag("metal")) {
+  } else if (hit.compare_tag(common::tags::METAL)) {
     explode();
     if (has_component_named(hit, HELI_CONTROLLER)) deal(&hit, ROCKET_ENEMY_DAMAGE);
   }

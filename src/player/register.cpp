@@ -15,10 +15,12 @@
 #include "player/rotate.h"
 #include "player/speed_giver.h"
 #include "player/zoom_controls.h"
+#include "session/match_counters.h"
 
 namespace player {
 
 void register_types() {
+  session::add_match_counter_reset(&Gun::reset_match_counters);
   engine::types().add<game_data>();
   engine::types().add<clip_size_controller>();
   engine::types().add<test>();

@@ -1,6 +1,7 @@
 #include "player/rotate.h"
 
 #include "player/game_data.h"
+#include "player/names.h"
 
 namespace player {
 
@@ -43,7 +44,7 @@ void clip_size_manager::describe(engine::TypeBuilder<clip_size_manager>& t) {
   t.name("clip_size_manager");
   t.field<&clip_size_manager::bullets>("bullets", "icon objects; entry 0 is not touched");
   t.field<&clip_size_manager::fired_bullet_anim>("fired_bullet_anim");
-  t.message<&clip_size_manager::set_bullet_active>("set_bullet_active");
+  t.message<&clip_size_manager::set_bullet_active>(messages::SET_BULLET_ACTIVE);
 }
 
 } // namespace player

@@ -1,6 +1,7 @@
 #include "player/zoom_controls.h"
 
 #include "common/names.h"
+#include "player/names.h"
 #include "engine/input/input.h"
 #include "engine/storage/settings_store.h"
 #include "player/Gun.h"
@@ -12,10 +13,10 @@ namespace player {
 namespace keys = session::stored_keys;
 
 namespace {
-const engine::Name DO_NOT_MOVE{"do_not_move"};
-const engine::Name NOW_MOVE{"now_move"};
-const engine::Name FOV_RADIAL_SLIDER_VALUE{"fov_radial_slider_value"};
-const engine::Name GUN{"gun"};
+using messages::DO_NOT_MOVE;
+using messages::NOW_MOVE;
+using messages::FOV_RADIAL_SLIDER_VALUE;
+using common::tags::GUN;
 } // namespace
 
 void radial_slider_zoom::on_start() { player_obj = engine::World::current()->find_with_tag(common::tags::PLAYER); }
@@ -135,7 +136,7 @@ void sensitivity_value::on_slider_change() {
 void sensitivity_value::describe(engine::TypeBuilder<sensitivity_value>& t) {
   t.name("sensitivity_value");
   t.field<&sensitivity_value::sen_slider>("sen_slider", "the settings' sensitivity slider, 0..1");
-  t.message<&sensitivity_value::on_slider_change>("on_slider_change");
+  t.message<&sensitivity_value::on_slider_change>(messages::ON_SLIDER_CHANGE);
 }
 
 } // namespace player

@@ -2,6 +2,7 @@
 
 #include "common/names.h"
 #include "session/enemy_spawner.h"
+#include "session/match_counters.h"
 #include "ui/InGameGUI.h"
 
 namespace session {
@@ -22,7 +23,15 @@ int quota(const std::vector<int>& per_level, int level, const char* list) {
 
 } // namespace
 
-void GameManager::on_create() {
+void GameManager::on_start() {
+  reset_match_counters();
+  is_game_end = false;
+  read_quota();
+}
+
+void GameManager::read_quota() {
+  // The level number is `game_starter`'s to decide, during the scene's creation; the quota is read
+  // after it, on the first frame, so it is always the quota of the level that was built.
   engine::GameObject* spawner_object = game_object().world().find_with_tag(common::tags::ENEMY_SPAWNER);
   enemy_spawner* spawner = spawner_object ? spawner_object->get_component<enemy_spawner>() : nullptr;
   if (!spawner) {
@@ -31,12 +40,6 @@ void GameManager::on_create() {
   }
   max_humvee = quota(spawner->number_of_humvees, level_no, "number_of_humvees");
   max_heli = quota(spawner->number_of_helis, level_no, "number_of_helis");
-}
-
-void GameManager::on_start() {
-  humvee_destroyed = heli_destroyed = soldier_killed = tank_destroyed = 0;
-  waves_completed = false;
-  is_game_end = false;
 }
 
 void GameManager::update() {
@@ -65,7 +68,7 @@ void GameManager::call_game_end() {
   // The first request decides the match; a loss after a win, or a win after a loss, changes nothing.
   if (game_end_called) return;
   game_end_called = true;
-  invoke("send_msg_for_game_end", 0.4f);
+  invoke(common::messages::SEND_MSG_FOR_GAME_END.text(), 0.4f);
   if (engine::GameObject* voice = game_object().world().find_with_tag(common::tags::INTERACTIVE_SOUND))
     voice->send_message(is_game_status ? common::messages::PLAY_MISSION_ACCOMPLISHED
                                        : common::messages::PLAY_GENERIC_MISSION_FAIL);
@@ -77,10 +80,10 @@ void GameManager::send_msg_for_game_end() {
 
 void GameManager::describe(engine::TypeBuilder<GameManager>& t) {
   t.name("GameManager");
-  t.message<&GameManager::player_dead>("player_dead");
-  t.message<&GameManager::game_lost_called>("game_lost_called");
-  t.message<&GameManager::call_game_end>("call_game_end");
-  t.message<&GameManager::send_msg_for_game_end>("send_msg_for_game_end");
+  t.message<&GameManager::player_dead>(common::messages::PLAYER_DEAD);
+  t.message<&GameManager::game_lost_called>(common::messages::GAME_LOST_CALLED);
+  t.message<&GameManager::call_game_end>(common::messages::CALL_GAME_END);
+  t.message<&GameManager::send_msg_for_game_end>(common::messages::SEND_MSG_FOR_GAME_END);
 }
 
 } // namespace session

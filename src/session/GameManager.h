@@ -1,7 +1,7 @@
 #pragma once
 // The session's counters and the end of the match, on the object tagged "ingamegui" beside the
 // display. The counters are class-wide: they outlive scene loads, and each match scene resets the
-// per-match ones on its first frame.
+// per-match ones on its first frame (session/match_counters.h).
 
 #include "engine/engine.h"
 
@@ -25,8 +25,8 @@ public:
   bool game_end_called = false;
   bool is_game_status = false; // true won, false lost
 
-  /// Reads the level's vehicle quota from the spawner.
-  void on_create() override;
+  /// The match starts: resets the match's counters (all of them, in one place) and reads the
+  /// level's vehicle quota from the spawner.
   void on_start() override;
   /// The win test, on every sixth frame once all waves are out.
   void update() override;
@@ -38,6 +38,9 @@ public:
   bool is_game_ended() const { return game_end_called; }
 
   static void describe(engine::TypeBuilder<GameManager>& t);
+
+private:
+  void read_quota();
 };
 
 } // namespace session

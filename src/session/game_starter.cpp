@@ -2,6 +2,7 @@
 
 #include "common/level_data.h"
 #include "common/names.h"
+#include "common/type_lookup.h"
 #include "engine/storage/settings_store.h"
 #include "session/GameManager.h"
 #include "session/stored_keys.h"
@@ -9,6 +10,11 @@
 namespace session {
 
 using namespace common;
+
+namespace {
+constexpr std::string_view BIRD_MOVEMENT_1 = "bird_movement_1";
+constexpr std::string_view HELI_STATIC_MOVEMENT = "heli_static_movement";
+} // namespace
 
 void game_starter::on_create() {
   engine::World& world = game_object().world();
@@ -52,13 +58,15 @@ void game_starter::on_create() {
 void game_starter::set_carrier_mode(bool is_static) {
   engine::GameObject* rig = player.get();
   if (!rig) return;
-  // The carrier's components are looked up by name: a rig may carry either, both or neither.
-  auto enable = [rig](const char* type_name, bool on) {
-    if (const engine::TypeInfo* type = engine::types().find(type_name))
-      if (engine::Component* c = rig->get_component(*type)) c->set_enabled(on);
+  // The carrier's components belong to the player's area, so they are looked up by name. The one
+  // that the level needs must be there: without it the rig neither flies nor hovers.
+  auto enable = [rig](std::string_view type_name, bool on) {
+    engine::Component* c = component_named(*rig, type_name);
+    if (c) c->set_enabled(on);
+    else if (on) engine::log_error("the player rig has no " + std::string(type_name) + " for this level's carrier");
   };
-  enable("bird_movement_1", !is_static);
-  enable("heli_static_movement", is_static);
+  enable(BIRD_MOVEMENT_1, !is_static);
+  enable(HELI_STATIC_MOVEMENT, is_static);
 }
 
 void game_starter::place_enemies(const array_start_pos& level) {
@@ -97,7 +105,6 @@ void game_starter::on_enable() {
 
 void game_starter::on_start() {
   if (gui_script) gui_script->Mode = ui::InGameGUI::WAITING;
-  GameManager::soldier_killed = 0;
   for (const auto& o : start_objs)
     if (o) o->set_active(false);
   if (engine::Text* text = level_show_text.get()) text->text = std::to_string(level_no);
@@ -145,7 +152,7 @@ void game_starter::describe(engine::TypeBuilder<game_starter>& t) {
   t.field<&game_starter::tutorial_panel>("tutorial_panel");
   t.field<&game_starter::start_objs>("start_objs", "hidden until the start");
   t.field<&game_starter::player>("player", "the player rig");
-  t.message<&game_starter::start_the_game>("start_the_game");
+  t.message<&game_starter::start_the_game>(common::messages::START_THE_GAME);
 }
 
 } // namespace session

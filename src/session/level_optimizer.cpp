@@ -1,5 +1,6 @@
 #include "session/level_optimizer.h"
 
+#include "common/names.h"
 #include "engine/storage/settings_store.h"
 #include "session/stored_keys.h"
 
@@ -34,7 +35,7 @@ void level_optimizer::describe(engine::TypeBuilder<level_optimizer>& t) {
   t.field<&level_optimizer::list2>("list2", "off below 55 fps");
   t.field<&level_optimizer::list3>("list3", "off below 45 fps");
   t.field<&level_optimizer::list4>("list4", "off below 45 fps");
-  t.message<&level_optimizer::TurnOff>("TurnOff");
+  t.message<&level_optimizer::TurnOff>(common::messages::TURN_OFF);
 }
 
 } // namespace session

@@ -40,13 +40,13 @@ void InGameGUI::show_ad_without_date_checker(std::string ad_is) {
 
 void InGameGUI::describe(engine::TypeBuilder<InGameGUI>& t) {
   t.name("InGameGUI");
-  t.message<&InGameGUI::game_is_ended>("game_is_ended");
-  t.message<&InGameGUI::stop_sounds>("stop_sounds");
-  t.message<&InGameGUI::play_sounds>("play_sounds");
-  t.message<&InGameGUI::Show_Banner>("Show_Banner");
-  t.message<&InGameGUI::Hide_Banner>("Hide_Banner");
-  t.message<&InGameGUI::show_ad_without_date_checker>("show_ad_without_date_checker");
-  t.message<&InGameGUI::make_game_end_mode>("make_game_end_mode");
+  t.message<&InGameGUI::game_is_ended>(common::messages::GAME_IS_ENDED);
+  t.message<&InGameGUI::stop_sounds>(common::messages::STOP_SOUNDS);
+  t.message<&InGameGUI::play_sounds>(common::messages::PLAY_SOUNDS);
+  t.message<&InGameGUI::Show_Banner>(common::messages::SHOW_BANNER);
+  t.message<&InGameGUI::Hide_Banner>(common::messages::HIDE_BANNER);
+  t.message<&InGameGUI::show_ad_without_date_checker>(common::messages::SHOW_AD_WITHOUT_DATE_CHECKER);
+  t.message<&InGameGUI::make_game_end_mode>(common::messages::MAKE_GAME_END_MODE);
 }
 
 } // namespace ui

@@ -7,6 +7,7 @@
 #include "engine/log.h"
 #include "gun_fixture.h"
 #include "player/bullet_manager.h"
+#include "session/match_counters.h"
 
 namespace player::testing {
 namespace {
@@ -359,12 +360,20 @@ TEST_F(GunTest, TheSwitchButtonAlternatesBetweenTheChosenWeaponAndTheLauncher) {
   EXPECT_FALSE(rig.launcher().game_object().active_self());
 }
 
-TEST_F(GunTest, TheRigsFirstFrameStartsTheMatchsShotCountAfresh) {
-  Gun::shots_fired_total = 41;
+TEST_F(GunTest, TheMatchStartNotAWeaponsFirstFrameStartsTheMatchsCountsAfresh) {
   GunRig rig({.soldier_a = {5, 0, 20}});
+  session::reset_match_counters();
   EXPECT_EQ(Gun::shots_fired_total, 0);
   rig.holder().Shoot();
   EXPECT_EQ(Gun::shots_fired_total, 1);
+  // A head shot and the alarm of the match survive a weapon shown for the first time mid-match.
+  Gun::head_shot_count = 2;
+  rig.holder().switch_button();
+  rig.run(3);
+  EXPECT_TRUE(rig.launcher().game_object().active_self());
+  EXPECT_EQ(Gun::shots_fired_total, 1);
+  EXPECT_EQ(Gun::head_shot_count, 2);
+  EXPECT_TRUE(Gun::flag_alarmed);
 }
 
 } // namespace

@@ -164,8 +164,38 @@ TEST_F(LevelStart, EverySecondMatchStartAsksTheCrossPromotionClientForPictures) 
 TEST_F(LevelStart, TheQuotaComesFromTheSpawnersListsForTheLevel) {
   GameManager::level_no = 2;
   load();
+  world->step(1.0f / 60);
   EXPECT_EQ(manager().max_humvee, 2);
   EXPECT_EQ(manager().max_heli, 0);
+}
+
+// The display's object (with GameManager) comes before the starter in the scene, so its creation
+// hook runs first: the quota must still be the one of the level the starter decides on.
+TEST_F(LevelStart, TheQuotaIsThatOfTheLevelTheStarterBuilds) {
+  for (int asked : {0, 5, -1}) {
+    GameManager::level_no = asked;
+    load();
+    world->step(1.0f / 60);
+    EXPECT_EQ(GameManager::level_no, 1) << asked;
+    EXPECT_EQ(manager().max_humvee, 1) << asked;
+    EXPECT_EQ(manager().max_heli, 1) << asked;
+  }
+}
+
+TEST_F(LevelStart, TheMatchsCountersAreResetOnceAtMatchStart) {
+  GameManager::soldier_killed = 7;
+  GameManager::heli_destroyed = 2;
+  GameManager::waves_completed = true;
+  load();
+  world->step(1.0f / 60);
+  EXPECT_EQ(GameManager::soldier_killed, 0);
+  EXPECT_EQ(GameManager::heli_destroyed, 0);
+  EXPECT_FALSE(GameManager::waves_completed);
+  // Counted during the match, a kill survives every later first frame of the scene.
+  GameManager::soldier_killed = 3;
+  world->instantiate(world->find("starter")->get_component<game_starter>()->prefabs_enemy_objs[0], {}, {});
+  world->step(1.0f / 60);
+  EXPECT_EQ(GameManager::soldier_killed, 3);
 }
 
 class WinTest : public LevelStart {
