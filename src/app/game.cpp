@@ -9,6 +9,7 @@
 #include "enemies/register.h"
 #include "engine/animation/animation.h"
 #include "engine/audio/audio.h"
+#include "engine/content_dir.h"
 #include "engine/device/device.h"
 #include "engine/engine.h"
 #include "engine/input/input.h"
@@ -198,6 +199,7 @@ int run(const Options& options) {
     if (!engine::set_log_file(data_dir + "gunsight.log")) engine::log_warning("cannot write the log file in " + data_dir);
     engine::install_settings(engine::SettingsStore::open(data_dir));
     engine::analytics().set_data_folder(data_dir);
+    engine::http().allow_local_files_under(data_dir);
   } else {
     engine::log_warning("no data folder: progress is kept for this run only");
   }
@@ -205,6 +207,8 @@ int run(const Options& options) {
   uint64_t seed = options.seed ? *options.seed
                                : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   engine::log_info("seed " + std::to_string(seed));
+  // A file URL may stand in for a download of the game's own content, and nothing else.
+  engine::http().allow_local_files_under(engine::content_dir());
   register_all_types();
   engine::World world(seed);
   PlatformPump pump;

@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <filesystem>
+#include <functional>
 #include <future>
 #include <mutex>
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/log.h"
 
@@ -45,11 +50,88 @@ std::string scheme_of(std::string_view url) {
   return result;
 }
 
-struct Decoded {
-  Picture picture;
+/// What a job off the main thread (decoding a picture, reading a local file) hands back.
+struct Finished {
+  HttpOutcome outcome = HttpOutcome::Success;
   std::string error;
-  bool ok = false;
+  std::string body;
+  Picture picture;
 };
+
+Finished decode_into(std::string bytes, int max_side) {
+  Finished done;
+  if (!decode_picture(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), done.picture, done.error, max_side))
+    done.outcome = HttpOutcome::BadContent;
+  return done;
+}
+
+/// The local path a file URL names, URL escapes decoded; empty when it names another host.
+std::string local_path_of(std::string_view url) {
+  CURLU* handle = curl_url();
+  if (!handle) return {};
+  std::string result;
+  const std::string text(url);
+  if (curl_url_set(handle, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK) {
+    char* host = nullptr;
+    char* path = nullptr;
+    bool local_host = curl_url_get(handle, CURLUPART_HOST, &host, 0) != CURLUE_OK || !host || host[0] == '\0' ||
+                      lower(host) == "localhost";
+    if (local_host && curl_url_get(handle, CURLUPART_PATH, &path, CURLU_URLDECODE) == CURLUE_OK && path) result = path;
+    curl_free(host);
+    curl_free(path);
+  }
+  curl_url_cleanup(handle);
+  return result;
+}
+
+bool is_inside(const std::filesystem::path& path, const std::filesystem::path& folder) {
+  auto rel = path.lexically_relative(folder);
+  return !rel.empty() && *rel.begin() != "..";
+}
+
+/// Reads a regular file inside one of `roots`, at most `cap` bytes. Runs off the main thread;
+/// never blocks on a pipe or device, which it refuses.
+Finished read_local_file(const std::string& path, const std::vector<std::filesystem::path>& roots, std::size_t cap) {
+  Finished done;
+  done.outcome = HttpOutcome::NetworkError;
+  std::error_code ec;
+  std::filesystem::path real = std::filesystem::canonical(path, ec);
+  if (ec) {
+    done.error = "no such local file";
+    return done;
+  }
+  if (std::none_of(roots.begin(), roots.end(), [&](const auto& root) { return is_inside(real, root); })) {
+    done.error = "local file outside the game's folders";
+    return done;
+  }
+  int fd = ::open(real.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    done.error = "local file cannot be opened";
+    return done;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    done.error = "not a regular file";
+  } else if (static_cast<std::uint64_t>(info.st_size) > cap) {
+    done.error = "answer larger than " + std::to_string(cap) + " bytes";
+  } else {
+    std::string body(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t got = 0;
+    while (got < body.size()) {
+      ssize_t n = ::read(fd, body.data() + got, body.size() - got);
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    if (got != body.size()) {
+      done.error = "local file changed while being read";
+    } else {
+      done.outcome = HttpOutcome::Success;
+      done.body = std::move(body);
+    }
+  }
+  ::close(fd);
+  return done;
+}
 
 } // namespace
 
@@ -99,15 +181,28 @@ struct HttpClient::Impl {
     bool took_this_update = false;
     char error[CURL_ERROR_SIZE] = {};
   };
-  struct Decoding {
+  struct Job {
     std::shared_ptr<HttpRequest> request; // null once cancelled: the result is then thrown away
-    std::future<Decoded> result;
+    std::future<Finished> result;
   };
 
   CURLM* multi = nullptr;
   std::size_t budget = 0;
   std::vector<std::unique_ptr<Transfer>> transfers;
-  std::vector<Decoding> decodings;
+  std::vector<Job> jobs;
+  std::vector<std::filesystem::path> local_roots;
+
+  /// Runs `work` on a thread of its own; without a thread to be had, here and now, so the request
+  /// costs a frame its time rather than being lost.
+  void run_off_thread(std::shared_ptr<HttpRequest> request, std::function<Finished()> work) {
+    try {
+      jobs.push_back({std::move(request), std::async(std::launch::async, work)});
+    } catch (const std::exception&) {
+      std::promise<Finished> done;
+      done.set_value(work());
+      jobs.push_back({std::move(request), done.get_future()});
+    }
+  }
 
   static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
@@ -167,29 +262,16 @@ struct HttpClient::Impl {
       else
         error = curl_easy_strerror(code);
       fail(request, HttpOutcome::NetworkError, std::move(error));
-    } else if (status >= 400) {
+    } else if (status < 200 || status >= 300) {
       request.outcome_ = HttpOutcome::HttpError;
       request.error_ = "HTTP status " + std::to_string(status);
       if (request.kind_ != HttpRequest::Kind::Picture) request.body_ = std::move(transfer.body);
     } else if (request.kind_ == HttpRequest::Kind::Picture) {
       // Decoding a large JPEG takes longer than a frame can spare, so it leaves the main thread.
       const int max_side = limits.max_picture_side;
-      auto decode = [max_side](const std::string& bytes) {
-        Decoded decoded;
-        decoded.ok = decode_picture(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
-                                    decoded.picture, decoded.error, max_side);
-        return decoded;
-      };
-      // Shared, so the bytes survive a failed thread start for the fallback below.
-      auto bytes = std::make_shared<const std::string>(std::move(transfer.body));
-      try {
-        decodings.push_back({transfer.request, std::async(std::launch::async, [decode, bytes] { return decode(*bytes); })});
-      } catch (const std::exception&) {
-        // No thread to be had: this one picture costs the frame its time rather than being lost.
-        std::promise<Decoded> done;
-        done.set_value(decode(*bytes));
-        decodings.push_back({transfer.request, done.get_future()});
-      }
+      run_off_thread(transfer.request, [max_side, bytes = std::move(transfer.body)]() mutable {
+        return decode_into(std::move(bytes), max_side);
+      });
     } else {
       request.outcome_ = HttpOutcome::Success;
       request.body_ = std::move(transfer.body);
@@ -198,24 +280,25 @@ struct HttpClient::Impl {
     detach(transfer);
   }
 
-  void collect_decodings() {
-    for (auto it = decodings.begin(); it != decodings.end();) {
+  void collect_jobs() {
+    for (auto it = jobs.begin(); it != jobs.end();) {
       if (it->result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
         ++it;
         continue;
       }
-      Decoded decoded = it->result.get();
+      Finished done = it->result.get();
       if (it->request) {
         HttpRequest& request = *it->request;
-        if (decoded.ok) {
+        if (done.outcome == HttpOutcome::Success) {
           request.outcome_ = HttpOutcome::Success;
-          request.picture_ = std::move(decoded.picture);
+          request.body_ = std::move(done.body);
+          request.picture_ = std::move(done.picture);
         } else {
-          fail(request, HttpOutcome::BadContent, std::move(decoded.error));
+          fail(request, done.outcome, std::move(done.error));
           log_debug("HTTP: " + redact_url(request.url_) + ": " + request.error_);
         }
       }
-      it = decodings.erase(it);
+      it = jobs.erase(it);
     }
   }
 };
@@ -232,7 +315,7 @@ HttpClient::HttpClient(HttpLimits limits) : limits_(limits), impl_(std::make_uni
 
 HttpClient::~HttpClient() {
   cancel_all();
-  impl_->decodings.clear(); // waits for decoders still running; they touch nothing of ours
+  impl_->jobs.clear(); // waits for jobs still running; they touch nothing of ours
   if (impl_->multi) curl_multi_cleanup(impl_->multi);
 }
 
@@ -269,6 +352,8 @@ std::shared_ptr<HttpRequest> HttpClient::start(HttpRequest::Kind kind, std::stri
     return request;
   }
 
+  if (scheme == "file") return start_local(kind, url);
+
   auto transfer = std::make_unique<Impl::Transfer>();
   transfer->request = std::shared_ptr<HttpRequest>(new HttpRequest(kind, std::string(url)));
   transfer->cap = limits_.max_body_bytes;
@@ -281,10 +366,12 @@ std::shared_ptr<HttpRequest> HttpClient::start(HttpRequest::Kind kind, std::stri
   CURL* easy = transfer->easy;
   const std::string text_url(url);
   curl_easy_setopt(easy, CURLOPT_URL, text_url.c_str());
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kind == HttpRequest::Kind::Post ? "http,https" : "http,https,file");
-  // A redirect never leads to a local file, whatever the server says.
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  // A redirect never leads to a local file, nor from https down to http, whatever the server says.
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, scheme == "https" ? "https" : "http,https");
+  // A redirected POST would carry its body to wherever the server points, or turn into a GET
+  // whose answer looks like a delivery: a POST follows no redirect at all.
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, kind == HttpRequest::Kind::Post ? 0L : 1L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, limits_.max_redirects);
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, limits_.connect_timeout_ms);
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, limits_.total_timeout_ms);
@@ -292,7 +379,8 @@ std::shared_ptr<HttpRequest> HttpClient::start(HttpRequest::Kind kind, std::stri
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, ""); // the cap applies to the decoded bytes
+  // No compressed answers are asked for: what the game downloads is small or already compressed,
+  // and decoded bytes would escape the cap and the per-update budget while curl holds them.
   curl_easy_setopt(easy, CURLOPT_USERAGENT, "gunsight");
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::on_body);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
@@ -319,7 +407,35 @@ std::shared_ptr<HttpRequest> HttpClient::start(HttpRequest::Kind kind, std::stri
   return request;
 }
 
+std::shared_ptr<HttpRequest> HttpClient::start_local(HttpRequest::Kind kind, std::string_view url) {
+  auto request = std::shared_ptr<HttpRequest>(new HttpRequest(kind, std::string(url)));
+  std::string path = local_path_of(url);
+  if (path.empty()) {
+    Impl::fail(*request, HttpOutcome::NetworkError, "not a local file");
+    return request;
+  }
+  const std::size_t cap = limits_.max_body_bytes;
+  const int max_side = limits_.max_picture_side;
+  impl_->run_off_thread(request, [kind, path, roots = impl_->local_roots, cap, max_side] {
+    Finished done = read_local_file(path, roots, cap);
+    if (done.outcome == HttpOutcome::Success && kind == HttpRequest::Kind::Picture) return decode_into(std::move(done.body), max_side);
+    return done;
+  });
+  return request;
+}
+
+void HttpClient::allow_local_files_under(const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::path root = std::filesystem::weakly_canonical(folder, ec);
+  if (ec || root.empty()) {
+    log_warning("HTTP: the folder " + folder + " cannot be resolved; its files stay unreadable");
+    return;
+  }
+  impl_->local_roots.push_back(root);
+}
+
 void HttpClient::update() {
+  impl_->collect_jobs();
   if (!impl_->multi) return;
   auto& transfers = impl_->transfers;
   // Whoever asked has gone; the bytes would land nowhere.
@@ -352,13 +468,12 @@ void HttpClient::update() {
   }
   transfers.erase(std::remove_if(transfers.begin(), transfers.end(), [](const auto& t) { return t->easy == nullptr; }),
                   transfers.end());
-  impl_->collect_decodings();
 }
 
 int HttpClient::in_flight() const {
   int count = static_cast<int>(impl_->transfers.size());
-  for (const auto& decoding : impl_->decodings)
-    if (decoding.request) ++count;
+  for (const auto& job : impl_->jobs)
+    if (job.request) ++count;
   return count;
 }
 
@@ -369,10 +484,10 @@ void HttpClient::cancel_all() {
     impl_->detach(*transfer);
   }
   impl_->transfers.clear();
-  for (auto& decoding : impl_->decodings) {
-    if (!decoding.request) continue;
-    Impl::fail(*decoding.request, HttpOutcome::NetworkError, "cancelled");
-    decoding.request.reset();
+  for (auto& job : impl_->jobs) {
+    if (!job.request) continue;
+    Impl::fail(*job.request, HttpOutcome::NetworkError, "cancelled");
+    job.request.reset();
   }
 }
 

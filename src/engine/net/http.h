@@ -15,8 +15,10 @@
 //   co_await engine::wait_for(request);
 //   if (request->succeeded()) use(request->text()); else log_warning(request->error());
 // Every request is bounded: connect and total timeouts, a body
-// size cap, at most a few redirects, TLS peer and host verification always on, and only the
-// schemes http, https and file (a local file can stand in for a download).
+// size cap, at most a few redirects (never from https to http, never for a POST), TLS peer and
+// host verification always on, no compressed answers, and only the schemes http, https and file.
+// A file URL (a local file standing in for a download) reads only regular files inside the
+// folders given to `allow_local_files_under`, on a thread of its own, never inside a frame.
 //
 // A request that nobody holds any more (its routine ended, its object was destroyed) is dropped at
 // the next update, so a finished scene does not keep downloading.
@@ -42,7 +44,7 @@ enum class HttpOutcome {
   Pending,      ///< still in flight
   Success,      ///< a 2xx answer (or a local file) with its whole body, decoded when a picture
   NetworkError, ///< no answer: refused URL, no connection, timeout, cut-off or oversized body
-  HttpError,    ///< the server answered with a status of 400 or more
+  HttpError,    ///< the server's last answer was not a 2xx (an error, or a redirect not followed)
   BadContent,   ///< the answer arrived but is not what was asked for (a picture that does not decode)
 };
 
@@ -69,6 +71,7 @@ public:
   float progress() const override;
 
   HttpOutcome outcome() const { return outcome_; }
+  /// A 2xx answer (or a local file): for a POST, the only proof of delivery.
   bool succeeded() const { return outcome_ == HttpOutcome::Success; }
   /// Any finished request that did not succeed.
   bool failed() const { return is_done() && !succeeded(); }
@@ -121,6 +124,10 @@ public:
   /// Advances every transfer without waiting on any socket and finishes those that ended. Call
   /// once per frame; cheap when nothing is in flight.
   void update();
+  /// Lets file URLs read regular files inside `folder` (symbolic links resolved). Without any
+  /// such folder every file URL fails as a network error.
+  void allow_local_files_under(const std::string& folder);
+
   /// Transfers not yet done, pictures being decoded included.
   int in_flight() const;
   /// Fails every transfer in flight with the error "cancelled" (for shutdown and tests).
@@ -132,6 +139,7 @@ private:
   struct Impl;
   std::shared_ptr<HttpRequest> start(HttpRequest::Kind kind, std::string_view url, std::string body,
                                      std::string_view content_type);
+  std::shared_ptr<HttpRequest> start_local(HttpRequest::Kind kind, std::string_view url);
   HttpLimits limits_;
   std::unique_ptr<Impl> impl_;
 };

@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <thread>
 
 #include <stb/stb_image_write.h>
@@ -84,6 +86,9 @@ ServerAnswer route(const ServerRequest& request) {
   if (path == "/redirect") return {302, "", {{"Location", "/text"}}};
   if (path == "/loop") return {302, "", {{"Location", "/loop"}}};
   if (path == "/to-file") return {302, "", {{"Location", "file:///etc/hostname"}}};
+  if (path == "/post-307") return {307, "", {{"Location", "/echo"}}};
+  if (path == "/post-302") return {302, "", {{"Location", "/text"}}};
+  if (path == "/labelled-gzip") return {200, "plain bytes, not gzip", {{"Content-Encoding", "gzip"}}};
   if (path == "/echo") return {200, request.method + " " + request.headers.at("content-type") + " " + request.body, {}};
   return {404, "no such thing", {}};
 }
@@ -273,6 +278,7 @@ TEST_F(Http, ALocalFileIsFetchedThroughTheSameGetPath) {
     std::ofstream out(path);
     out << "{\"interstitialMediation\":1}";
   }
+  client.allow_local_files_under(testing::TempDir());
   auto request = client.get_text("file://" + path);
   pump(client, *request);
   EXPECT_EQ(request->outcome(), HttpOutcome::Success) << request->error();
@@ -282,6 +288,70 @@ TEST_F(Http, ALocalFileIsFetchedThroughTheSameGetPath) {
   pump(client, *missing);
   EXPECT_EQ(missing->outcome(), HttpOutcome::NetworkError);
   std::remove(path.c_str());
+}
+
+TEST_F(Http, FileUrlsReadNothingOutsideTheGamesFolders) {
+  const std::string dir = testing::TempDir() + "gunsight_http_root/";
+  std::filesystem::create_directories(dir);
+  std::filesystem::remove(dir + "escape");
+  std::filesystem::create_symlink("/etc/hostname", dir + "escape");
+  client.allow_local_files_under(dir);
+  for (const std::string& url : std::vector<std::string>{"file:///proc/self/environ", "file:///etc/hostname", "file://" + dir + "escape",
+                          "file://" + dir + "../" + "gunsight_http_local.json", "file://otherhost/" + dir + "x"}) {
+    auto request = client.get_text(url);
+    pump(client, *request);
+    EXPECT_EQ(request->outcome(), HttpOutcome::NetworkError) << url;
+    EXPECT_TRUE(request->text().empty()) << url;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(Http, APipeInsideTheFoldersIsRefusedAndNeverHoldsAnUpdate) {
+  const std::string dir = testing::TempDir() + "gunsight_http_fifo/";
+  std::filesystem::create_directories(dir);
+  const std::string fifo = dir + "ads.json";
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  client.allow_local_files_under(dir);
+  auto request = client.get_text("file://" + fifo);
+  pump(client, *request);
+  EXPECT_EQ(request->outcome(), HttpOutcome::NetworkError);
+  EXPECT_EQ(request->error(), "not a regular file");
+  std::filesystem::remove_all(dir);
+}
+
+TEST(HttpLocal, ALocalFileFarLargerThanOneUpdatesShareArrivesWhole) {
+  engine::HttpLimits limits;
+  limits.max_bytes_per_update = 16 * 1024;
+  engine::HttpClient client{limits};
+  const std::string path = testing::TempDir() + "gunsight_http_large.txt";
+  std::ofstream(path, std::ios::binary) << large_text();
+  client.allow_local_files_under(testing::TempDir());
+  auto request = client.get_text("file://" + path);
+  pump(client, *request);
+  ASSERT_EQ(request->outcome(), HttpOutcome::Success) << request->error();
+  EXPECT_EQ(request->text(), large_text());
+  std::remove(path.c_str());
+}
+
+TEST_F(Http, NoCompressedAnswerIsAskedForAndAnUnaskedOneIsNotUnpacked) {
+  auto request = client.get_text(server.url("/labelled-gzip"));
+  pump(client, *request);
+  ASSERT_EQ(request->outcome(), HttpOutcome::Success) << request->error();
+  EXPECT_EQ(request->text(), "plain bytes, not gzip");
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(server.requests()[0].headers.count("accept-encoding"), 0u);
+}
+
+TEST_F(Http, APostFollowsNoRedirectAndOnlyA2xxCountsAsDelivered) {
+  for (const char* path : {"/post-307", "/post-302"}) {
+    auto request = client.post(server.url(path), "{\"event\":1}", "application/json");
+    pump(client, *request);
+    EXPECT_FALSE(request->succeeded()) << path;
+    EXPECT_EQ(request->outcome(), HttpOutcome::HttpError) << path;
+  }
+  ASSERT_EQ(server.requests().size(), 2u) << "the body went to the redirect's target";
+  for (const auto& seen : server.requests()) EXPECT_EQ(seen.method, "POST");
 }
 
 TEST_F(Http, APumpCallReturnsAtOnceWhileTheServerStaysSilent) {
