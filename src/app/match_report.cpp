@@ -31,6 +31,9 @@ MatchReport read_match(const engine::World& world) {
   r.game_seconds = world.time().time;
   r.soldiers_killed = session::GameManager::soldier_killed;
   r.shots_fired = player::Gun::shots_fired_total;
+  r.heli_destroyed = session::GameManager::heli_destroyed;
+  r.humvee_destroyed = session::GameManager::humvee_destroyed;
+  r.tank_destroyed = session::GameManager::tank_destroyed;
   return r;
 }
 
@@ -52,6 +55,9 @@ std::string to_json(const MatchReport& r) {
   j["game_seconds"] = std::round(r.game_seconds * 1000) / 1000;
   j["soldiers_killed"] = r.soldiers_killed;
   j["shots_fired"] = r.shots_fired;
+  j["heli_destroyed"] = r.heli_destroyed;
+  j["humvee_destroyed"] = r.humvee_destroyed;
+  j["tank_destroyed"] = r.tank_destroyed;
   j["wall_ms"] = std::round(r.wall_ms * 10) / 10;
   return j.dump();
 }

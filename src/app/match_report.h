@@ -16,6 +16,9 @@ struct MatchReport {
   double game_seconds = 0;
   int soldiers_killed = 0;
   int shots_fired = 0;
+  int heli_destroyed = 0;
+  int humvee_destroyed = 0;
+  int tank_destroyed = 0;
   double wall_ms = 0;
 };
 

@@ -1,0 +1,62 @@
+#include "enemies/vehicle_parts.h"
+
+#include <cmath>
+
+#include "common/level_data.h"
+#include "common/names.h"
+#include "engine/camera/camera.h"
+
+namespace enemies {
+
+namespace {
+constexpr float EFFECT_SECONDS = 6;       // long enough for the slowest explosion to fade
+constexpr float SHAKE_SECONDS = 0.6f;
+constexpr float SHAKE_AMPLITUDE = 0.25f;  // metres
+} // namespace
+
+float per_frame_share(float share_at_60, float dt) {
+  if (share_at_60 >= 1) return 1;
+  return 1 - std::pow(1 - share_at_60, dt * 60);
+}
+
+engine::Vec3 move_toward(engine::Vec3 from, engine::Vec3 to, float step) {
+  const engine::Vec3 d = to - from;
+  const float length = d.length();
+  if (length <= step || length == 0) return to;
+  return from + d * (step / length);
+}
+
+void turn_toward(engine::Transform& t, engine::Vec3 point, float share) {
+  const engine::Vec3 to = point - t.position();
+  if (to.length_squared() == 0) return;
+  t.set_rotation(engine::slerp(t.rotation(), engine::Quat::look_rotation(to), share));
+}
+
+std::vector<engine::ObjectRef> waypoint_group(engine::Name tag) {
+  engine::GameObject* holder = engine::World::current()->find_with_tag(tag);
+  auto* group = holder ? holder->get_component<common::class_of_trans>() : nullptr;
+  return group ? group->trasn : std::vector<engine::ObjectRef>{};
+}
+
+void leave_effect(const engine::TemplateRef& effect, engine::Vec3 at) {
+  if (!effect) return;
+  engine::World& world = *engine::World::current();
+  if (engine::GameObject* copy = world.instantiate(effect, at, engine::Quat::identity()))
+    world.destroy(*copy, EFFECT_SECONDS);
+}
+
+void leave_wreck(const engine::TemplateRef& wreck, engine::Vec3 at, engine::Quat facing) {
+  if (wreck) engine::World::current()->instantiate(wreck, at, facing);
+}
+
+void tell_sound_player(engine::Name message) {
+  if (engine::GameObject* sound = engine::World::current()->find_with_tag(common::tags::INTERACTIVE_SOUND))
+    sound->send_message(message);
+}
+
+void shake_main_camera() {
+  if (engine::Camera* camera = engine::Camera::main(*engine::World::current()))
+    camera->shake(SHAKE_SECONDS, SHAKE_AMPLITUDE);
+}
+
+} // namespace enemies

@@ -1,0 +1,36 @@
+#pragma once
+// Small pieces every enemy vehicle shares: easing that feels the same at any frame rate, the
+// waypoint groups of the level data, and what a destroyed vehicle leaves behind.
+
+#include <vector>
+
+#include "engine/engine.h"
+
+namespace enemies {
+
+/// The vehicles were tuned as "this share of the remaining turn each frame" at 60 frames a second;
+/// this is the share that gives the same motion over a frame of `dt` seconds.
+float per_frame_share(float share_at_60, float dt);
+
+/// `from` moved toward `to` by at most `step`; lands exactly on `to` when it is that close.
+engine::Vec3 move_toward(engine::Vec3 from, engine::Vec3 to, float step);
+
+/// Turns `t` toward facing `point` by `share` of the remaining turn (nothing when it stands on it).
+void turn_toward(engine::Transform& t, engine::Vec3 point, float share);
+
+/// The points of the waypoint group (`class_of_trans`) on the object tagged `tag`; empty, with no
+/// log line, when there is no such object or group.
+std::vector<engine::ObjectRef> waypoint_group(engine::Name tag);
+
+/// Copies an effect template (an explosion) at `at`, to clear itself away a few seconds later.
+void leave_effect(const engine::TemplateRef& effect, engine::Vec3 at);
+/// Copies a wreck template at `at`, turned as `facing`; a wreck stays.
+void leave_wreck(const engine::TemplateRef& wreck, engine::Vec3 at, engine::Quat facing);
+
+/// Sends `message` to the voice-line and effects player (tagged "interactive_sound") when there is one.
+void tell_sound_player(engine::Name message);
+
+/// Shakes the main camera, as a heavy blast nearby does.
+void shake_main_camera();
+
+} // namespace enemies
