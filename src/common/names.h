@@ -95,6 +95,10 @@ inline const engine::Name ROCKET_HIT{"rocket_hit"};
 inline const engine::Name SET_FINAL_TARGET{"set_final_target"};
 inline const engine::Name SET_FINAL_GB{"set_final_gb"};
 
+// Enemy vehicles and their gun mounts.
+inline const engine::Name START_FIRING{"start_firing"};     // to a gun mount: firing is allowed
+inline const engine::Name SET_DESTINATION{"SetDestination"}; // to a boat or tank: where to drive
+
 // The display.
 inline const engine::Name STOP_SOUNDS{"stop_sounds"};
 inline const engine::Name PLAY_SOUNDS{"play_sounds"};
@@ -118,6 +122,8 @@ inline const engine::Name PLAY_HEAD_SHOT{"play_head_shot"};
 inline const engine::Name WOOD_HIT_SOUND{"wood_hit_sound"};
 inline const engine::Name CHANGE_MUSIC{"change_music"};
 inline const engine::Name PLAY_CLICK_SOUND{"play_click_sound"};
+inline const engine::Name BARREL_SHOT_SOUND{"barrel_shot_sound"}; // a vehicle blew up
+inline const engine::Name PLAY_ROCKET_SOUND{"play_rocket_sound"};
 
 // Cross-promotion.
 inline const engine::Name CHECK_MORE_INST_IMAGES{"check_more_inst_images"};

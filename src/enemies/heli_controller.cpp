@@ -28,7 +28,7 @@ engine::GameObject* player_object() { return engine::World::current()->find_with
 
 void heli_controller::on_start() {
   if (engine::GameObject* p = player_object()) player = p;
-  const std::vector<engine::ObjectRef> points = waypoint_group(tags::HELI_DEST_POS);
+  const std::vector<engine::ObjectRef> points = waypoint_group(common::tags::HELI_DEST_POS);
   const int size = static_cast<int>(points.size());
   if (my_pos_id < 0 || my_pos_id >= size) my_pos_id = engine::random().range(0, size);
   if (my_pos_id < size) temp_target = points[my_pos_id];
@@ -66,7 +66,7 @@ void heli_controller::face_player() {
   const engine::Vec3 to_player = (at - t.position()).normalized();
   if (!told_to_fire_ && engine::dot(to_player, t.forward()) >= std::cos(FACING_ANGLE * engine::DEG_TO_RAD)) {
     told_to_fire_ = true;
-    if (engine::GameObject* gun = weapon.get()) gun->send_message(messages::START_FIRING);
+    if (engine::GameObject* gun = weapon.get()) gun->send_message(common::messages::START_FIRING);
   }
 }
 
@@ -82,7 +82,7 @@ void heli_controller::damage_is(int damage) {
   count_destruction();
   const engine::Transform& t = transform();
   leave_effect(air_strike_explosion, t.position());
-  tell_sound_player(messages::BARREL_SHOT_SOUND);
+  tell_sound_player(common::messages::BARREL_SHOT_SOUND);
   leave_wreck(Destroyed_Heli_Prefab, t.position(), t.rotation());
   game_object().world().destroy(game_object());
 }
@@ -100,10 +100,10 @@ void heli_controller::describe(engine::TypeBuilder<heli_controller>& t) {
   t.field<&heli_controller::weapon>("weapon", "gun mount with enemy_weapon_controller");
   t.field<&heli_controller::Destroyed_Heli_Prefab>("Destroyed_Heli_Prefab", "wreck template");
   t.field<&heli_controller::air_strike_explosion>("air_strike_explosion", "explosion template");
-  t.message<&heli_controller::my_spawn_id>("my_spawn_id");
-  t.message<&heli_controller::damage_is>("damage_is");
-  t.message<&heli_controller::explode>("explode");
-  t.message<&heli_controller::SendMessageForFiring>("SendMessageForFiring");
+  t.message<&heli_controller::my_spawn_id>(common::messages::MY_SPAWN_ID);
+  t.message<&heli_controller::damage_is>(common::messages::DAMAGE_IS);
+  t.message<&heli_controller::explode>(common::messages::EXPLODE);
+  t.message<&heli_controller::SendMessageForFiring>(messages::SEND_MESSAGE_FOR_FIRING);
 }
 
 // --- heli_moving -------------------------------------------------------------------------------
@@ -112,7 +112,7 @@ void heli_moving::on_start() {
   engine::World& world = game_object().world();
   if (engine::GameObject* p = player_object()) player = p;
   way_points.clear();
-  if (engine::GameObject* container = world.find_with_tag(tags::HELI_MOVING_CONTAINER)) collect(*container, way_points);
+  if (engine::GameObject* container = world.find_with_tag(common::tags::HELI_MOVING_CONTAINER)) collect(*container, way_points);
   else engine::log_warning("Heli Container Could not found");
   if (!way_points.empty()) start_routine(next_point());
 }
@@ -193,7 +193,7 @@ void heli_movement::describe(engine::TypeBuilder<heli_movement>& t) {
 // --- heli_to_look ------------------------------------------------------------------------------
 
 void heli_to_look::on_start() {
-  if (engine::GameObject* marker = game_object().world().find_with_tag(tags::LOOKINGPOS)) start_pos = marker;
+  if (engine::GameObject* marker = game_object().world().find_with_tag(common::tags::LOOKINGPOS)) start_pos = marker;
   if (engine::GameObject* marker = start_pos.get()) transform().set_rotation(marker->transform().rotation());
 }
 

@@ -4,14 +4,11 @@
 
 #include "common/level_data.h"
 #include "common/names.h"
-#include "engine/camera/camera.h"
 
 namespace enemies {
 
 namespace {
 constexpr float EFFECT_SECONDS = 6;       // long enough for the slowest explosion to fade
-constexpr float SHAKE_SECONDS = 0.6f;
-constexpr float SHAKE_AMPLITUDE = 0.25f;  // metres
 } // namespace
 
 float per_frame_share(float share_at_60, float dt) {
@@ -52,11 +49,6 @@ void leave_wreck(const engine::TemplateRef& wreck, engine::Vec3 at, engine::Quat
 void tell_sound_player(engine::Name message) {
   if (engine::GameObject* sound = engine::World::current()->find_with_tag(common::tags::INTERACTIVE_SOUND))
     sound->send_message(message);
-}
-
-void shake_main_camera() {
-  if (engine::Camera* camera = engine::Camera::main(*engine::World::current()))
-    camera->shake(SHAKE_SECONDS, SHAKE_AMPLITUDE);
 }
 
 } // namespace enemies

@@ -30,7 +30,4 @@ void leave_wreck(const engine::TemplateRef& wreck, engine::Vec3 at, engine::Quat
 /// Sends `message` to the voice-line and effects player (tagged "interactive_sound") when there is one.
 void tell_sound_player(engine::Name message);
 
-/// Shakes the main camera, as a heavy blast nearby does.
-void shake_main_camera();
-
 } // namespace enemies
