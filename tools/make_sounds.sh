@@ -79,6 +79,16 @@ finish "$work/im-sand.wav" impact_sand
 tone "$work/im-water.wav" synth 0.5 whitenoise bandpass 900 1500 tremolo 25 60 fade q 0.01 0.5 0.45
 finish "$work/im-water.wav" impact_water
 
+# --- the golden bullet ------------------------------------------------------------------------------
+# Its flight: a low whoosh that swells and falls away, slowed as the kill camera slows the game.
+tone "$work/gb-whoosh.wav" synth 2.4 pinknoise bandpass 700 500 fade q 0.6 2.4 1.4 tremolo 3 40 reverb 40
+finish "$work/gb-whoosh.wav" golden_bullet_moving
+# Its hit: a heavy thud under a short crack.
+tone "$work/gb-thud.wav" synth 0.6 sine 48 fade q 0.003 0.6 0.55
+tone "$work/gb-crack.wav" synth 0.12 whitenoise lowpass 3000 fade q 0.001 0.12 0.1
+sox -V1 -m "$work/gb-thud.wav" "$work/gb-crack.wav" "$work/gb-hit.wav" reverb 30
+finish "$work/gb-hit.wav" golden_bullet_hit
+
 # --- engines (loops: they start and end at the same level, so the seam does not click) ----------
 tone "$work/rotor.wav" synth 2 brownnoise lowpass 300 tremolo 18 90
 finish "$work/rotor.wav" helicopter_rotor_loop

@@ -4,6 +4,7 @@
 
 #include "common/names.h"
 #include "player/Gun.h"
+#include "player/strike_counts.h"
 #include "session/GameManager.h"
 #include "session/game_starter.h"
 #include "ui/InGameGUI.h"
@@ -34,6 +35,9 @@ MatchReport read_match(const engine::World& world) {
   r.heli_destroyed = session::GameManager::heli_destroyed;
   r.humvee_destroyed = session::GameManager::humvee_destroyed;
   r.tank_destroyed = session::GameManager::tank_destroyed;
+  r.golden_bullets = player::strike_counts::golden_bullets;
+  r.rockets_fired = player::strike_counts::rockets_fired;
+  r.air_strikes = player::strike_counts::air_strikes;
   return r;
 }
 
@@ -58,6 +62,9 @@ std::string to_json(const MatchReport& r) {
   j["heli_destroyed"] = r.heli_destroyed;
   j["humvee_destroyed"] = r.humvee_destroyed;
   j["tank_destroyed"] = r.tank_destroyed;
+  j["golden_bullets"] = r.golden_bullets;
+  j["rockets_fired"] = r.rockets_fired;
+  j["air_strikes"] = r.air_strikes;
   j["wall_ms"] = std::round(r.wall_ms * 10) / 10;
   return j.dump();
 }

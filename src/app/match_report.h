@@ -19,6 +19,9 @@ struct MatchReport {
   int heli_destroyed = 0;
   int humvee_destroyed = 0;
   int tank_destroyed = 0;
+  int golden_bullets = 0;
+  int rockets_fired = 0;
+  int air_strikes = 0;
   double wall_ms = 0;
 };
 

@@ -94,6 +94,8 @@ inline const engine::Name DIE_WITH_AIR_STRIKE{"die_with_air_strike"};
 inline const engine::Name ROCKET_HIT{"rocket_hit"};
 inline const engine::Name SET_FINAL_TARGET{"set_final_target"};
 inline const engine::Name SET_FINAL_GB{"set_final_gb"};
+inline const engine::Name GOLDEN_SHOT_STOP_NAVMESH_AGENT{"golden_shot_stop_navmesh_agent"}; // to soldiers
+inline const engine::Name PLAY_GOLDEN_SHOT{"play_golden_shot"}; // to "interactive_sound"
 
 // Enemy vehicles and their gun mounts.
 inline const engine::Name START_FIRING{"start_firing"};     // to a gun mount: firing is allowed

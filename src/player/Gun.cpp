@@ -15,8 +15,10 @@
 #include "player/FPSController.h"
 #include "player/bullet_manager.h"
 #include "player/game_data.h"
+#include "player/golden_effect_controller.h"
 #include "player/player_bullet_mover.h"
 #include "player/rotate.h"
+#include "player/strike_counts.h"
 #include "session/GameManager.h"
 #include "session/stored_keys.h"
 
@@ -444,11 +446,13 @@ void Gun::Shoot() {
   engine::World& world = *engine::World::current();
   const double now = engine::time().time;
   if (!Active || now <= timefire + FireRate || gunState != READY || AmmoIn <= 0) return;
+  if (golden_effect_controller::is_golden_bullet) return; // the kill camera has the view
   shots_fired_total += 1;
 
   if (FPSController* motor = FPSmotor.get()) motor->Stun(KickPower);
   if (engine::AudioSource* source = audiosource.get()) source->play_one_shot(SoundGunFire);
   if (is_rocket_launcher) {
+    strike_counts::rockets_fired += 1;
     set_active(rocket, false);
     if (engine::GameObject* gui = in_game_gui.get()) gui->send_message(ROCKET_USED);
   }

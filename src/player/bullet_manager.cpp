@@ -17,8 +17,11 @@ bool bullet_manager::should_golden_bullet() const {
 
 void bullet_manager::describe(engine::TypeBuilder<bullet_manager>& t) {
   t.name("bullet_manager");
+  t.field<&bullet_manager::bullet_damage_capacity>("bullet_damage_capacity", "what a plain bullet deals");
+  t.field<&bullet_manager::is_sound_on>("is_sound_on", "golden bullet sounds allowed");
   t.field<&bullet_manager::enemy_tag>("enemy_tag", "tag of the soldiers counted");
   t.message<&bullet_manager::set_enemy_tag>(messages::SET_ENEMY_TAG);
+  t.message<&bullet_manager::set_bullet_damage_capacity>(messages::SET_BULLET_DAMAGE_CAPACITY);
 }
 
 } // namespace player

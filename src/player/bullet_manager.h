@@ -1,7 +1,6 @@
 #pragma once
-// The scene-wide judge of golden bullets. So far it holds what the gun asks of it: whether a shot
-// at a soldier is the shot at the last one. The kill camera's damage capacity and sound switch grow
-// in this class when the golden bullet is built.
+// The scene-wide judge of golden bullets: whether a shot at a soldier is the shot at the last one,
+// how much the kill camera's bullet deals, and whether its sounds may play.
 
 #include <string>
 
@@ -11,6 +10,8 @@ namespace player {
 
 class bullet_manager : public engine::Component {
 public:
+  float bullet_damage_capacity = 100;
+  bool is_sound_on = true; // golden bullet sounds allowed
   std::string enemy_tag = "enemy_soldier";
 
   /// The one judge: the remembered one, else the one in the scene, else a new one.
@@ -21,6 +22,7 @@ public:
   void set_enemy_tag(std::string tag) {
     if (!tag.empty()) enemy_tag = std::move(tag);
   }
+  void set_bullet_damage_capacity(float value) { bullet_damage_capacity = value; }
 
   static void describe(engine::TypeBuilder<bullet_manager>& t);
 

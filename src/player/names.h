@@ -48,6 +48,17 @@ inline const engine::Name SET_BULLET_ACTIVE{"set_bullet_active"};
 inline const engine::Name ACTIVATE_BLIPS{"activate_blips"};
 inline const engine::Name SET_ENEMY_TAG{"set_enemy_tag"};
 inline const engine::Name INCREASE_SPEED{"increase_speed"};
+
+// The golden bullet.
+inline const engine::Name START_BACKING{"start_backing"};       // to the kill camera, with the bullet
+inline const engine::Name START_MOVING{"start_moving"};         // the bullet to itself
+inline const engine::Name MANIPULATE_FINAL_EFFECT{"manipulate_final_effect"};
+inline const engine::Name FADE_OUT{"fade_out"};
+inline const engine::Name PLAY_FIRE_SOUND{"play_fire_sound"};
+inline const engine::Name PLAY_MOVING_SOUND{"play_moving_sound"};
+inline const engine::Name PLAY_HIT_SOUND{"play_hit_sound"};
+inline const engine::Name SET_REPEATING{"set_repeating"};
+inline const engine::Name SET_BULLET_DAMAGE_CAPACITY{"set_bullet_damage_capacity"};
 } // namespace messages
 
 } // namespace player

@@ -10,6 +10,8 @@
 #include "player/bullet_manager.h"
 #include "player/clip_size_controller.h"
 #include "player/game_data.h"
+#include "player/golden_bullet_parts.h"
+#include "player/golden_effect_controller.h"
 #include "player/heli_static_movement.h"
 #include "player/player_bullet_mover.h"
 #include "player/rotate.h"
@@ -45,6 +47,13 @@ void register_types() {
   engine::types().add<radial_slider_zoom>();
   engine::types().add<ZoomInOut>();
   engine::types().add<sensitivity_value>();
+  engine::types().add<golden_effect_controller>();
+  engine::types().add<golden_bullet_setter>();
+  engine::types().add<golden_bullet_starter>();
+  engine::types().add<golden_bullet_sounds>();
+  engine::types().add<fade_in_out>();
+  engine::types().add<goBack_to_player>();
+  engine::types().add<simple_bullet_mover>();
 }
 
 } // namespace player

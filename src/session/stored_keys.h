@@ -41,6 +41,8 @@ inline constexpr std::string_view SOUND = "Sound";
 inline constexpr std::string_view MUSIC = "Music";
 inline constexpr std::string_view LANGUAGE_SELECTED = "language_selected";
 inline constexpr std::string_view FAKE_LOADING_TIME_FACTOR = "fake_loading_time_factor";
+/// 0: the golden bullet's kill camera is skipped altogether (absent or 1: it plays).
+inline constexpr std::string_view KILL_CAMERA = "kill_camera";
 
 // Consent, country and advertising.
 inline constexpr std::string_view USER_CONSENT = "UserConsent";

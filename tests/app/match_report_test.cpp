@@ -47,7 +47,8 @@ TEST_F(MatchRun, TheReportSaysHowTheMatchEnded) {
   MatchReport r = read_match(world);
   EXPECT_EQ(r.result, "lost");
   auto j = nlohmann::json::parse(to_json(r));
-  for (const char* key : {"level", "result", "frames", "game_seconds", "soldiers_killed", "wall_ms"})
+  for (const char* key : {"level", "result", "frames", "game_seconds", "soldiers_killed", "wall_ms", "golden_bullets",
+                          "rockets_fired", "air_strikes"})
     EXPECT_TRUE(j.contains(key)) << key;
   EXPECT_EQ(j["result"], "lost");
   EXPECT_EQ(j["frames"], r.frames);

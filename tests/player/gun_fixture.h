@@ -29,6 +29,7 @@
 #include "player/MouseLook.h"
 #include "player/game_data.h"
 #include "player/golden_effect_controller.h"
+#include "player/strike_counts.h"
 #include "player/register.h"
 #include "session/GameManager.h"
 #include "session/register.h"
@@ -72,6 +73,8 @@ public:
   void play_head_shot() { note("play_head_shot", 0); }
   void fov_radial_slider_value(float v) { note("fov_radial_slider_value", v); }
   void complete_tut() { note("complete_tut", 0); }
+  void golden_shot_stop_navmesh_agent() { note("golden_shot_stop_navmesh_agent", 0); }
+  void play_golden_shot() { note("play_golden_shot", 0); }
 
   static void describe(engine::TypeBuilder<Told>& t) {
     t.name("Told");
@@ -92,6 +95,8 @@ public:
     t.message<&Told::play_head_shot>("play_head_shot");
     t.message<&Told::fov_radial_slider_value>("fov_radial_slider_value");
     t.message<&Told::complete_tut>("complete_tut");
+    t.message<&Told::golden_shot_stop_navmesh_agent>("golden_shot_stop_navmesh_agent");
+    t.message<&Told::play_golden_shot>("play_golden_shot");
   }
 
 private:
@@ -200,6 +205,7 @@ inline void reset_gun_session() {
   game_data::forget_instance();
   session::GameManager::level_no = 1;
   golden_effect_controller::is_golden_bullet = false;
+  strike_counts::reset();
   Gun::Zooming = false;
   Gun::IndexZoom = 0;
   Gun::head_shot_count = 0;
