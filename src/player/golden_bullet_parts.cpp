@@ -167,7 +167,7 @@ void simple_bullet_mover::update() {
     return;
   }
   transform().set_position(final_target);
-  if (engine::GameObject* target = final_gb.get(); target && target->compare_tag("enemy")) {
+  if (engine::GameObject* target = final_gb.get(); target && target->compare_tag(tags::PLAIN_ENEMY)) {
     bullet_damage_value = bullet_manager::instance().bullet_damage_capacity;
     target->send_message(common::messages::DAMAGE_IS, bullet_damage_value);
   }
