@@ -163,10 +163,7 @@ void golden_effect_controller::describe(engine::TypeBuilder<golden_effect_contro
 
 // --- the match scene's setter ------------------------------------------------------------------------
 
-void golden_bullet_setter::on_start() {
-  golden_effect_controller::is_golden_bullet = false;
-  strike_counts::reset();
-}
+void golden_bullet_setter::on_start() { golden_effect_controller::is_golden_bullet = false; }
 
 void golden_bullet_setter::describe(engine::TypeBuilder<golden_bullet_setter>& t) { t.name("golden_bullet_setter"); }
 

@@ -64,7 +64,7 @@ private:
   bool hit_ = false;
 };
 
-/// In the match scene: a new match never starts frozen, and starts its strike counts afresh.
+/// In the match scene: a new match never starts frozen.
 class golden_bullet_setter : public engine::Component {
 public:
   void on_start() override;

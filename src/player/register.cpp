@@ -16,6 +16,7 @@
 #include "player/player_bullet_mover.h"
 #include "player/rotate.h"
 #include "player/speed_giver.h"
+#include "player/strike_counts.h"
 #include "player/zoom_controls.h"
 #include "session/match_counters.h"
 
@@ -23,6 +24,7 @@ namespace player {
 
 void register_types() {
   session::add_match_counter_reset(&Gun::reset_match_counters);
+  session::add_match_counter_reset(&strike_counts::reset);
   engine::types().add<game_data>();
   engine::types().add<clip_size_controller>();
   engine::types().add<test>();

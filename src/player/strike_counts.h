@@ -1,7 +1,7 @@
 #pragma once
 // What the player's special shots did in this match, for the match report: golden bullets fired,
-// rockets launched (by the gun's launcher and by the missile launcher), air strikes called. The
-// match scene's `golden_bullet_setter` starts them afresh on its first frame.
+// rockets launched (by the gun's launcher and by the missile launcher), air strikes called. They
+// are reset with the match's other counters (session/match_counters.h).
 
 namespace player {
 

@@ -14,6 +14,7 @@
 #include "player/golden_bullet_parts.h"
 #include "player/golden_effect_controller.h"
 #include "session/game_starter.h"
+#include "session/match_counters.h"
 #include "session/stored_keys.h"
 
 namespace player::testing {
@@ -276,13 +277,22 @@ TEST_F(GoldenBulletTest, ASkippedFlightEndsWithinAFrameOfTheSkip) {
 
 TEST_F(GoldenBulletTest, ANewMatchSceneNeverStartsFrozen) {
   golden_effect_controller::is_golden_bullet = true;
-  strike_counts::golden_bullets = 4;
   register_rig_types();
   engine::World world;
   ASSERT_TRUE(world.load_scene_text("s", R"({"objects": [{"name": "setter", "components": [{"type": "golden_bullet_setter"}]}]})"));
   world.step(FRAME);
   EXPECT_FALSE(golden_effect_controller::is_golden_bullet);
+}
+
+TEST_F(GoldenBulletTest, TheStrikeCountsStartAfreshWithTheMatchsOtherCounters) {
+  register_rig_types();
+  strike_counts::golden_bullets = 4;
+  strike_counts::rockets_fired = 3;
+  strike_counts::air_strikes = 2;
+  session::reset_match_counters();
   EXPECT_EQ(strike_counts::golden_bullets, 0);
+  EXPECT_EQ(strike_counts::rockets_fired, 0);
+  EXPECT_EQ(strike_counts::air_strikes, 0);
 }
 
 // --- the match scene -------------------------------------------------------------------------------
