@@ -9,7 +9,7 @@ packages=(
   nlohmann-json3-dev libpugixml-dev libfribidi-dev libstb-dev
   libsqlite3-dev sqlite3 libcurl4-openssl-dev libssl-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev
-  libbullet-dev librecast-dev
+  libbullet-dev librecast-dev libtinygltf-dev
   libegl-mesa0 libgl1-mesa-dri libgles2
   fontconfig libfontconfig-dev fonts-dejavu-core
   xvfb python3

@@ -13,6 +13,7 @@
 #include "engine/device/device.h"
 #include "engine/engine.h"
 #include "engine/input/input.h"
+#include "engine/models/models.h"
 #include "engine/net/analytics.h"
 #include "engine/navigation/navigation.h"
 #include "engine/net/http.h"
@@ -184,6 +185,7 @@ void register_all_types() {
   engine::register_physics_types();
   engine::register_navigation_types();
   engine::register_animation_types();
+  engine::register_model_types();
   engine::register_widget_types();
   engine::register_audio_types();
   common::register_types();

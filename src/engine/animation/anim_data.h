@@ -1,40 +1,17 @@
 #pragma once
 // Private to animation: clips and controllers as read from their files (the formats are described
-// in animation.h). Both are immutable once read and shared by every component that uses the file.
+// in animation.h; the clip data itself is public there, since model files supply clips too). Both
+// are immutable once read and shared by every component that uses the file.
 
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/animation/animation.h"
 #include "engine/math.h"
 
 namespace engine::anim {
-
-enum class Property { Position, Rotation, Scale };
-
-struct Curve {
-  std::string path;
-  Property property = Property::Position;
-  std::vector<float> times;  // rising
-  std::vector<Vec3> vectors; // positions or scales, one per time
-  std::vector<Quat> turns;   // rotations, one per time
-
-  Vec3 vector_at(float t) const;
-  Quat turn_at(float t) const;
-};
-
-struct Clip {
-  std::string name;
-  float length = 0; // seconds
-  bool loop = false;
-  std::vector<Curve> curves;
-};
-
-struct ClipSet {
-  std::vector<Clip> clips;
-  const Clip* find(std::string_view name) const;
-};
 
 /// A clip file's text; null, with a log line naming `origin`, when it is not one. Broken clips and
 /// curves inside a good file are logged and left out.

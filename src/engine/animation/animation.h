@@ -50,10 +50,43 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/engine.h"
 
 namespace engine {
+
+// --- clip data -----------------------------------------------------------------------------------
+// What a clip file (or a model file, see engine/models/models.h) holds once read. Immutable once
+// made, and shared by every player that uses it.
+namespace anim {
+
+enum class Property { Position, Rotation, Scale };
+
+struct Curve {
+  std::string path; ///< child names separated by '/', "" for the player's own object
+  Property property = Property::Position;
+  std::vector<float> times;  ///< seconds, rising, at least one
+  std::vector<Vec3> vectors; ///< positions or scales, one per time
+  std::vector<Quat> turns;   ///< rotations, one per time
+
+  Vec3 vector_at(float t) const;
+  Quat turn_at(float t) const;
+};
+
+struct Clip {
+  std::string name;
+  float length = 0; ///< seconds
+  bool loop = false;
+  std::vector<Curve> curves;
+};
+
+struct ClipSet {
+  std::vector<Clip> clips;
+  const Clip* find(std::string_view name) const;
+};
+
+} // namespace anim
 
 /// Registers ClipPlayer and Animator with the type registry.
 void register_animation_types();
@@ -72,6 +105,9 @@ public:
   /// Replaces the clips with those of a clip file's text; false, with a log line, when the text is
   /// not a clip file (the player then has no clips). For tests and generated content.
   bool load_clips_text(std::string_view json, std::string_view origin = "clips text");
+  /// Replaces the clips with a set made elsewhere (a model's); null leaves the player without
+  /// clips. Whatever played stops.
+  void use_clips(std::shared_ptr<const anim::ClipSet> clips);
 
   /// Starts `clip` from its beginning at full weight, stopping the others of its layer (0..3).
   /// False, with a log line, when there is no such clip.

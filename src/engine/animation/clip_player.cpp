@@ -191,6 +191,8 @@ bool ClipPlayer::load_clips_text(std::string_view json, std::string_view origin)
   return playback_->set != nullptr;
 }
 
+void ClipPlayer::use_clips(std::shared_ptr<const anim::ClipSet> set) { playback().use(std::move(set)); }
+
 bool ClipPlayer::play(std::string_view clip, int layer) { return cross_fade(clip, 0, layer); }
 
 bool ClipPlayer::cross_fade(std::string_view clip, float seconds, int layer) {

@@ -115,7 +115,7 @@ void MeshRenderer::on_disable() { delist(this); }
 
 void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
   t.name("MeshRenderer");
-  t.enum_field<&MeshRenderer::mesh>("mesh", {"box", "sphere", "capsule", "cylinder", "plane", "terrain"});
+  t.enum_field<&MeshRenderer::mesh>("mesh", {"box", "sphere", "capsule", "cylinder", "plane", "terrain", "model"});
   t.field<&MeshRenderer::size>("size", "metres; see the mesh kinds");
   t.field<&MeshRenderer::offset>("offset", "metres, object space");
   t.field<&MeshRenderer::color>("color", "multiplies the texture");
@@ -125,6 +125,10 @@ void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
   t.field<&MeshRenderer::texture_tiling>("texture_tiling", "repeats per metre");
   t.field<&MeshRenderer::cast_shadows>("cast_shadows");
   t.field<&MeshRenderer::receive_shadows>("receive_shadows");
+  t.field<&MeshRenderer::model>("model", "model kind: file under content/models");
+  t.field<&MeshRenderer::model_mesh>("model_mesh", "model kind: mesh index in the file");
+  t.field<&MeshRenderer::model_skin>("model_skin", "model kind: skin index, -1 rigid");
+  t.field<&MeshRenderer::joints>("joints", "skinned: bone objects in the skin's order");
 }
 
 Light::~Light() { delist(this); }

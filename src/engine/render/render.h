@@ -3,7 +3,8 @@
 //
 // Components (content names in quotes):
 //   "MeshRenderer"    a primitive mesh (box, sphere, capsule, cylinder, plane, terrain) with its
-//                     own colour and texture, or a shared material by name; shadow flags
+//                     own colour and texture, or a shared material by name; or a mesh of a model
+//                     file (engine/models/models.h makes these), skinned by bone objects; shadow flags
 //   "Light"           the directional light (the sun): colour and intensity; direction = forward
 //   "ParticleEmitter" camera-facing particles: burst, rate, lifetime, speed, size and colour over life
 //   "RenderSettings"  the scene's look: sky material, ambient colour, fog (exponential squared)
@@ -66,7 +67,7 @@ std::shared_ptr<Material> material(std::string_view name);
 
 // --- components ----------------------------------------------------------------------------------
 
-enum class MeshKind { Box, Sphere, Capsule, Cylinder, Plane, Terrain };
+enum class MeshKind { Box, Sphere, Capsule, Cylinder, Plane, Terrain, Model };
 
 class MeshRenderer : public Component {
 public:
@@ -82,6 +83,10 @@ public:
   float texture_tiling = 1; ///< texture repeats per metre (1 means once per metre)
   bool cast_shadows = true;
   bool receive_shadows = true;
+  std::string model;      ///< model kind: file under content/models; its materials, times `color`
+  int model_mesh = 0;     ///< model kind: index of the file's mesh
+  int model_skin = -1;    ///< model kind: index of the file's skin, -1 for a rigid mesh
+  std::vector<ObjectRef> joints; ///< skinned: the bone objects, in the skin's order
 
   static void describe(TypeBuilder<MeshRenderer>& t);
   ~MeshRenderer() override;

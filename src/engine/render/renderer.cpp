@@ -54,6 +54,7 @@ Renderer::Impl::~Impl() {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ibo);
+    if (m.skin_vbo) glDeleteBuffers(1, &m.skin_vbo);
   }
   GLuint buffers[] = {instance_vbo, particle_quad, particle_vbo, ui_vbo};
   glDeleteBuffers(4, buffers);
@@ -61,7 +62,8 @@ Renderer::Impl::~Impl() {
   glDeleteVertexArrays(3, arrays);
   glDeleteFramebuffers(1, &shadow_fbo);
   glDeleteTextures(1, &shadow_map);
-  for (Program* p : {&lit, &depth, &sky, &particles, &ui}) glDeleteProgram(p->id);
+  glDeleteTextures(1, &joint_texture);
+  for (Program* p : {&lit, &depth, &lit_skinned, &depth_skinned, &sky, &particles, &ui}) glDeleteProgram(p->id);
 }
 
 bool Renderer::open(Window& window) {
@@ -83,10 +85,12 @@ void Renderer::draw_ui(const UiDrawList& list) {
 bool Renderer::Impl::build() {
   lit.id = build_program(LIT_VS, LIT_FS, "mesh");
   depth.id = build_program(DEPTH_VS, DEPTH_FS, "shadow");
+  lit_skinned.id = build_program(with_skinning(LIT_VS).c_str(), LIT_FS, "skinned mesh");
+  depth_skinned.id = build_program(with_skinning(DEPTH_VS).c_str(), DEPTH_FS, "skinned shadow");
   sky.id = build_program(SKY_VS, SKY_FS, "sky");
   particles.id = build_program(PARTICLE_VS, PARTICLE_FS, "particle");
   ui.id = build_program(UI_VS, UI_FS, "interface");
-  if (!lit.id || !depth.id || !sky.id || !particles.id || !ui.id) return false;
+  if (!lit.id || !depth.id || !lit_skinned.id || !depth_skinned.id || !sky.id || !particles.id || !ui.id) return false;
 
   Picture one{1, 1, {255, 255, 255, 255}};
   white = textures.create(one, true);
@@ -123,6 +127,10 @@ bool Renderer::Impl::build() {
 
   glGenFramebuffers(1, &shadow_fbo);
   glGenTextures(1, &shadow_map);
+  glGenTextures(1, &joint_texture);
+  glBindTexture(GL_TEXTURE_2D, joint_texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   return true;
 }
 
@@ -151,8 +159,15 @@ uint32_t Renderer::Impl::mesh_for(const MeshRenderer& r) {
     data = make_terrain(map, s, tiling);
     break;
   }
+  case MeshKind::Model: break; // drawn through model_parts_for
   }
 
+  uint32_t index = upload(data, nullptr);
+  mesh_index.emplace(key, index);
+  return index;
+}
+
+uint32_t Renderer::Impl::upload(const MeshData& data, const std::vector<ModelSkinWeights>* skin) {
   GpuMesh m;
   glGenVertexArrays(1, &m.vao);
   glBindVertexArray(m.vao);
@@ -170,6 +185,19 @@ uint32_t Renderer::Impl::mesh_for(const MeshRenderer& r) {
     glEnableVertexAttribArray(loc);
     glVertexAttribDivisor(loc, 1);
   }
+  if (skin && skin->size() == data.vertices.size()) {
+    m.skinned = true;
+    glGenBuffers(1, &m.skin_vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m.skin_vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skin->size() * sizeof(ModelSkinWeights)), skin->data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(9);
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(ModelSkinWeights),
+                          reinterpret_cast<void*>(offsetof(ModelSkinWeights, joints)));
+    glEnableVertexAttribArray(10);
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(ModelSkinWeights),
+                          reinterpret_cast<void*>(offsetof(ModelSkinWeights, weights)));
+  }
   glGenBuffers(1, &m.ibo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
@@ -177,9 +205,68 @@ uint32_t Renderer::Impl::mesh_for(const MeshRenderer& r) {
   m.index_count = static_cast<GLsizei>(data.indices.size());
   glBindVertexArray(0);
   meshes.push_back(m);
-  auto index = static_cast<uint32_t>(meshes.size() - 1);
-  mesh_index.emplace(key, index);
-  return index;
+  return static_cast<uint32_t>(meshes.size() - 1);
+}
+
+const std::vector<ModelPart>& Renderer::Impl::model_parts_for(const MeshRenderer& r) {
+  std::string key = r.model + "\n" + std::to_string(r.model_mesh);
+  if (auto it = model_parts.find(key); it != model_parts.end()) return it->second;
+  std::vector<ModelPart>& parts = model_parts[key];
+  std::shared_ptr<const ModelData> model = load_model(content_dir, r.model);
+  if (r.model_mesh < 0 || r.model_mesh >= static_cast<int>(model->meshes.size())) {
+    if (!model->empty()) log_error("model " + model->origin + " has no mesh " + std::to_string(r.model_mesh));
+    return parts;
+  }
+  for (const ModelPrimitive& p : model->meshes[static_cast<size_t>(r.model_mesh)].primitives) {
+    MeshData data;
+    data.vertices.reserve(p.vertices.size());
+    for (const ModelVertex& v : p.vertices) data.vertices.push_back({v.position, v.normal, v.uv});
+    data.indices = p.indices;
+    ModelPart part;
+    part.mesh = upload(data, p.skin.empty() ? nullptr : &p.skin);
+    if (p.material >= 0) {
+      const ModelMaterial& m = model->materials[static_cast<size_t>(p.material)];
+      part.color = m.color;
+      part.unlit = m.unlit;
+      part.double_sided = m.double_sided;
+      if (m.image >= 0) {
+        std::string image_key = model->origin + "#" + std::to_string(m.image);
+        auto [it, fresh] = model_textures.try_emplace(image_key);
+        if (fresh) it->second = textures.create(model->images[static_cast<size_t>(m.image)], true);
+        part.texture = it->second;
+      }
+    }
+    parts.push_back(part);
+  }
+  return parts;
+}
+
+int Renderer::Impl::push_joints(const MeshRenderer& r) {
+  std::shared_ptr<const ModelData> model = load_model(content_dir, r.model);
+  if (r.model_skin < 0 || r.model_skin >= static_cast<int>(model->skins.size())) return -1;
+  const ModelSkin& skin = model->skins[static_cast<size_t>(r.model_skin)];
+  if (skin.joints.size() != r.joints.size()) return -1;
+  int first = static_cast<int>(joint_data.size() / 16);
+  for (size_t j = 0; j < r.joints.size(); ++j) {
+    const GameObject* bone = r.joints[j].get();
+    Mat4 m = bone ? world_matrix(*bone) * skin.inverse_bind[j] : Mat4{};
+    joint_data.insert(joint_data.end(), m.m, m.m + 16);
+  }
+  return first;
+}
+
+void Renderer::Impl::upload_joints() {
+  if (joint_data.empty()) return;
+  constexpr size_t ROW = 256 * 4; // floats in a row of 256 texels
+  const int rows = static_cast<int>((joint_data.size() + ROW - 1) / ROW);
+  joint_data.resize(static_cast<size_t>(rows) * ROW, 0.0f);
+  glBindTexture(GL_TEXTURE_2D, joint_texture);
+  if (rows > joint_rows) {
+    joint_rows = rows;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, 256, rows, 0, GL_RGBA, GL_FLOAT, joint_data.data());
+  } else {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, rows, GL_RGBA, GL_FLOAT, joint_data.data());
+  }
 }
 
 void Renderer::Impl::bind_instances(const Batch& b, GLuint vao) {
@@ -202,8 +289,46 @@ namespace {
 std::vector<Batch> collect_batches(World& world, Renderer::Impl& r) {
   std::vector<Batch> batches;
   std::unordered_map<uint64_t, size_t> by_key;
+  auto batch_for = [&](uint32_t mesh, Handle tex, bool casts, bool double_sided) -> Batch& {
+    uint64_t key = (uint64_t{mesh} << 34) ^ (uint64_t{tex.index} << 2) ^ (uint64_t{tex.generation} << 20) ^
+                   (casts ? 1u : 0u) ^ (double_sided ? 2u : 0u);
+    auto [it, fresh] = by_key.try_emplace(key, batches.size());
+    if (fresh) {
+      Batch b;
+      b.mesh = mesh;
+      b.texture = tex;
+      b.casts = casts;
+      b.double_sided = double_sided;
+      b.skinned = r.meshes[mesh].skinned;
+      batches.push_back(std::move(b));
+    }
+    return batches[it->second];
+  };
+  r.joint_data.clear();
   for (MeshRenderer* m : enabled<MeshRenderer>()) {
     if (&m->game_object().world() != &world || !m->is_active_and_enabled()) continue;
+    if (m->mesh == MeshKind::Model) {
+      const std::vector<ModelPart>& parts = r.model_parts_for(*m);
+      if (parts.empty()) continue;
+      // A skinned mesh whose bones do not fit draws in its rest pose where it stands.
+      int first_joint = m->model_skin >= 0 ? r.push_joints(*m) : -1;
+      Instance inst;
+      Mat4 model = first_joint >= 0 ? Mat4{} : world_matrix(m->game_object());
+      std::copy_n(model.m, 16, inst.model);
+      inst.flags[0] = m->receive_shadows ? 1.0f : 0.0f;
+      inst.flags[2] = static_cast<float>(std::max(first_joint, 0));
+      inst.flags[3] = 0;
+      for (const ModelPart& part : parts) {
+        if (r.meshes[part.mesh].skinned && first_joint < 0) continue;
+        inst.color[0] = part.color.r * m->color.r;
+        inst.color[1] = part.color.g * m->color.g;
+        inst.color[2] = part.color.b * m->color.b;
+        inst.color[3] = part.color.a * m->color.a;
+        inst.flags[1] = part.unlit ? 1.0f : 0.0f;
+        batch_for(part.mesh, part.texture, m->cast_shadows, part.double_sided).instances.push_back(inst);
+      }
+      continue;
+    }
     Color color = m->color;
     std::string texture = m->texture;
     bool unlit = false;
@@ -215,16 +340,7 @@ std::vector<Batch> collect_batches(World& world, Renderer::Impl& r) {
     }
     uint32_t mesh = r.mesh_for(*m);
     Handle tex = texture.empty() ? Handle{} : r.textures.picture(r.content_dir, texture, true);
-    uint64_t key = (uint64_t{mesh} << 34) ^ (uint64_t{tex.index} << 2) ^ (uint64_t{tex.generation} << 20) ^
-                   (m->cast_shadows ? 1u : 0u);
-    auto [it, fresh] = by_key.try_emplace(key, batches.size());
-    if (fresh) {
-      Batch b;
-      b.mesh = mesh;
-      b.texture = tex;
-      b.casts = m->cast_shadows;
-      batches.push_back(std::move(b));
-    }
+    Batch& batch = batch_for(mesh, tex, m->cast_shadows, false);
     Instance inst;
     Mat4 model = world_matrix(m->game_object()) * Mat4::translation(m->offset);
     std::copy_n(model.m, 16, inst.model);
@@ -235,7 +351,7 @@ std::vector<Batch> collect_batches(World& world, Renderer::Impl& r) {
     inst.flags[0] = m->receive_shadows ? 1.0f : 0.0f;
     inst.flags[1] = unlit ? 1.0f : 0.0f;
     inst.flags[2] = inst.flags[3] = 0;
-    batches[it->second].instances.push_back(inst);
+    batch.instances.push_back(inst);
   }
   return batches;
 }
@@ -294,10 +410,19 @@ void Renderer::Impl::shadow_pass(World&, const std::vector<Batch>& batches, cons
   glDisable(GL_CULL_FACE); // open meshes (planes) cast too
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
-  glUseProgram(depth.id);
-  uniform_mat(depth, "u_light_view_proj", light_view_proj);
+  for (Program* p : {&depth, &depth_skinned}) {
+    glUseProgram(p->id);
+    uniform_mat(*p, "u_light_view_proj", light_view_proj);
+  }
+  glUniform1i(depth_skinned.uniform("u_joints"), 2);
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, joint_texture);
+  glActiveTexture(GL_TEXTURE0);
+  GLuint current = 0;
   for (const Batch& b : batches) {
     if (!b.casts) continue;
+    GLuint program = b.skinned ? depth_skinned.id : depth.id;
+    if (program != current) glUseProgram(current = program);
     bind_instances(b, meshes[b.mesh].vao);
     glDrawElementsInstanced(GL_TRIANGLES, meshes[b.mesh].index_count, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(b.instances.size()));
@@ -346,23 +471,38 @@ void Renderer::Impl::draw_batches(const std::vector<Batch>& batches, const Camer
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CCW);
-  glUseProgram(lit.id);
-  uniform_mat(lit, "u_view_proj", camera.projection_matrix() * camera.view_matrix());
-  uniform_mat(lit, "u_light_view_proj", light_view_proj);
-  uniform_vec(lit, "u_sun_direction", sun);
-  uniform_rgb(lit, "u_sun_color", sun_color);
-  uniform_rgb(lit, "u_ambient", s.ambient_color);
-  uniform_rgb(lit, "u_fog_color", s.fog_color);
-  glUniform1f(lit.uniform("u_fog_density"), s.fog ? std::max(s.fog_density, 0.0f) : 0.0f);
-  uniform_vec(lit, "u_camera", camera.view_position());
-  glUniform1f(lit.uniform("u_shadows"), shadowed ? 1.0f : 0.0f);
-  glUniform1f(lit.uniform("u_shadow_texel"), 1.0f / static_cast<float>(shadow_size));
-  glUniform1i(lit.uniform("u_texture"), 0);
-  glUniform1i(lit.uniform("u_shadow_map"), 1);
+  for (Program* p : {&lit, &lit_skinned}) {
+    Program& program = *p;
+    glUseProgram(program.id);
+    uniform_mat(program, "u_view_proj", camera.projection_matrix() * camera.view_matrix());
+    uniform_mat(program, "u_light_view_proj", light_view_proj);
+    uniform_vec(program, "u_sun_direction", sun);
+    uniform_rgb(program, "u_sun_color", sun_color);
+    uniform_rgb(program, "u_ambient", s.ambient_color);
+    uniform_rgb(program, "u_fog_color", s.fog_color);
+    glUniform1f(program.uniform("u_fog_density"), s.fog ? std::max(s.fog_density, 0.0f) : 0.0f);
+    uniform_vec(program, "u_camera", camera.view_position());
+    glUniform1f(program.uniform("u_shadows"), shadowed ? 1.0f : 0.0f);
+    glUniform1f(program.uniform("u_shadow_texel"), 1.0f / static_cast<float>(shadow_size));
+    glUniform1i(program.uniform("u_texture"), 0);
+    glUniform1i(program.uniform("u_shadow_map"), 1);
+  }
+  glUniform1i(lit_skinned.uniform("u_joints"), 2);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadow_map);
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, joint_texture);
   glActiveTexture(GL_TEXTURE0);
+  GLuint current = lit_skinned.id;
+  bool culling = true;
   for (const Batch& b : batches) {
+    GLuint program = b.skinned ? lit_skinned.id : lit.id;
+    if (program != current) glUseProgram(current = program);
+    if (b.double_sided == culling) {
+      culling = !b.double_sided;
+      if (culling) glEnable(GL_CULL_FACE);
+      else glDisable(GL_CULL_FACE);
+    }
     const Texture* t = textures.get(b.texture);
     if (!t) t = textures.get(white);
     glBindTexture(GL_TEXTURE_2D, t->id);
@@ -448,6 +588,7 @@ void Renderer::draw(World& world) {
                           light->color.b * light->intensity, 1};
 
   std::vector<Batch> batches = collect_batches(world, r);
+  r.upload_joints();
   std::vector<Instance> all;
   for (Batch& b : batches) {
     b.first = all.size();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/camera/camera.h"
+#include "engine/models/models.h"
 #include "engine/render/meshes.h"
 #include "engine/render/render.h"
 
@@ -63,7 +64,18 @@ bool load_picture_file(const std::string& path, Picture& out);
 
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
+  GLuint skin_vbo = 0; // joints and weights, skinned meshes only
   GLsizei index_count = 0;
+  bool skinned = false;
+};
+
+// One primitive of a model's mesh, ready to draw: its GPU mesh, texture and material.
+struct ModelPart {
+  uint32_t mesh = 0;
+  Handle texture;
+  Color color;
+  bool unlit = false;
+  bool double_sided = false;
 };
 
 struct Program {
@@ -75,7 +87,8 @@ struct Program {
 /// Compiles and links; 0 with a log line on failure.
 GLuint build_program(const char* vertex, const char* fragment, const char* what);
 
-// One instance of a mesh in the frame: model matrix columns, colour, flags (receive shadows, unlit).
+// One instance of a mesh in the frame: model matrix columns, colour, flags (receive shadows, unlit,
+// first joint matrix).
 struct Instance {
   float model[16];
   float color[4];
@@ -86,6 +99,8 @@ struct Batch {
   uint32_t mesh = 0;   // index into meshes
   Handle texture;      // empty: white
   bool casts = true;
+  bool double_sided = false;
+  bool skinned = false; // instances carry the first of their joint matrices in flags.z
   std::vector<Instance> instances;
   size_t first = 0;    // first instance in the frame's instance buffer
 };
@@ -122,11 +137,18 @@ struct Renderer::Impl {
   render_detail::TexturePool textures;
   render_detail::Handle white;
 
-  // Meshes, built once per distinct kind, size and tiling.
+  // Meshes, built once per distinct kind, size and tiling, or per model primitive.
   std::vector<render_detail::GpuMesh> meshes;
   std::unordered_map<std::string, uint32_t> mesh_index;
+  std::unordered_map<std::string, std::vector<render_detail::ModelPart>> model_parts; // by file and mesh
+  std::unordered_map<std::string, render_detail::Handle> model_textures;              // by file and picture
 
-  render_detail::Program lit, depth, sky, particles, ui;
+  // The frame's joint matrices (skinned meshes), four texels each in a float texture.
+  std::vector<float> joint_data;
+  GLuint joint_texture = 0;
+  int joint_rows = 0;
+
+  render_detail::Program lit, depth, lit_skinned, depth_skinned, sky, particles, ui;
   GLuint instance_vbo = 0;
   GLuint sky_vao = 0;
   GLuint particle_vao = 0, particle_quad = 0, particle_vbo = 0;
@@ -145,6 +167,12 @@ struct Renderer::Impl {
   ~Impl();
   bool build();
   uint32_t mesh_for(const MeshRenderer& r);
+  uint32_t upload(const render_detail::MeshData& data, const std::vector<ModelSkinWeights>* skin);
+  const std::vector<render_detail::ModelPart>& model_parts_for(const MeshRenderer& r);
+  /// Appends the renderer's joint matrices for this frame; the index of the first, or -1 when the
+  /// skin does not fit its bones.
+  int push_joints(const MeshRenderer& r);
+  void upload_joints();
   void shadow_pass(World& world, const std::vector<render_detail::Batch>& batches, const Mat4& light_view_proj);
   void draw_sky(const Camera& camera, const RenderSettings* settings, Vec3 sun);
   void draw_batches(const std::vector<render_detail::Batch>& batches, const Camera& camera,

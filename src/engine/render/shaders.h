@@ -1,11 +1,16 @@
 #pragma once
 // Private to the renderer: GLSL ES 3.00 sources. Attribute locations match renderer.cpp and ui.cpp.
 
+#include <string>
+
 namespace engine::render_detail {
 
 // Meshes lit by the sun and the ambient colour, shadowed from the sun's depth map, fogged with
 // exponential-squared fog. Per instance: model matrix (locations 3-6), colour (7), flags (8:
 // x receives shadows, y unlit).
+// Skinned meshes build the same sources with SKINNED defined (see with_skinning): the model
+// matrix is then the weighted sum of the vertex's joint matrices, read from a float texture four
+// texels per matrix, starting at the instance's first joint (flags.z).
 inline constexpr const char* LIT_VS = R"(#version 300 es
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -24,8 +29,26 @@ out vec2 v_uv;
 out vec4 v_color;
 out vec4 v_flags;
 out vec4 v_light;
+#ifdef SKINNED
+layout(location = 9) in vec4 a_joints;
+layout(location = 10) in vec4 a_weights;
+uniform highp sampler2D u_joints;
+mat4 joint(float index) {
+  int i = int(index + 0.5) * 4;
+  ivec2 at = ivec2(i % 256, i / 256);
+  return mat4(texelFetch(u_joints, at, 0), texelFetch(u_joints, at + ivec2(1, 0), 0),
+              texelFetch(u_joints, at + ivec2(2, 0), 0), texelFetch(u_joints, at + ivec2(3, 0), 0));
+}
+mat4 model_matrix() {
+  float base = a_flags.z;
+  return joint(base + a_joints.x) * a_weights.x + joint(base + a_joints.y) * a_weights.y +
+         joint(base + a_joints.z) * a_weights.z + joint(base + a_joints.w) * a_weights.w;
+}
+#else
+mat4 model_matrix() { return mat4(a_m0, a_m1, a_m2, a_m3); }
+#endif
 void main() {
-  mat4 model = mat4(a_m0, a_m1, a_m2, a_m3);
+  mat4 model = model_matrix();
   vec4 world = model * vec4(a_position, 1.0);
   v_world = world.xyz;
   v_normal = mat3(model) * a_normal;
@@ -90,8 +113,27 @@ layout(location = 3) in vec4 a_m0;
 layout(location = 4) in vec4 a_m1;
 layout(location = 5) in vec4 a_m2;
 layout(location = 6) in vec4 a_m3;
+layout(location = 8) in vec4 a_flags;
 uniform mat4 u_light_view_proj;
-void main() { gl_Position = u_light_view_proj * mat4(a_m0, a_m1, a_m2, a_m3) * vec4(a_position, 1.0); }
+#ifdef SKINNED
+layout(location = 9) in vec4 a_joints;
+layout(location = 10) in vec4 a_weights;
+uniform highp sampler2D u_joints;
+mat4 joint(float index) {
+  int i = int(index + 0.5) * 4;
+  ivec2 at = ivec2(i % 256, i / 256);
+  return mat4(texelFetch(u_joints, at, 0), texelFetch(u_joints, at + ivec2(1, 0), 0),
+              texelFetch(u_joints, at + ivec2(2, 0), 0), texelFetch(u_joints, at + ivec2(3, 0), 0));
+}
+mat4 model_matrix() {
+  float base = a_flags.z;
+  return joint(base + a_joints.x) * a_weights.x + joint(base + a_joints.y) * a_weights.y +
+         joint(base + a_joints.z) * a_weights.z + joint(base + a_joints.w) * a_weights.w;
+}
+#else
+mat4 model_matrix() { return mat4(a_m0, a_m1, a_m2, a_m3); }
+#endif
+void main() { gl_Position = u_light_view_proj * model_matrix() * vec4(a_position, 1.0); }
 )";
 
 inline constexpr const char* DEPTH_FS = R"(#version 300 es
@@ -224,5 +266,12 @@ void main() {
   o_color = texture(u_texture, v_uv) * v_color;
 }
 )";
+
+/// The source with SKINNED defined after its version line.
+inline std::string with_skinning(const char* source) {
+  std::string s = source;
+  s.insert(s.find('\n') + 1, "#define SKINNED\n");
+  return s;
+}
 
 } // namespace engine::render_detail
