@@ -21,17 +21,18 @@ PALETTE = {
     "enemy_vest": (0.16, 0.15, 0.10),
     "enemy_helmet": (0.13, 0.17, 0.09),
     "enemy_band": (0.55, 0.08, 0.06),
-    "enemy_paint": (0.36, 0.36, 0.22),
+    "enemy_paint": (0.31, 0.32, 0.19),
     "enemy_paint_dark": (0.20, 0.21, 0.14),
+    "enemy_car": (0.62, 0.60, 0.55),
     "skin": (0.72, 0.52, 0.38),
     "boots": (0.08, 0.07, 0.06),
     "gun_metal": (0.07, 0.07, 0.08),
     "gun_wood": (0.36, 0.21, 0.10),
     "glass": (0.10, 0.16, 0.20),
     "tyre": (0.05, 0.05, 0.05),
-    "canopy": (0.78, 0.74, 0.62),
+    "canopy": (0.62, 0.58, 0.44),
     "wreck_burnt": (0.09, 0.08, 0.07),
-    "wreck_rust": (0.30, 0.16, 0.08),
+    "wreck_rust": (0.17, 0.12, 0.09),
     # the player's gear: blued steel, dark polymer, walnut, navy-grey airframe
     "player_steel": (0.10, 0.11, 0.13),
     "player_polymer": (0.17, 0.18, 0.17),
@@ -103,7 +104,7 @@ def _apply(o, rotation=None, scale=None):
     bpy.context.view_layer.objects.active = o
     bpy.ops.object.select_all(action="DESELECT")
     o.select_set(True)
-    bpy.ops.object.transform_apply(location=False, rotation=True, scale=True)
+    bpy.ops.object.transform_apply(location=True, rotation=True, scale=True)
 
 
 def box(centre, size, mat, rotation=None, name=None, taper=None):
@@ -158,6 +159,7 @@ def empty(name, location, parent=None):
 
 def parent_keep(child, parent):
     """Parents `child` under `parent` without moving it in the world."""
+    bpy.context.view_layer.update()
     world = child.matrix_world.copy()
     child.parent = parent
     child.matrix_parent_inverse = parent.matrix_world.inverted()
@@ -327,3 +329,54 @@ def export(path, animations=False):
         export_def_bones=False, export_colors=False, export_extras=False, export_cameras=False,
         export_lights=False, export_texcoords=True, export_normals=True)
     print("wrote", path)
+
+
+# ---------------------------------------------------------------------------------------------------
+# Wrecks
+
+BURNT = {"glass": "wreck_burnt", "tyre": "wreck_burnt", "enemy_paint": "wreck_rust",
+         "enemy_paint_dark": "wreck_burnt", "gun_metal": "wreck_burnt", "canopy": "wreck_burnt",
+         "enemy_car": "wreck_rust"}
+
+
+def burn(objects):
+    """Repaints parts in the wreck colours: rust where the paint was, soot elsewhere."""
+    for o in objects:
+        if o.type != "MESH":
+            continue
+        for slot in o.material_slots:
+            name = slot.material.name if slot.material else ""
+            slot.material = material(BURNT.get(name, "wreck_burnt"))
+
+
+def crumple(o, amount, seed):
+    """Pushes a mesh's vertices about by up to `amount` metres, the same way for the same seed."""
+    import random
+    rng = random.Random(seed)
+    moved = {}
+    for v in o.data.vertices:
+        key = tuple(round(c, 3) for c in v.co)
+        if key not in moved:
+            moved[key] = Vector((rng.uniform(-1, 1), rng.uniform(-1, 1), rng.uniform(-1, 0.3))) * amount
+        v.co += moved[key]
+
+
+def tilt(o, degrees, location=None):
+    """Rotates an object (about its origin) and optionally moves it, for parts knocked askew."""
+    o.rotation_euler = [math.radians(a) for a in degrees]
+    if location is not None:
+        o.location = location
+
+
+def wheel(name, centre, radius, width, hub="gun_metal", sides=10):
+    """A wheel whose node sits on its axle; it rolls about its local X."""
+    x, y, z = centre
+    return group(name, [
+        cylinder(centre, radius, width, "tyre", sides=sides, rotation=(0, 90, 0)),
+        cylinder((x + (width / 2 + 0.01) * (1 if x >= 0 else -1), y, z), radius * 0.55, 0.04, hub, sides=sides,
+                 rotation=(0, 90, 0)),
+    ], centre)
+
+
+def remove(o):
+    bpy.data.objects.remove(o, do_unlink=True)

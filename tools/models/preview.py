@@ -27,7 +27,7 @@ scene.render.engine = "BLENDER_WORKBENCH"
 scene.display.shading.light = "STUDIO"
 scene.display.shading.color_type = "MATERIAL"
 scene.display.shading.show_object_outline = True
-scene.render.resolution_x, scene.render.resolution_y = 360, 360
+scene.render.resolution_x, scene.render.resolution_y = 480, 480
 scene.render.film_transparent = False
 scene.world = bpy.data.worlds.new("w")
 
@@ -41,7 +41,7 @@ scene.collection.objects.link(cam)
 scene.camera = cam
 cam.data.lens = 50
 direction = Vector((-1, 0, 0.15)) if side else Vector((-0.55, -1, 0.35))
-cam.location = centre + direction.normalized() * radius * 3.2
+cam.location = centre + direction.normalized() * radius * 2.8
 cam.rotation_euler = (centre - cam.location).to_track_quat("-Z", "Y").to_euler()
 if wanted and "still" not in wanted:
     # keep the camera still over a clip so motion shows
