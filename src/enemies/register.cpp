@@ -1,6 +1,7 @@
 #include "enemies/register.h"
 
 #include "engine/engine.h"
+#include "enemies/ground_vehicles.h"
 #include "enemies/heli_controller.h"
 #include "enemies/heli_mov.h"
 
@@ -12,6 +13,9 @@ void register_types() {
   engine::types().add<heli_movement>();
   engine::types().add<heli_to_look>();
   engine::types().add<heli_mov>();
+  engine::types().add<humvee_controller>();
+  engine::types().add<moving_car_script>();
+  engine::types().add<car_drive>();
 }
 
 } // namespace enemies

@@ -1,0 +1,142 @@
+// Ground vehicles: the navigating humvee drives to its end point, stops short of it and lets its
+// gun mount fire; its health and its one count; the car that drives its route there and back.
+
+#include "enemies/ground_vehicles.h"
+#include "vehicle_fixture.h"
+
+namespace enemies::testing {
+namespace {
+
+const std::vector<engine::Vec3> HUMVEE_STARTS{{-40, 0, 90}, {40, 0, 90}};
+const std::vector<engine::Vec3> HUMVEE_ENDS{{-10, 0, 30}, {15, 0, 25}};
+
+class NavHumvee : public ::testing::Test {
+protected:
+  void SetUp() override {
+    reset_vehicle_session();
+    register_vehicle_types();
+    world.add_system(navigation);
+    VehicleScene scene;
+    scene.groups = {{"humvee_spawn_pos", HUMVEE_STARTS}, {"humvee_end_pos", HUMVEE_ENDS}};
+    scene.extra = R"({"name": "field", "components": [{"type": "NavWalkable", "size": [240, 0, 240]}]},)";
+    ASSERT_TRUE(world.load_scene_text("ground", vehicle_scene_json(scene)));
+    ASSERT_TRUE(navigation.build());
+    world.step(FRAME);
+  }
+  /// The navigating humvee, copied at a start point and told its spawn id as the spawner does.
+  engine::GameObject& spawn(int start, int spawn_id) {
+    engine::GameObject* humvee =
+        world.instantiate(world.load_template("enemy_humvee_nav"), HUMVEE_STARTS[start], engine::Quat::identity());
+    EXPECT_NE(humvee, nullptr);
+    humvee->send_message("set_spawn_id", spawn_id);
+    humvee->transform().find("gun_mount")->add_component<Heard>();
+    world.step(FRAME);
+    return *humvee;
+  }
+
+  engine::World world{4};
+  engine::NavigationSystem navigation{world};
+};
+
+TEST_F(NavHumvee, DrivesToTheEndPointOfItsSpawnIdStopsShortOfItAndOpensFire) {
+  for (int id : {0, 1}) {
+    Heard::counts().clear();
+    engine::GameObject& humvee = spawn(1 - id, id);
+    auto* c = humvee.get_component<humvee_controller>();
+    EXPECT_GE(c->stopping_distance, 5.0f);
+    EXPECT_LE(c->stopping_distance, 14.0f);
+    const float speed = humvee.get_component<engine::NavAgent>()->speed;
+    EXPECT_GE(speed, 7.0f);
+    EXPECT_LE(speed, 9.0f);
+    EXPECT_EQ(Heard::of("gun_mount", "start_firing"), 0);
+    ASSERT_TRUE(run_until(world, 40, [&] { return !c->is_moving; })) << id;
+    const float left = engine::distance(humvee.transform().position(), HUMVEE_ENDS[id]);
+    EXPECT_LE(left, c->stopping_distance) << id;
+    EXPECT_GT(left, c->stopping_distance - 1.0f) << id; // it stopped as soon as it came that close
+    EXPECT_EQ(Heard::of("gun_mount", "start_firing"), 1) << id;
+    const engine::Vec3 parked = humvee.transform().position();
+    run_for(world, 2);
+    EXPECT_LT(engine::distance(humvee.transform().position(), parked), 0.5f);
+    EXPECT_EQ(Heard::of("gun_mount", "start_firing"), 1);
+    world.destroy(humvee);
+    world.step(FRAME);
+  }
+}
+
+TEST_F(NavHumvee, ASpawnIdBeyondTheEndGroupDrawsOneOfItsPoints) {
+  engine::GameObject& humvee = spawn(0, 5);
+  const int drawn = humvee.get_component<humvee_controller>()->my_pos_id;
+  EXPECT_TRUE(drawn == 0 || drawn == 1);
+}
+
+TEST_F(NavHumvee, IgnoresThePlayersDamageMessageAndDiesOnlyByItsOwnOrByExplosion) {
+  engine::GameObject& humvee = spawn(0, 0);
+  engine::ObjectRef ref = &humvee;
+  humvee.send_message("damage_is", 10000);
+  world.step(FRAME);
+  ASSERT_NE(ref.get(), nullptr);
+  humvee.send_message("damage", 100);
+  world.step(FRAME);
+  ASSERT_NE(ref.get(), nullptr); // at exactly 0 it still drives
+  EXPECT_EQ(humvee.get_component<humvee_controller>()->total_health, 0);
+  humvee.send_message("damage", 1);
+  humvee.send_message("damage", 50);
+  humvee.send_message("explode");
+  EXPECT_EQ(session::GameManager::humvee_destroyed, 1);
+  world.step(FRAME);
+  EXPECT_EQ(ref.get(), nullptr);
+  EXPECT_NE(world.find("humvee_wreck"), nullptr);
+  EXPECT_NE(world.find("vehicle_explosion"), nullptr);
+}
+
+TEST_F(NavHumvee, ALauncherProjectileLeavesOnlyTheWreckAndCountsOnce) {
+  engine::GameObject& humvee = spawn(0, 0);
+  humvee.send_message("explode");
+  humvee.send_message("explode");
+  world.step(FRAME);
+  EXPECT_EQ(session::GameManager::humvee_destroyed, 1);
+  EXPECT_NE(world.find("humvee_wreck"), nullptr);
+  EXPECT_EQ(world.find("vehicle_explosion"), nullptr);
+}
+
+// --- the car --------------------------------------------------------------------------------------
+
+class Car : public ::testing::Test {
+protected:
+  void SetUp() override {
+    reset_vehicle_session();
+    register_vehicle_types();
+    VehicleScene scene;
+    scene.extra = R"({"name": "route", "children": [{"name": "A", "position": [0, 0, 10]},
+                       {"name": "B", "position": [10, 0, 10]}, {"name": "C", "position": [10, 0, 20]}]},
+                     {"name": "car", "template": "enemy_car", "position": [0, 0, 0],
+                      "set": {"moving_car_script": {"position": ["route/A", "route/B", "route/C"]}}},)";
+    ASSERT_TRUE(world.load_scene_text("car", vehicle_scene_json(scene)));
+  }
+  engine::World world{6};
+};
+
+TEST_F(Car, DrivesItsRouteToTheEndAndBackReachingEachEndTwice) {
+  auto* steer = world.find("car")->get_component<moving_car_script>();
+  std::vector<std::string> reached;
+  bool waiting = false;
+  for (int i = 0; i < 60 * 60 && reached.size() < 8; ++i) {
+    world.step(FRAME);
+    if (steer->stop_for_seconds && !waiting) reached.push_back(steer->target_transform.get()->name());
+    waiting = steer->stop_for_seconds;
+  }
+  EXPECT_EQ(reached, (std::vector<std::string>{"A", "B", "C", "C", "B", "A", "A", "B"}));
+}
+
+TEST_F(Car, ItsWheelsSpinAsItDrives) {
+  engine::GameObject* wheel = world.find("car/wheel_fl");
+  ASSERT_NE(wheel, nullptr);
+  world.step(FRAME);
+  const engine::Quat before = wheel->transform().local_rotation();
+  world.step(FRAME);
+  world.step(FRAME);
+  EXPECT_GT(engine::angle_between(before, wheel->transform().local_rotation()), 5.0f);
+}
+
+} // namespace
+} // namespace enemies::testing
