@@ -1,6 +1,6 @@
 # The README's commands. Each target installs what is missing first, so a fresh Debian 12 machine
 # needs nothing but make and this checkout.
-.PHONY: deps play test bench build-test build-release models clean
+.PHONY: deps play test bench fuzz build-test build-release build-fuzz models clean
 
 JOBS ?= $(shell nproc)
 
@@ -28,6 +28,25 @@ bench: build-release
 # Rebuilds content/models/*.glb from their Blender scripts; MODELS="soldier" rebuilds only those.
 models:
 	@./tools/models/build.sh $(MODELS)
+
+# Each fuzz target runs FUZZ_SECONDS (default ten minutes), all at once, one core each. New inputs go
+# to build/fuzz/corpus/<target>; a crash leaves its input in build/fuzz/ (add it to fuzz/corpus/ once
+# fixed, so make test keeps trying it).
+FUZZ_SECONDS ?= 600
+FUZZ_TARGETS := content json_record xml arabic picture settings_store
+
+build-fuzz:
+	@./tools/deps.sh fuzz
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+
+fuzz: build-fuzz
+	@cd build/fuzz && for t in $(FUZZ_TARGETS); do \
+	  mkdir -p corpus/$$t; \
+	  ( ./fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -rss_limit_mb=4096 \
+	      corpus/$$t ../../fuzz/corpus/$$t > fuzz_$$t.log 2>&1; \
+	    echo "$$t: exit $$? $$(grep -h 'stat::number_of_executed_units' fuzz_$$t.log)" ) & \
+	done; wait
 
 clean:
 	rm -rf build

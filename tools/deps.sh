@@ -15,6 +15,11 @@ packages=(
   xvfb python3
 )
 
+# `deps.sh fuzz` adds what make fuzz needs: clang with libFuzzer and its sanitizer runtimes.
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang-14 libfuzzer-14-dev libclang-rt-14-dev)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -86,7 +86,7 @@ void Analytics::custom_event(std::string_view name, const AnalyticsValues& value
   event["time_ms"] = now_ms();
   nlohmann::ordered_json fields = nlohmann::ordered_json::object();
   for (const auto& [key, value] : values)
-    std::visit([&fields, &key](const auto& v) { fields[key] = v; }, value);
+    std::visit([&fields, &name = key](const auto& v) { fields[name] = v; }, value);
   event["values"] = std::move(fields);
   // Names and values come from game data; a broken UTF-8 sequence becomes U+FFFD, never a throw.
   const std::string line = event.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
