@@ -172,6 +172,26 @@ def crosshair(x, y, size=64):
     return over(with_alpha((1.0, 1.0, 1.0, 1.0), coverage(ticks)), rim)
 
 
+def damage_flash(x, y, w=256, h=144):
+    """The red flash of a hit: clear in the middle, darkening red towards the edges."""
+    dx, dy = (x - w / 2) / (w / 2), (y - h / 2) / (h / 2)
+    edge = min(1.0, max(0.0, (math.hypot(dx, dy) - 0.45) / 0.75))
+    return (0.75, 0.02, 0.02, edge ** 1.6 * 0.9)
+
+
+def scratches(x, y, w=256, h=128):
+    """Claw marks across the screen when the player is killed outright: three slanted streaks."""
+    d = 1e9
+    for i in range(3):
+        cx = w * (0.3 + 0.2 * i)
+        # a slanted band, thinner at its ends
+        u = (x - cx) * 0.8 + (y - h / 2) * 0.6
+        v = -(x - cx) * 0.6 + (y - h / 2) * 0.8
+        half = 3.5 * max(0.0, 1 - abs(v) / (h * 0.45))
+        d = min(d, abs(u) - half)
+    return with_alpha((0.55, 0.05, 0.05, 0.85), coverage(d))
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "content", "pictures")
@@ -189,6 +209,8 @@ def main():
         ("ui_health_bar_fill", 256, 32, health_bar_fill),
         ("ui_health_icon", 64, 64, health_icon),
         ("ui_crosshair", 64, 64, crosshair),
+        ("ui_damage_flash", 256, 144, damage_flash),
+        ("ui_scratches", 256, 128, scratches),
     ]
     for name, w, h, pixel in pictures:
         write_png(os.path.join(out, name + ".png"), w, h, pixel)

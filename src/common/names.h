@@ -129,6 +129,20 @@ inline const engine::Name PLAY_ROCKET_SOUND{"play_rocket_sound"};
 
 // Cross-promotion.
 inline const engine::Name CHECK_MORE_INST_IMAGES{"check_more_inst_images"};
+
+// The player's health.
+inline const engine::Name HEALTH_CHANGES{"health_changes"};     // int: damage taken, to "ingamegui"
+inline const engine::Name PLAY_PLAYER_KILLED_SOUND{"play_player_killed_sound"};
+inline const engine::Name USE_MEDIC_KIT{"use_medic_kit"};
+
+// Enemy weapons and their projectiles.
+inline const engine::Name SHOW_EXPLOSION{"show_explosion"};     // to a projectile: its blast
+inline const engine::Name ACTIVE{"Active"};                     // to a projectile: it acts and goes
+inline const engine::Name PLAY_FIRE_SOUND{"play_fire_sound"};   // to "interactive_sound"
+
+// The waves.
+inline const engine::Name PLAY_WAVE_SOUND{"play_wave_sound"};   // to "interactive_sound"
+inline const engine::Name INCREASE_SPEED{"increase_speed"};     // to "Player": the carrier speeds up
 } // namespace messages
 
 } // namespace common

@@ -1,5 +1,8 @@
 #include "enemies/register.h"
 
+#include "enemies/enemy_attacking.h"
+#include "enemies/enemy_projectiles.h"
+#include "enemies/enemy_weapon_controller.h"
 #include "engine/engine.h"
 #include "enemies/ground_vehicles.h"
 #include "enemies/heli_controller.h"
@@ -16,6 +19,13 @@ void register_types() {
   engine::types().add<humvee_controller>();
   engine::types().add<moving_car_script>();
   engine::types().add<car_drive>();
+  engine::types().add<enemy_bullet_mover>();
+  engine::types().add<enemy_rocket_mover>();
+  engine::types().add<enemy_rocket_blast>();
+  engine::types().add<enemy_weapon_controller>();
+  engine::types().add<enemy_attacking_1>();
+  engine::types().add<enemy_attacking_tower>();
+  engine::types().add<enemy_attacking_active_sol>();
 }
 
 } // namespace enemies

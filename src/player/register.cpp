@@ -14,6 +14,7 @@
 #include "player/golden_effect_controller.h"
 #include "player/heli_static_movement.h"
 #include "player/player_bullet_mover.h"
+#include "player/player_damage_controller.h"
 #include "player/rotate.h"
 #include "player/speed_giver.h"
 #include "player/strike_counts.h"
@@ -39,6 +40,8 @@ void register_types() {
   engine::types().add<Gun>();
   engine::types().add<GunHanddle>();
   engine::types().add<player_bullet_mover>();
+  engine::types().add<player_damage_controller>();
+  engine::types().add<scratch_effect>();
   engine::types().add<clip_size_manager>();
   engine::types().add<rotate>();
   engine::types().add<FPSController>();
