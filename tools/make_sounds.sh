@@ -89,6 +89,13 @@ tone "$work/gb-crack.wav" synth 0.12 whitenoise lowpass 3000 fade q 0.001 0.12 0
 sox -V1 -m "$work/gb-thud.wav" "$work/gb-crack.wav" "$work/gb-hit.wav" reverb 30
 finish "$work/gb-hit.wav" golden_bullet_hit
 
+# --- the air strike -------------------------------------------------------------------------------
+# A jet passing low: a roar that swells as it comes and falls away as it goes.
+tone "$work/jet-roar.wav" synth 4 brownnoise lowpass 900 fade q 1.2 4 2.4
+tone "$work/jet-whine.wav" synth 4 sine 1400:900 fade q 1.2 4 2.4
+sox -V1 -m -v 1 "$work/jet-roar.wav" -v 0.15 "$work/jet-whine.wav" "$work/jet.wav" reverb 30
+finish "$work/jet.wav" jet_flyby
+
 # --- engines (loops: they start and end at the same level, so the seam does not click) ----------
 tone "$work/rotor.wav" synth 2 brownnoise lowpass 300 tremolo 18 90
 finish "$work/rotor.wav" helicopter_rotor_loop

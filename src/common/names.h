@@ -91,6 +91,8 @@ inline const engine::Name EXPLODE{"explode"};
 inline const engine::Name EXPLODE_BARREL{"explode_barrel"};
 inline const engine::Name EXPLODE_BARREL_ROCKET{"explode_barrel_rocket"};
 inline const engine::Name DIE_WITH_AIR_STRIKE{"die_with_air_strike"};
+inline const engine::Name DIE_WITH_BARREL_EXPLOSION{"die_with_barrel_explosion"};
+inline const engine::Name DIE_WITH_BUILDING{"die_with_building"};
 inline const engine::Name ROCKET_HIT{"rocket_hit"};
 inline const engine::Name SET_FINAL_TARGET{"set_final_target"};
 inline const engine::Name SET_FINAL_GB{"set_final_gb"};
@@ -125,6 +127,8 @@ inline const engine::Name WOOD_HIT_SOUND{"wood_hit_sound"};
 inline const engine::Name CHANGE_MUSIC{"change_music"};
 inline const engine::Name PLAY_CLICK_SOUND{"play_click_sound"};
 inline const engine::Name BARREL_SHOT_SOUND{"barrel_shot_sound"}; // a vehicle blew up
+inline const engine::Name BUILDING_BLAST_SOUND{"building_blast_sound"};
+inline const engine::Name PLAY_REQUEST_AIR_SUPPORT{"play_request_air_support"};
 inline const engine::Name PLAY_ROCKET_SOUND{"play_rocket_sound"};
 
 // Cross-promotion.

@@ -60,6 +60,9 @@ inline const engine::Name PLAY_MOVING_SOUND{"play_moving_sound"};
 inline const engine::Name PLAY_HIT_SOUND{"play_hit_sound"};
 inline const engine::Name SET_REPEATING{"set_repeating"};
 inline const engine::Name SET_BULLET_DAMAGE_CAPACITY{"set_bullet_damage_capacity"};
+
+// The air strike's jet.
+inline const engine::Name START_RUN{"start_run"}; // its own delayed call: the run begins
 } // namespace messages
 
 } // namespace player

@@ -5,8 +5,10 @@
 #include "player/Gun.h"
 #include "player/GunHanddle.h"
 #include "player/MouseLook.h"
+#include "player/air_strike_movement.h"
 #include "player/animation_acc_time.h"
 #include "player/bird_movement.h"
+#include "player/blasts.h"
 #include "player/bullet_manager.h"
 #include "player/clip_size_controller.h"
 #include "player/game_data.h"
@@ -59,6 +61,11 @@ void register_types() {
   engine::types().add<fade_in_out>();
   engine::types().add<goBack_to_player>();
   engine::types().add<simple_bullet_mover>();
+  engine::types().add<rocket_damage_controller>();
+  engine::types().add<on_barrel_explode>();
+  engine::types().add<eexxplode>();
+  engine::types().add<ScatterParts>();
+  engine::types().add<air_strike_movement>();
 }
 
 } // namespace player

@@ -1,0 +1,321 @@
+// Area damage: the rocket's blast around its impact, barrels and buildings blowing up (killed close
+// by, hurt further, everybody alarmed), the air strike's jet (every vehicle at once, the soldiers
+// one after another), things that explode where they land, and debris flung apart. The barrels,
+// buildings and the jet are the real templates.
+
+#include <functional>
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "common/names.h"
+#include "common/register.h"
+#include "engine/audio/audio.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/physics/physics.h"
+#include "engine/render/render.h"
+#include "engine/storage/settings_store.h"
+#include "player/air_strike_movement.h"
+#include "player/blasts.h"
+#include "player/register.h"
+#include "player/strike_counts.h"
+#include "session/register.h"
+#include "ui/register.h"
+
+namespace player::testing {
+namespace {
+
+constexpr float FRAME = 1.0f / 60;
+
+/// Records what its object is told, with the game time: "<message>" -> times and values.
+class Heard : public engine::Component {
+public:
+  struct Note {
+    std::string object, message;
+    float value = 0;
+    double time = 0;
+  };
+  static std::vector<Note>& notes() {
+    static std::vector<Note> n;
+    return n;
+  }
+  static std::vector<Note> of(const std::string& object, const std::string& message) {
+    std::vector<Note> out;
+    for (const Note& n : notes())
+      if (n.object == object && n.message == message) out.push_back(n);
+    return out;
+  }
+  static int count(const std::string& object, const std::string& message) { return static_cast<int>(of(object, message).size()); }
+
+  void damage_is(float v) { note("damage_is", v); }
+  void die_with_barrel_explosion() { note("die_with_barrel_explosion"); }
+  void die_with_building() { note("die_with_building"); }
+  void die_with_air_strike() { note("die_with_air_strike"); }
+  void start_shooting() { note("start_shooting"); }
+  void barrel_shot_sound() { note("barrel_shot_sound"); }
+  void building_blast_sound() { note("building_blast_sound"); }
+  void play_request_air_support() { note("play_request_air_support"); }
+  void change_music(int v) { note("change_music", static_cast<float>(v)); }
+
+  static void describe(engine::TypeBuilder<Heard>& t) {
+    t.name("Heard");
+    t.message<&Heard::damage_is>(common::messages::DAMAGE_IS);
+    t.message<&Heard::die_with_barrel_explosion>(common::messages::DIE_WITH_BARREL_EXPLOSION);
+    t.message<&Heard::die_with_building>(common::messages::DIE_WITH_BUILDING);
+    t.message<&Heard::die_with_air_strike>(common::messages::DIE_WITH_AIR_STRIKE);
+    t.message<&Heard::start_shooting>(common::messages::START_SHOOTING);
+    t.message<&Heard::barrel_shot_sound>(common::messages::BARREL_SHOT_SOUND);
+    t.message<&Heard::building_blast_sound>(common::messages::BUILDING_BLAST_SOUND);
+    t.message<&Heard::play_request_air_support>(common::messages::PLAY_REQUEST_AIR_SUPPORT);
+    t.message<&Heard::change_music>(common::messages::CHANGE_MUSIC);
+  }
+
+private:
+  void note(const std::string& message, float value = 0) {
+    notes().push_back({game_object().name(), message, value, engine::time().time});
+  }
+};
+
+class Blasts : public ::testing::Test {
+protected:
+  void SetUp() override {
+    engine::register_physics_types();
+    engine::register_render_types();
+    engine::register_audio_types();
+    common::register_types();
+    ui::register_types();
+    session::register_types();
+    player::register_types();
+    engine::types().add<Heard>();
+    engine::install_settings(std::make_unique<engine::SettingsStore>());
+    Heard::notes().clear();
+    strike_counts::reset();
+  }
+
+  engine::GameObject& listener(const std::string& name, engine::Name tag, engine::Vec3 at = {}) {
+    engine::GameObject& o = world.create_object(name);
+    o.set_tag(tag);
+    o.transform().set_position(at);
+    o.add_component<Heard>();
+    return o;
+  }
+  engine::GameObject& soldier(const std::string& name, engine::Vec3 at) {
+    return listener(name, common::tags::ENEMY_SOLDIER, at);
+  }
+  void voices_and_music() {
+    listener("voices", common::tags::INTERACTIVE_SOUND);
+    listener("music", common::tags::INGAME_MUSIC);
+  }
+  engine::GameObject& copy(const std::string& template_name, engine::Vec3 at) {
+    engine::TemplateRef t = world.load_template(template_name);
+    EXPECT_TRUE(t) << template_name;
+    return *world.instantiate(t, at, engine::Quat::identity());
+  }
+  void run(int frames) {
+    for (int i = 0; i < frames; ++i) world.step(FRAME);
+  }
+  void run_for(float seconds) { run(static_cast<int>(seconds / FRAME + 0.5f)); }
+
+  engine::World world{3};
+  engine::PhysicsWorld physics{world};
+};
+
+// --- the rocket's blast ------------------------------------------------------------------------------
+
+TEST_F(Blasts, ARocketStrikingSceneryHurtsTheSoldiersAroundItsImpactByDistance) {
+  engine::GameObject& controller = world.create_object("rocket_damage_controller");
+  controller.set_tag(common::tags::ROCKET_DAMAGE_CONTROLLER);
+  auto* blast = controller.add_component<rocket_damage_controller>();
+  blast->min_explode_distance = 4;
+  blast->explosion = world.load_template("rocket_explosion");
+  soldier("close", {2, 0, 50});
+  soldier("near", {10, 0, 50});
+  soldier("far", {20, 0, 50});
+  engine::GameObject& rocket = world.create_object("rocket");
+  rocket.transform().set_position({0, 0, 50});
+  run(1);
+  controller.send_message(common::messages::ROCKET_HIT, &rocket);
+  EXPECT_TRUE(Heard::notes().empty()); // a frame later, once the explosion shows
+  run(2);
+  ASSERT_EQ(Heard::count("close", "damage_is"), 1);
+  EXPECT_EQ(Heard::of("close", "damage_is")[0].value, 1500);
+  ASSERT_EQ(Heard::count("near", "damage_is"), 1);
+  EXPECT_EQ(Heard::of("near", "damage_is")[0].value, 50);
+  EXPECT_EQ(Heard::count("far", "damage_is"), 0);
+  EXPECT_EQ(blast->damage_is, 1500);
+  EXPECT_EQ(engine::distance(controller.transform().position(), {0, 0, 50}), 0);
+  run_for(3.1f);
+  EXPECT_EQ(world.find("rocket_explosion"), nullptr); // the explosion's copy is gone
+}
+
+// --- barrels and buildings -----------------------------------------------------------------------------
+
+TEST_F(Blasts, ABarrelShotKillsTheSoldiersCloseByHurtsThoseFurtherAndAlarmsEveryone) {
+  voices_and_music();
+  engine::GameObject& barrel = copy("explosive_barrel", {0, 0, 40});
+  soldier("close", {3, 0, 40});
+  soldier("hurt", {0, 0, 49});
+  soldier("far", {0, 0, 140});
+  run(2);
+  barrel.send_message(common::messages::EXPLODE_BARREL);
+  run(3);
+  EXPECT_GE(Heard::count("close", "die_with_barrel_explosion"), 1);
+  EXPECT_EQ(Heard::count("close", "damage_is"), 0);
+  EXPECT_EQ(Heard::count("hurt", "die_with_barrel_explosion"), 0);
+  ASSERT_GE(Heard::count("hurt", "damage_is"), 1);
+  EXPECT_EQ(Heard::of("hurt", "damage_is")[0].value, 50);
+  EXPECT_EQ(Heard::count("far", "damage_is") + Heard::count("far", "die_with_barrel_explosion"), 0);
+  for (const char* who : {"close", "hurt", "far"}) EXPECT_GE(Heard::count(who, "start_shooting"), 1) << who;
+  EXPECT_GE(Heard::count("voices", "barrel_shot_sound"), 1);
+  ASSERT_GE(Heard::count("music", "change_music"), 1);
+  EXPECT_EQ(Heard::of("music", "change_music")[0].value, 2);
+  EXPECT_EQ(world.find("explosive_barrel"), nullptr);
+  EXPECT_NE(world.find("barrel_debris"), nullptr); // what the blast leaves stays
+}
+
+TEST_F(Blasts, ABarrelBlowsUpOnceHoweverManyShotsReachItBeforeItsStrike) {
+  engine::GameObject& barrel = copy("explosive_barrel", {0, 0, 40});
+  soldier("close", {3, 0, 40});
+  run(2);
+  barrel.send_message(common::messages::EXPLODE_BARREL);
+  barrel.send_message(common::messages::EXPLODE_BARREL);
+  barrel.send_message(common::messages::EXPLODE_BARREL_ROCKET);
+  run(3);
+  // Its two leftovers run the strike twice; the extra shots add nothing.
+  EXPECT_EQ(Heard::count("close", "die_with_barrel_explosion"), 2);
+  EXPECT_EQ(world.find_objects_of_type<ScatterParts>(true).size(), 1u);
+}
+
+TEST_F(Blasts, ABuildingStandsFourteenBulletsFallsToTheFifteenthAndToOneRocket) {
+  voices_and_music();
+  engine::GameObject& shot_at = copy("destructible_building", {0, 0, 60});
+  engine::GameObject& rocketed = copy("destructible_building", {200, 0, 60});
+  rocketed.set_name("rocketed");
+  soldier("inside", {2, 0, 61});
+  run(2);
+  for (int i = 0; i < 14; ++i) {
+    shot_at.send_message(common::messages::EXPLODE_BARREL);
+    run(1);
+  }
+  EXPECT_FALSE(shot_at.get_component<on_barrel_explode>()->blown_up());
+  EXPECT_EQ(Heard::count("inside", "die_with_building"), 0);
+  shot_at.send_message(common::messages::EXPLODE_BARREL);
+  run(3);
+  EXPECT_GE(Heard::count("inside", "die_with_building"), 1);
+  EXPECT_GE(Heard::count("voices", "building_blast_sound"), 1);
+  EXPECT_EQ(world.find("destructible_building"), nullptr);
+
+  rocketed.send_message(common::messages::EXPLODE_BARREL_ROCKET);
+  run(3);
+  EXPECT_EQ(world.find("rocketed"), nullptr);
+}
+
+TEST_F(Blasts, TheEnvironmentsCarryBarrelsAndBuildingsThatBlowUp) {
+  engine::LogCapture log;
+  for (const char* env : {"env_village", "env_river", "env_outpost"}) {
+    SCOPED_TRACE(env);
+    engine::GameObject& copy_of = copy(env, {});
+    run(2);
+    int barrels = 0, buildings = 0;
+    for (on_barrel_explode* b : world.find_objects_of_type<on_barrel_explode>()) {
+      EXPECT_TRUE(b->game_object().compare_tag(common::tags::EXPLOSION_BARREL)); // what the bullets look for
+      EXPECT_TRUE(b->game_object().get_component<engine::BoxCollider>() ||
+                  b->game_object().get_component<engine::CapsuleCollider>()); // what the sight's ray hits
+      (b->is_building ? buildings : barrels) += 1;
+      // Killed close by, and hurt a little further out.
+      EXPECT_GT(b->max_explode_distance, b->min_explode_distance);
+      world.destroy(b->game_object());
+    }
+    EXPECT_GE(barrels, 2);
+    EXPECT_GE(buildings, 2);
+    world.destroy(copy_of);
+    run(1);
+  }
+  for (const engine::LogLine& line : log.lines()) EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
+}
+
+// --- the air strike ----------------------------------------------------------------------------------
+
+TEST_F(Blasts, TheAirStrikeDestroysEveryVehicleAtOnceAndKillsEverySoldierOneAfterAnother) {
+  voices_and_music();
+  engine::GameObject& player = world.create_object("Player");
+  player.set_tag(common::tags::PLAYER);
+  player.transform().set_position({0, 30, 0});
+  for (const char* v : {"heli", "humvee", "boat"}) listener(v, common::tags::ENEMY, {10, 0, 60});
+  for (const char* s : {"soldier_1", "soldier_2", "soldier_3"}) soldier(s, {0, 0, 70});
+  engine::GameObject& jet = copy("air_strike_jet", {0, 0, 0});
+  EXPECT_EQ(strike_counts::air_strikes, 1);
+  run(1);
+  EXPECT_EQ(Heard::count("voices", "play_request_air_support"), 1);
+  const engine::Vec3 start = jet.transform().position();
+  EXPECT_NEAR(engine::distance(start, {0, 30, -50}), 0, 1e-3);
+
+  run_for(1.4f); // still waiting to start its run
+  EXPECT_EQ(Heard::count("heli", "damage_is"), 0);
+  EXPECT_NEAR(engine::distance(jet.transform().position(), start), 0, 1e-3);
+  run_for(0.2f);
+  soldier("late", {0, 0, 70}); // came after the strike began
+  for (const char* v : {"heli", "humvee", "boat"}) {
+    ASSERT_EQ(Heard::count(v, "damage_is"), 1) << v;
+    EXPECT_EQ(Heard::of(v, "damage_is")[0].value, 10000);
+  }
+  run_for(1);
+  std::vector<double> deaths;
+  for (const char* s : {"soldier_1", "soldier_2", "soldier_3"}) {
+    ASSERT_EQ(Heard::count(s, "die_with_air_strike"), 1) << s;
+    deaths.push_back(Heard::of(s, "die_with_air_strike")[0].time);
+  }
+  EXPECT_NEAR(deaths[1] - deaths[0], 0.1, 0.02);
+  EXPECT_NEAR(deaths[2] - deaths[1], 0.1, 0.02);
+  EXPECT_EQ(Heard::count("late", "die_with_air_strike"), 0);
+  // It flies on past the player at 120 units a second, and is gone 8 s after it was called.
+  EXPECT_GT(jet.transform().position().z, 50);
+  run_for(5.5f);
+  EXPECT_EQ(world.find("air_strike_jet"), nullptr);
+}
+
+TEST_F(Blasts, AnAirStrikeWithoutAPlayerIsLoggedAndGoesAway) {
+  engine::LogCapture log;
+  soldier("soldier_1", {0, 0, 70});
+  copy("air_strike_jet", {0, 0, 0});
+  run_for(3);
+  EXPECT_TRUE(log.contains("Player not found"));
+  EXPECT_EQ(Heard::count("soldier_1", "die_with_air_strike"), 0);
+  run_for(5.1f);
+  EXPECT_EQ(world.find("air_strike_jet"), nullptr);
+}
+
+// --- falling things and debris -------------------------------------------------------------------------
+
+TEST_F(Blasts, AFallingThingExplodesWhereItTouchesTheGround) {
+  ASSERT_TRUE(world.load_scene_text("s", R"({"objects": [
+    {"name": "ground", "tag": "ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [50, 1, 50]}]},
+    {"name": "bomb", "position": [0, 3, 0], "components": [{"type": "Rigidbody"}, {"type": "SphereCollider", "radius": 0.3},
+      {"type": "eexxplode", "explosion": "rocket_explosion"}]}]})"));
+  run_for(0.3f);
+  EXPECT_NE(world.find("bomb"), nullptr);
+  run_for(1.5f);
+  EXPECT_EQ(world.find("bomb"), nullptr);
+  EXPECT_NE(world.find("rocket_explosion"), nullptr);
+}
+
+TEST_F(Blasts, ScatteringPushesEachPartByItsPositionScaledOnTheFlaggedAxes) {
+  engine::LogCapture log;
+  ASSERT_TRUE(world.load_scene_text("s", R"({"objects": [
+    {"name": "debris", "components": [{"type": "ScatterParts", "y": true, "minimumForce": 5, "maximumForce": 5,
+      "partsToScatter": ["debris/piece", "debris/bare"]}],
+     "children": [
+      {"name": "piece", "position": [2, 3, 4], "components": [{"type": "Rigidbody", "use_gravity": false}, {"type": "BoxCollider"}]},
+      {"name": "bare", "position": [0, 9, 0]}]}]})"));
+  run(2);
+  EXPECT_TRUE(log.contains("Rigid Body is not found on bare"));
+  const engine::Vec3 v = world.find("debris/piece")->get_component<engine::Rigidbody>()->velocity();
+  // A force of (2, 15, 4) newtons on one kilogram for one 0.02 s step.
+  EXPECT_NEAR(v.x, 0.04f, 1e-3);
+  EXPECT_NEAR(v.y, 0.3f, 1e-3);
+  EXPECT_NEAR(v.z, 0.08f, 1e-3);
+}
+
+} // namespace
+} // namespace player::testing
