@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/match_report.h"
+#include "app/replay.h"
 #include "common/register.h"
 #include "enemies/register.h"
 #include "engine/animation/animation.h"
@@ -96,14 +97,17 @@ public:
   /// `script` is null when a person plays: then the driver leaves the match alone.
   MatchDriver(const Options& options, engine::ScriptedInput* script) : options_(options), script_(script) {}
 
-  void after_frame(engine::World& world) {
-    if (!script_ || options_.level <= 0 || world.scene_name() != MATCH_SCENE) return;
+  /// Returns whether it pressed start just now.
+  bool after_frame(engine::World& world) {
+    if (!script_ || options_.level <= 0 || world.scene_name() != MATCH_SCENE) return false;
+    bool pressed_now = false;
     if (!pressed_ && world.time().frame_count >= 2) {
-      pressed_ = press_start(world);
+      pressed_ = pressed_now = press_start(world);
       if (pressed_ && options_.bot) script_->press_key("z", script_->now(), 1);
     }
     if (pressed_ && options_.bot && script_->finished())
       player::write_aiming_plan(*script_, {.start_frame = script_->now() + 5});
+    return pressed_now;
   }
 
 private:
@@ -112,11 +116,50 @@ private:
   bool pressed_ = false;
 };
 
+/// Writes the match down frame by frame when --record asks for it, and into its file at the end.
+class Recorder {
+public:
+  Recorder(const Options& options, uint64_t seed) : path_(options.record) {
+    replay_.seed = seed;
+    replay_.level = options.level;
+  }
+  /// Before the frame's step: its time step, its screen and, during the step, its input.
+  void begin_frame(float dt) {
+    if (path_.empty()) return;
+    ReplayFrame& frame = replay_.frames.emplace_back();
+    frame.dt = dt;
+    frame.screen = engine::screen_size();
+    engine::input().set_journal(&frame.input);
+  }
+  void end_frame(bool pressed_start) {
+    if (path_.empty()) return;
+    engine::input().set_journal(nullptr);
+    replay_.frames.back().start_pressed = pressed_start;
+  }
+  /// 0, or 1 when the file could not be written.
+  int save() const {
+    std::string error;
+    if (path_.empty() || write_replay(path_, replay_, error)) return 0;
+    std::cerr << "gunsight: " << error << "\n";
+    return 1;
+  }
+
+private:
+  std::string path_;
+  Replay replay_;
+};
+
 double wall_ms_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-int run_headless(engine::World& world, const Options& options, MatchDriver& driver) {
+void print_report(const engine::World& world, std::chrono::steady_clock::time_point start) {
+  MatchReport report = read_match(world);
+  report.wall_ms = wall_ms_since(start);
+  std::cout << to_json(report) << std::endl;
+}
+
+int run_headless(engine::World& world, const Options& options, MatchDriver& driver, Recorder& recorder) {
   if (options.frames == 0 && options.max_seconds == 0) {
     engine::log_error("a headless run needs --frames or --max-seconds");
     return 2;
@@ -130,20 +173,34 @@ int run_headless(engine::World& world, const Options& options, MatchDriver& driv
     if (options.max_seconds > 0 && world.time().time >= options.max_seconds) break;
     if (real_limit > 0 && world.time().real_time >= real_limit) break;
     if (engine::quit_requested()) break;
+    recorder.begin_frame(HEADLESS_FRAME);
     world.step(HEADLESS_FRAME);
-    driver.after_frame(world);
+    recorder.end_frame(driver.after_frame(world));
     if (options.level > 0 && match_ended(world)) break;
   }
-  if (options.report_json) {
-    MatchReport report = read_match(world);
-    report.wall_ms = wall_ms_since(start);
-    std::cout << to_json(report) << std::endl;
+  if (options.report_json) print_report(world, start);
+  return 0;
+}
+
+/// The recorded frames again, with their time steps, screens and input, and the start pressed
+/// where the program pressed it.
+int run_replay(engine::World& world, const Options& options, const Replay& replay, ReplaySource& source,
+               engine::UiSystem& ui) {
+  const auto start = std::chrono::steady_clock::now();
+  for (const ReplayFrame& frame : replay.frames) {
+    engine::set_screen_size(static_cast<int>(frame.screen.x), static_cast<int>(frame.screen.y));
+    ui.set_screen_size(frame.screen);
+    source.frame = &frame;
+    world.step(frame.dt);
+    if (frame.start_pressed) press_start(world);
   }
+  source.frame = nullptr;
+  if (options.report_json) print_report(world, start);
   return 0;
 }
 
 int run_windowed(engine::World& world, const Options& options, engine::UiSystem& ui, const std::string& data_dir,
-                 MatchDriver& driver) {
+                 MatchDriver& driver, Recorder& recorder) {
   auto window = engine::Window::open("Gunsight");
   if (!window) {
     engine::log_error("no window could be opened; --headless runs without one");
@@ -163,8 +220,9 @@ int run_windowed(engine::World& world, const Options& options, engine::UiSystem&
     float dt = screenshot ? HEADLESS_FRAME : static_cast<float>(now - last);
     last = now;
     ui.set_screen_size({static_cast<float>(window->width()), static_cast<float>(window->height())});
+    recorder.begin_frame(dt);
     world.step(dt);
-    driver.after_frame(world);
+    recorder.end_frame(driver.after_frame(world));
     renderer.draw_ui(ui.draw_list());
     if (engine::input().key_pressed("f12") && !data_dir.empty())
       renderer.save_screenshot(data_dir + "screenshot-" + std::to_string(world.time().frame_count) + ".png");
@@ -206,8 +264,19 @@ int run(const Options& options) {
     engine::log_warning("no data folder: progress is kept for this run only");
   }
 
-  uint64_t seed = options.seed ? *options.seed
-                               : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  std::optional<Replay> replay;
+  if (!options.replay.empty()) {
+    std::string error;
+    replay = read_replay(options.replay, error);
+    if (!replay) {
+      std::cerr << "gunsight: " << error << "\n";
+      return 2;
+    }
+  }
+  uint64_t seed = replay ? replay->seed
+                  : options.seed ? *options.seed
+                                 : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  const int level = replay ? replay->level : options.level;
   engine::log_info("seed " + std::to_string(seed));
   // A file URL may stand in for a download of the game's own content, and nothing else.
   engine::http().allow_local_files_under(engine::content_dir());
@@ -219,7 +288,12 @@ int run(const Options& options) {
   // Otherwise it is what SDL reports.
   std::unique_ptr<engine::InputSource> source;
   engine::ScriptedInput* script = nullptr;
-  if (options.headless || !options.screenshot.empty()) {
+  ReplaySource* replay_source = nullptr;
+  if (replay) {
+    auto played = std::make_unique<ReplaySource>();
+    replay_source = played.get();
+    source = std::move(played);
+  } else if (options.headless || !options.screenshot.empty()) {
     auto scripted = std::make_unique<engine::ScriptedInput>();
     script = scripted.get();
     source = std::move(scripted);
@@ -228,6 +302,7 @@ int run(const Options& options) {
   }
   engine::InputSystem input(world, *source);
   MatchDriver driver(options, script);
+  Recorder recorder(options, seed);
   engine::UiSystem ui;
   TouchesToInterface touches(ui);
   world.add_system(touches);
@@ -236,14 +311,16 @@ int run(const Options& options) {
   engine::NavigationSystem navigation(world);
   world.add_system(navigation);
 
-  if (options.level > 0) session::GameManager::level_no = options.level;
-  if (!world.load_scene(options.level > 0 ? MATCH_SCENE : FIRST_SCENE)) return 1;
+  if (level > 0) session::GameManager::level_no = level;
+  if (!world.load_scene(level > 0 ? MATCH_SCENE : FIRST_SCENE)) return 1;
   // Opened here, after the one early return: the scene wakes at the end of the first frame, when
   // its sources may start playing.
   engine::open_audio(options.headless);
-  int code = options.headless ? run_headless(world, options, driver) : run_windowed(world, options, ui, data_dir, driver);
+  int code = replay            ? run_replay(world, options, *replay, *replay_source, ui)
+             : options.headless ? run_headless(world, options, driver, recorder)
+                                : run_windowed(world, options, ui, data_dir, driver, recorder);
   engine::close_audio();
-  return code;
+  return code == 0 ? recorder.save() : code;
 }
 
 } // namespace app

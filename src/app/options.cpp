@@ -72,6 +72,13 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         error = "--screenshot needs a file name";
         return std::nullopt;
       }
+    } else if (a == "--record" || a == "--replay") {
+      std::string& file = a == "--record" ? o.record : o.replay;
+      if (!value(file)) return std::nullopt;
+      if (file.empty()) {
+        error = a + " needs a file name";
+        return std::nullopt;
+      }
     } else if (a == "--report") {
       if (!value(v)) return std::nullopt;
       if (v != "json") {
@@ -84,6 +91,11 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       return std::nullopt;
     }
   }
+  if (!o.replay.empty() && (!o.record.empty() || o.level > 0 || o.bot || o.seed || !o.screenshot.empty())) {
+    error = "--replay plays a recorded match as it was: its seed, level and input come from the file";
+    return std::nullopt;
+  }
+  if (!o.replay.empty()) o.headless = true;
   if (o.headless && !o.screenshot.empty()) {
     error = "--screenshot needs a window (without a display, run with SDL_VIDEODRIVER=offscreen)";
     return std::nullopt;
@@ -107,6 +119,9 @@ std::string usage() {
          "                     (SDL_VIDEODRIVER=offscreen makes one without a display)\n"
          "  --bot              a simple automatic player for --level: zooms in, sweeps the view\n"
          "                     across the level and holds fire, over and over\n"
+         "  --record FILE      write the match down (seed, level, each frame's time step and input)\n"
+         "  --replay FILE      play a recorded match back headless; with --report json it prints\n"
+         "                     the recorded match's report line\n"
          "  --report json      at the end of a match, print one JSON line: level, result (won, lost\n"
          "                     or timeout), frames, game_seconds, soldiers_killed, shots_fired, wall_ms\n";
 }

@@ -19,6 +19,8 @@ struct Options {
   bool report_json = false;    ///< print one JSON line about the match at the end
   bool bot = false;            ///< a simple automatic player: zoom in, sweep the view, hold fire
   std::string screenshot;      ///< write a PNG of the game after its first second, then stop
+  std::string record;          ///< write the match down into this file as it is played
+  std::string replay;          ///< play this recorded match back headless
 };
 
 /// Reads the arguments (without the program name). On a mistake returns nothing and says why in

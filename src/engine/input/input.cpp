@@ -115,10 +115,17 @@ int Input::find_down(int finger_id) const {
   return -1;
 }
 
+void Input::note(const InputEvent& event) {
+  if (journal_ && quiet_ == 0) journal_->push_back(event);
+}
+
 void Input::touch_down(int finger_id, Vec2 position) {
+  note({.kind = InputEvent::Kind::TouchDown, .id = finger_id, .position = position});
   if (find_down(finger_id) >= 0) {
     log_warning("finger " + std::to_string(finger_id) + " came down while already down; taken as a move");
+    ++quiet_;
     touch_move(finger_id, position);
+    --quiet_;
     return;
   }
   Touch t;
@@ -130,6 +137,7 @@ void Input::touch_down(int finger_id, Vec2 position) {
 }
 
 void Input::touch_move(int finger_id, Vec2 position) {
+  note({.kind = InputEvent::Kind::TouchMove, .id = finger_id, .position = position});
   int i = find_down(finger_id);
   if (i < 0) return;
   Touch& t = touches_[static_cast<size_t>(i)];
@@ -144,6 +152,7 @@ void Input::touch_move(int finger_id, Vec2 position) {
 }
 
 void Input::touch_up(int finger_id, Vec2 position) {
+  note({.kind = InputEvent::Kind::TouchUp, .id = finger_id, .position = position});
   int i = find_down(finger_id);
   if (i < 0) return;
   Touch& t = touches_[static_cast<size_t>(i)];
@@ -161,6 +170,7 @@ void Input::touch_up(int finger_id, Vec2 position) {
 }
 
 void Input::touch_cancel(int finger_id) {
+  note({.kind = InputEvent::Kind::TouchCancel, .id = finger_id});
   int i = find_down(finger_id);
   if (i < 0) return;
   Touch& t = touches_[static_cast<size_t>(i)];
@@ -173,36 +183,45 @@ void Input::touch_cancel(int finger_id) {
 }
 
 void Input::key_down(std::string_view key) {
+  note({.kind = InputEvent::Kind::KeyDown, .key = std::string(key)});
   if (key_held(key)) return;
   keys_held_.emplace_back(key);
   if (!key_pressed(key)) keys_pressed_.emplace_back(key);
 }
 
 void Input::key_up(std::string_view key) {
+  note({.kind = InputEvent::Kind::KeyUp, .key = std::string(key)});
   if (!key_held(key)) return;
   drop(keys_held_, key);
   if (!key_released(key)) keys_released_.emplace_back(key);
 }
 
 void Input::mouse_move(Vec2 position, Vec2 delta) {
+  note({.kind = InputEvent::Kind::MouseMove, .position = position, .delta = delta});
   mouse_position_ = position;
   mouse_delta_ = mouse_delta_ + delta;
 }
 
 void Input::mouse_button(MouseButton b, bool down) {
+  note({.kind = InputEvent::Kind::MouseButton, .id = static_cast<int>(b), .down = down});
   bool& held = mouse_held_[index(b)];
   if (held == down) return;
   held = down;
   (down ? mouse_pressed_ : mouse_released_)[index(b)] = true;
 }
 
-void Input::mouse_wheel(float notches) { wheel_ += notches; }
+void Input::mouse_wheel(float notches) {
+  note({.kind = InputEvent::Kind::MouseWheel, .value = notches});
+  wheel_ += notches;
+}
 
 void Input::controller_axis_moved(ControllerAxis a, float value) {
+  note({.kind = InputEvent::Kind::ControllerAxis, .id = static_cast<int>(a), .value = value});
   controller_axes_[static_cast<size_t>(a)] = clamp(value, -1, 1);
 }
 
 void Input::controller_button(ControllerButton b, bool down) {
+  note({.kind = InputEvent::Kind::ControllerButton, .id = static_cast<int>(b), .down = down});
   const auto i = static_cast<size_t>(b);
   if (controller_held_[i] == down) return;
   controller_held_[i] = down;
@@ -210,11 +229,38 @@ void Input::controller_button(ControllerButton b, bool down) {
 }
 
 void Input::release_all() {
+  note({.kind = InputEvent::Kind::ReleaseAll});
+  ++quiet_;
   for (const std::string& k : std::vector<std::string>(keys_held_)) key_up(k);
   for (MouseButton b : {MouseButton::Left, MouseButton::Right, MouseButton::Middle}) mouse_button(b, false);
   for (int b = 0; b < CONTROLLER_BUTTON_COUNT; ++b) controller_button(static_cast<ControllerButton>(b), false);
   controller_axes_.fill(0);
   for (const Touch& t : std::vector<Touch>(touches_)) touch_cancel(t.finger_id);
+  --quiet_;
+}
+
+void Input::apply(const InputEvent& e) {
+  using Kind = InputEvent::Kind;
+  switch (e.kind) {
+  case Kind::TouchDown: touch_down(e.id, e.position); break;
+  case Kind::TouchMove: touch_move(e.id, e.position); break;
+  case Kind::TouchUp: touch_up(e.id, e.position); break;
+  case Kind::TouchCancel: touch_cancel(e.id); break;
+  case Kind::KeyDown: key_down(e.key); break;
+  case Kind::KeyUp: key_up(e.key); break;
+  case Kind::MouseMove: mouse_move(e.position, e.delta); break;
+  case Kind::MouseButton:
+    if (e.id >= 0 && e.id < 3) mouse_button(static_cast<MouseButton>(e.id), e.down);
+    break;
+  case Kind::MouseWheel: mouse_wheel(e.value); break;
+  case Kind::ControllerAxis:
+    if (e.id >= 0 && e.id < CONTROLLER_AXIS_COUNT) controller_axis_moved(static_cast<ControllerAxis>(e.id), e.value);
+    break;
+  case Kind::ControllerButton:
+    if (e.id >= 0 && e.id < CONTROLLER_BUTTON_COUNT) controller_button(static_cast<ControllerButton>(e.id), e.down);
+    break;
+  case Kind::ReleaseAll: release_all(); break;
+  }
 }
 
 // --- the system ----------------------------------------------------------------------------------

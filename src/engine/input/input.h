@@ -54,6 +54,23 @@ inline constexpr float MOUSE_AXIS_PER_PIXEL = 0.1f;
 /// Stick values nearer 0 than this read as 0 in "Horizontal" and "Vertical".
 inline constexpr float STICK_DEAD_ZONE = 0.19f;
 
+/// One feeding call on an Input, as a value: what a recording keeps and a replay applies again.
+struct InputEvent {
+  enum class Kind : std::uint8_t {
+    TouchDown, TouchMove, TouchUp, TouchCancel, KeyDown, KeyUp, MouseMove, MouseButton, MouseWheel,
+    ControllerAxis, ControllerButton, ReleaseAll,
+  };
+  Kind kind = Kind::ReleaseAll;
+  int id = 0;         ///< finger, mouse button, controller axis or button
+  std::string key;    ///< key name, for key events
+  Vec2 position;      ///< touch or mouse position
+  Vec2 delta;         ///< mouse movement
+  float value = 0;    ///< wheel notches or axis value
+  bool down = false;  ///< button state
+  bool operator==(const InputEvent&) const = default;
+};
+inline constexpr int INPUT_EVENT_KIND_COUNT = 12;
+
 /// The state of the input devices for this frame. One is current at a time (the latest made that
 /// is still alive, else a process-wide one); components read it through `engine::input()`.
 class Input {
@@ -118,6 +135,12 @@ public:
   /// cancelled, axes centred.
   void release_all();
 
+  /// Feeds one recorded call again. Ids out of range are ignored.
+  void apply(const InputEvent& event);
+  /// While set, every feeding call is appended to `journal` (null stops it). The journal must
+  /// outlive the setting.
+  void set_journal(std::vector<InputEvent>* journal) { journal_ = journal; }
+
   /// The current input.
   static Input& current();
 
@@ -141,6 +164,9 @@ private:
   std::array<float, CONTROLLER_AXIS_COUNT> controller_axes_{};
   std::array<bool, CONTROLLER_BUTTON_COUNT> controller_held_{}, controller_pressed_{}, controller_released_{};
   mutable std::vector<std::string> unknown_axes_; // logged once each
+  void note(const InputEvent& event);
+  std::vector<InputEvent>* journal_ = nullptr;
+  int quiet_ = 0; // inside a call that feeds through other calls: only the outer one is noted
   Input* previous_ = nullptr;
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/input/input.h"
 #include "engine/log.h"
 
@@ -223,3 +225,70 @@ TEST(Input, TheLatestInputMadeIsTheCurrentOneUntilItGoes) {
 
 } // namespace
 } // namespace engine::testing
+
+namespace engine {
+namespace {
+
+// What one frame's feeding leaves behind, for comparing two inputs.
+std::string state_of(const Input& in) {
+  std::string s;
+  for (int i = 0; i < in.touch_count(); ++i) {
+    const Touch& t = in.touch(i);
+    s += "t" + std::to_string(t.finger_id) + ":" + std::to_string(static_cast<int>(t.phase)) + "@" +
+         std::to_string(t.position.x) + "," + std::to_string(t.position.y) + "d" + std::to_string(t.delta_position.x) + " ";
+  }
+  for (const char* k : {"space", "z", "left shift"})
+    s += std::string(k) + (in.key_held(k) ? "H" : "") + (in.key_pressed(k) ? "P" : "") + (in.key_released(k) ? "R" : "") + " ";
+  s += "m" + std::to_string(in.mouse_delta().x) + (in.mouse_held(MouseButton::Left) ? "L" : "") +
+       " wheel" + std::to_string(in.axis("Mouse ScrollWheel")) + " lx" + std::to_string(in.controller_axis(ControllerAxis::LeftX)) +
+       (in.controller_held(ControllerButton::A) ? " A" : "");
+  return s;
+}
+
+TEST(InputJournal, AppliedAgainTheNotedCallsLeaveTheSameInputFrameAfterFrame) {
+  Input played;
+  Input replayed;
+  std::vector<std::function<void(Input&)>> frames = {
+      [](Input& in) {
+        in.touch_down(1, {10, 20});
+        in.key_down("space");
+        in.mouse_button(MouseButton::Left, true);
+      },
+      [](Input& in) {
+        in.touch_move(1, {30, 25});
+        in.touch_down(1, {31, 26}); // already down: taken as a move, noted once
+        in.mouse_move({5, 5}, {3, -1});
+        in.mouse_wheel(2);
+        in.controller_axis_moved(ControllerAxis::LeftX, 0.5f);
+        in.controller_button(ControllerButton::A, true);
+        in.key_down("left shift");
+      },
+      [](Input& in) { in.release_all(); },
+      [](Input& in) { in.touch_up(1, {40, 40}); },
+  };
+  for (const auto& feed : frames) {
+    std::vector<InputEvent> journal;
+    played.begin_frame();
+    played.set_journal(&journal);
+    feed(played);
+    played.set_journal(nullptr);
+    replayed.begin_frame();
+    for (const InputEvent& e : journal) replayed.apply(e);
+    EXPECT_EQ(state_of(replayed), state_of(played));
+  }
+}
+
+TEST(InputJournal, ACallThatFeedsThroughOthersIsNotedOnce) {
+  Input in;
+  std::vector<InputEvent> journal;
+  in.key_down("space");
+  in.touch_down(2, {1, 1});
+  in.set_journal(&journal);
+  in.release_all();
+  in.set_journal(nullptr);
+  ASSERT_EQ(journal.size(), 1u);
+  EXPECT_EQ(journal[0].kind, InputEvent::Kind::ReleaseAll);
+}
+
+} // namespace
+} // namespace engine
