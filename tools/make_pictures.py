@@ -111,9 +111,11 @@ def coin_icon(x, y):
     return over(with_alpha((1.0, 1.0, 0.85, 0.7), coverage(circle(x, y, 24, 22, 5))), colour)
 
 
-def button_background(x, y, pressed, w=256, h=96):
+def button_background(x, y, pressed, w=256, h=96, rocket=False):
     top = (0.32, 0.42, 0.24, 1.0) if not pressed else (0.2, 0.27, 0.15, 1.0)
     bottom = (0.18, 0.24, 0.12, 1.0) if not pressed else (0.14, 0.19, 0.1, 1.0)
+    if rocket:  # the switch button while the rocket launcher is in hand
+        top, bottom = (0.62, 0.34, 0.12, 1.0), (0.38, 0.18, 0.06, 1.0)
     t = y / h
     fill = tuple(top[i] * (1 - t) + bottom[i] * t for i in range(3)) + (1.0,)
     shape = box(x, y, w / 2, h / 2, w / 2 - 2, h / 2 - 2, 18)
@@ -190,6 +192,22 @@ def scratches(x, y, w=256, h=128):
         half = 3.5 * max(0.0, 1 - abs(v) / (h * 0.45))
         d = min(d, abs(u) - half)
     return with_alpha((0.55, 0.05, 0.05, 0.85), coverage(d))
+def panel_background(x, y, w=256, h=256):
+    """A dark, slightly see-through card for the pop-up panels; drawn stretched."""
+    shape = box(x, y, w / 2, h / 2, w / 2 - 2, h / 2 - 2, 24)
+    fill = with_alpha((0.08, 0.1, 0.07, 0.88), coverage(shape))
+    border = abs(shape + 4) - 1.5
+    return over(with_alpha((0.85, 0.9, 0.7, 0.8), coverage(border)), fill)
+
+
+def rocket_badge(x, y, size=64):
+    """The switch button's mark while the rocket launcher is the next weapon: a rocket, nose up."""
+    c = size / 2
+    body = box(x, y, c, c + 4, 7, 18, 6)
+    nose = circle(x, y, c, c - 12, 7)
+    fins = box(x, y, c, c + 20, 15, 4, 2)
+    shape = min(body, nose, fins)
+    return with_alpha((1.0, 0.62, 0.2, 1.0), coverage(shape))
 
 
 def main():
@@ -203,6 +221,7 @@ def main():
         ("ui_coin_icon", 64, 64, coin_icon),
         ("ui_button", 256, 96, lambda x, y: button_background(x, y, False)),
         ("ui_button_pressed", 256, 96, lambda x, y: button_background(x, y, True)),
+        ("ui_button_rocket", 256, 96, lambda x, y: button_background(x, y, False, rocket=True)),
         ("ui_zoom_ring", 256, 256, zoom_ring),
         ("ui_zoom_knob", 64, 64, zoom_knob),
         ("ui_health_bar_back", 256, 32, health_bar_back),
@@ -211,6 +230,8 @@ def main():
         ("ui_crosshair", 64, 64, crosshair),
         ("ui_damage_flash", 256, 144, damage_flash),
         ("ui_scratches", 256, 128, scratches),
+        ("ui_panel", 256, 256, panel_background),
+        ("ui_rocket_badge", 64, 64, rocket_badge),
     ]
     for name, w, h, pixel in pictures:
         write_png(os.path.join(out, name + ".png"), w, h, pixel)

@@ -8,6 +8,7 @@
 #include "app/replay.h"
 #include "common/register.h"
 #include "enemies/register.h"
+#include "menus/register.h"
 #include "engine/animation/animation.h"
 #include "engine/audio/audio.h"
 #include "engine/content_dir.h"
@@ -248,6 +249,7 @@ void register_all_types() {
   engine::register_audio_types();
   common::register_types();
   ui::register_types();
+  menus::register_types();
   session::register_types();
   player::register_types();
   enemies::register_types();

@@ -112,6 +112,16 @@ inline const engine::Name SHOW_AD_WITHOUT_DATE_CHECKER{"show_ad_without_date_che
 inline const engine::Name UPDATE_ROCKET_VALUE{"update_rocket_value"};
 inline const engine::Name ROCKET_USED{"rocket_used"};
 inline const engine::Name ROCKET_FINISHED{"rocket_finished"};
+inline const engine::Name SET_PREV_PANEL{"set_prev_panel"}; // to a pop-up: the panel to go back to
+inline const engine::Name START_LOADING{"start_loading"};   // to the loading panel, with a scene
+inline const engine::Name START_LOADING_LOADED{"start_loading_loaded"}; // to the loading panel: reload
+inline const engine::Name SWITCH_GUN{"SwitchGun"};
+inline const engine::Name REFRESH_VALUES{"refresh_values"};
+inline const engine::Name USE_MEDIC_KIT{"use_medic_kit"}; // to the player
+inline const engine::Name UPDATE_ROCKET{"update_rocket"}; // to "gun": re-read the stored rockets
+inline const engine::Name PLAY_REQUEST_AIR_STRIKE{"play_request_air_strike"};
+inline const engine::Name CLICK{"Click"}; // interface sounds of the store
+inline const engine::Name BUY{"Buy"};
 
 // Tutorial and fade.
 inline const engine::Name COMPLETE_TUT{"complete_tut"};

@@ -65,7 +65,11 @@ void FPSInputController::desktop_controls() {
   GunHanddle* guns = gunHanddle.get();
   if (!guns) return;
   if (in.key_pressed("r")) guns->Reload();
-  if (in.key_pressed("q")) guns->switch_button();
+  // Through the display, so the switch button's picture and the rocket counter follow the key.
+  if (in.key_pressed("q")) {
+    if (ui::InGameGUI* gui = gui_script.get()) gui->switch_gun();
+    else guns->switch_button();
+  }
 }
 
 void FPSInputController::describe(engine::TypeBuilder<FPSInputController>& t) {

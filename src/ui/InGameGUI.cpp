@@ -1,22 +1,242 @@
 #include "ui/InGameGUI.h"
 
+#include <cmath>
+
+#include "ads/Advertisements.h"
 #include "common/names.h"
 #include "engine/audio/audio.h"
+#include "engine/device/device.h"
+#include "engine/input/input.h"
+#include "engine/storage/settings_store.h"
+#include "menus/rate_us_check.h"
+#include "player/Gun.h"
+#include "player/game_data.h"
+#include "session/GameManager.h"
+#include "session/enemy_spawner.h"
+#include "session/stored_keys.h"
+#include "ui/store.h"
 
 namespace ui {
 
-void InGameGUI::on_create() { Mode = PLAYING; }
+namespace keys = session::stored_keys;
+using session::GameManager;
 
-void InGameGUI::game_is_ended(bool status) {
-  if (is_game_ended) return;
-  is_game_ended = true;
-  game_status = status;
-  engine::log_info(status ? "match won" : "match lost");
+namespace {
+
+// The player's full health while the rig carries no damage controller: the controller's own
+// default, so the bar reads the same either way.
+constexpr int FULL_HEALTH = 100;
+constexpr const char* MAIN_MENU = "main_menu";
+
+void set_active(const engine::ObjectRef& o, bool active) {
+  if (engine::GameObject* object = o.get()) object->set_active(active);
 }
 
-engine::Routine InGameGUI::permit_to_fire() {
-  co_await engine::seconds(0.3f);
-  can_fire = true;
+void show_number(const engine::Ref<engine::Text>& label, int value) {
+  if (engine::Text* text = label.get()) text->text = std::to_string(value);
+}
+
+} // namespace
+
+int match_coins(int soldiers, int humvees, int helis, int tanks, int r) {
+  return 5 * humvees + r * soldiers + 10 * helis + 20 * tanks;
+}
+
+// --- creation and first frame -------------------------------------------------------------------
+
+void InGameGUI::on_create() {
+  Mode = PLAYING;
+  player_health = FULL_HEALTH;
+  if (engine::Image* bar = health_img.get()) bar->fill_amount = 1;
+  if (engine::GameObject* rig = game_object().world().find_with_tag(common::tags::PLAYER)) player = rig;
+  engine::set_sleep_timeout(engine::SLEEP_NEVER);
+  engine::set_screen_orientation(engine::ScreenOrientation::LandscapeLeft);
+}
+
+void InGameGUI::on_start() {
+  level_no = GameManager::level_no;
+  total_level_rockets = session::enemy_spawner::max_rockets;
+  engine::GameObject* controller = game_object().world().find_with_tag(common::tags::STORE_ITEM_CONTROLLER);
+  store_controller = controller ? controller->get_component<store_item_controller>() : nullptr;
+  red_cross_hair = false;
+  can_fire = false;
+  update_soldier_killed();
+  health_changes(0);
+}
+
+// --- counters and health ------------------------------------------------------------------------
+
+void InGameGUI::update_soldier_killed() {
+  show_number(enemies_killed_count, GameManager::soldier_killed);
+  if (engine::Text* end_label = game_end_enimies_killed_count.get())
+    if (engine::Text* label = enemies_killed_count.get()) end_label->text = label->text;
+}
+
+int InGameGUI::max_health() const { return FULL_HEALTH; }
+
+void InGameGUI::health_changes(int damage) {
+  const int h = max_health();
+  player_health = h - damage;
+  if (engine::Image* bar = health_img.get())
+    bar->fill_amount = h > 0 ? engine::clamp01(static_cast<float>(h - damage) / static_cast<float>(h)) : 0.0f;
+  if (player_health < 0) player_health = 0;
+  show_number(health_value_count, player_health);
+}
+
+void InGameGUI::set_items_gui_values(int air_strike_value, int medic_pack_value, int shield_count_value, int rocket) {
+  total_air_strikes = air_strike_value;
+  total_medic_packs = medic_pack_value;
+  total_shields = shield_count_value;
+  total_rocket_pack = rocket;
+  show_number(air_strike_count, total_air_strikes);
+  show_number(medi_kit_count, total_medic_packs);
+}
+
+void InGameGUI::update_rocket_value(int value) {
+  show_number(rocket_count, value);
+  if (value > 0) set_active(out_of_rockets, false);
+}
+
+void InGameGUI::rocket_finished() { set_active(out_of_rockets, true); }
+
+void InGameGUI::rocket_used() {
+  if (total_rocket_pack > 0)
+    if (store_item_controller* controller = store_controller.get()) controller->consume_rocket();
+}
+
+void InGameGUI::refresh_values() {
+  if (store_item_controller* controller = store_controller.get()) controller->calculate_variable_values();
+}
+
+// --- pause and the scene changes ----------------------------------------------------------------
+
+void InGameGUI::click_sound() const {
+  if (engine::GameObject* camera = game_object().world().find_with_tag(common::tags::MAIN_CAMERA))
+    camera->send_message(common::messages::PLAY_CLICK_SOUND);
+}
+
+void InGameGUI::paused_btn_pressed() {
+  stop_sounds();
+  set_active(ingame_penel, false);
+  set_active(pause_panel, true);
+  engine::time().time_scale = 0;
+  Mode = PAUSED;
+  Show_Banner();
+  show_ad_without_date_checker("");
+  click_sound();
+}
+
+void InGameGUI::resume_pressed() {
+  play_sounds();
+  Hide_Banner();
+  engine::time().time_scale = 1;
+  Mode = PLAYING;
+  set_active(ingame_penel, true);
+  set_active(pause_panel, false);
+  click_sound();
+}
+
+void InGameGUI::leave_match(bool to_menu) {
+  engine::time().time_scale = 1;
+  set_active(loading_obj, true);
+  player::game_data::is_game_end = false;
+  engine::GameObject* loading = loading_obj.get();
+  if (!loading) {
+    engine::log_error("InGameGUI has no loading panel: the scene cannot change");
+    return;
+  }
+  if (to_menu) loading->send_message(common::messages::START_LOADING, MAIN_MENU, engine::Receiver::Required);
+  else loading->send_message(common::messages::START_LOADING_LOADED, {}, engine::Receiver::Required);
+}
+
+void InGameGUI::restart_btn_pressed() {
+  leave_match(false);
+  click_sound();
+}
+
+void InGameGUI::home_btn_pressed() {
+  leave_match(true);
+  click_sound();
+}
+
+void InGameGUI::next_button_pressed() {
+  level_no += 1;
+  GameManager::level_no = level_no;
+  // The main menu opens straight at the level selection.
+  player::GameManager1::make_weapon_selection = true;
+  leave_match(true);
+}
+
+void InGameGUI::start_play() {
+  engine::time().time_scale = 1;
+  game_object().world().load_scene(game_object().world().scene_name());
+}
+
+// --- consumables and the weapon switch ----------------------------------------------------------
+
+void InGameGUI::open_store_from(engine::GameObject* back_to) {
+  engine::GameObject* panel = store_panel.get();
+  if (!panel) {
+    engine::log_error("InGameGUI has no store panel");
+    return;
+  }
+  panel->set_active(true);
+  panel->send_message(common::messages::SET_PREV_PANEL, back_to);
+}
+
+void InGameGUI::air_strike_pressed() {
+  if (total_air_strikes > 0) {
+    if (store_item_controller* controller = store_controller.get()) controller->bombard_enemies();
+    if (engine::GameObject* camera = game_object().world().find_with_tag(common::tags::MAIN_CAMERA))
+      camera->send_message(common::messages::PLAY_REQUEST_AIR_STRIKE);
+    return;
+  }
+  stop_sounds();
+  open_store_from(ingame_penel.get());
+}
+
+void InGameGUI::medi_kit_pressed() {
+  if (total_medic_packs > 0) {
+    if (store_item_controller* controller = store_controller.get()) controller->use_medic_kit();
+    return;
+  }
+  stop_sounds();
+  open_store_from(ingame_penel.get());
+}
+
+void InGameGUI::buy_rockets() { open_store_from(ingame_penel.get()); }
+
+void InGameGUI::buy_button_pressed() {
+  open_store_from(level_fail_panel.get());
+  click_sound();
+}
+
+void InGameGUI::coins_add_pressed() { set_active(not_enough_panel, true); }
+
+void InGameGUI::nec_open() {
+  if (engine::GameObject* panel = not_enough_panel.get(); panel && !panel->active_self()) panel->set_active(true);
+}
+
+void InGameGUI::switch_gun() {
+  if (engine::Image* image = but.get()) {
+    if (image->sprite == rocket_sprite) {
+      set_active(out_of_rockets, false);
+      set_active(rocket_count_left, false);
+      image->sprite = machine_gun_sprite;
+    } else {
+      set_active(rocket_count_left, true);
+      image->sprite = rocket_sprite;
+    }
+  }
+  if (engine::GameObject* rig = player.get()) rig->send_message(common::messages::SWITCH_GUN);
+  set_active(cross, true);
+}
+
+void InGameGUI::check_for_rockets() {
+  engine::SettingsStore& prefs = engine::settings();
+  const int saved = prefs.get_int(keys::SAVED_MISSILES, 0);
+  engine::log_info("saved_missiles " + std::to_string(saved));
+  prefs.set_int(keys::SAVED_MISSILES, std::min(saved, rocket_remaining));
 }
 
 namespace {
@@ -29,24 +249,299 @@ void mute_ambient(const engine::World& world, bool mute) {
 void InGameGUI::stop_sounds() { mute_ambient(game_object().world(), true); }
 void InGameGUI::play_sounds() { mute_ambient(game_object().world(), false); }
 
-// The ad layer is not part of this build yet; the requests are logged so a run shows where ads
-// would appear.
-void InGameGUI::Show_Banner() { engine::log_debug("banner requested (no ad layer in this build)"); }
-void InGameGUI::Hide_Banner() { engine::log_debug("banner hidden (no ad layer in this build)"); }
-void InGameGUI::show_ad_without_date_checker(std::string ad_is) {
-  engine::log_debug("interstitial requested" + (ad_is.empty() ? std::string() : " from " + ad_is) +
-                    " (no ad layer in this build)");
+engine::Routine InGameGUI::permit_to_fire() {
+  co_await engine::seconds(0.3f);
+  can_fire = true;
 }
+
+// --- ads ----------------------------------------------------------------------------------------
+
+void InGameGUI::Show_Banner() {
+  ads::Advertisements::Instance().ShowBanner(ads::AdPosition::Bottom, ads::BannerType::SmartBanner);
+}
+
+void InGameGUI::Hide_Banner() { ads::Advertisements::Instance().HideBanner(); }
+
+void InGameGUI::show_ad_without_date_checker(std::string ad_is) {
+  if (ad_is.empty()) {
+    ad_is = switch_ad ? "ludica" : "admob";
+    switch_ad = !switch_ad;
+  }
+  ads::Advertiser advertiser;
+  if (ads::Advertisements::advertiser_named(ad_is, advertiser)) ads::Advertisements::Instance().ShowInterstitial(advertiser);
+  else ads::Advertisements::Instance().ShowInterstitial();
+}
+
+void InGameGUI::show_ad_with_date_checker(std::string ad_is) {
+  // The country and release-date gates belong to the ad pacing, which is not in this build: with
+  // the release flag never set, no button-bound interstitial is asked for.
+  engine::log_debug("interstitial \"" + ad_is + "\" held back by the release-date gate (no ad pacing in this build yet)");
+}
+
+// --- end of match and coins ---------------------------------------------------------------------
+
+void InGameGUI::game_is_ended(bool status) {
+  player::game_data::is_game_end = true;
+  if (is_game_ended) return;
+  is_game_ended = true;
+  game_status = status;
+  engine::log_info(status ? "match won" : "match lost");
+  score();
+  invoke(common::messages::MAKE_GAME_END_MODE.text(), 1);
+}
+
+void InGameGUI::score() {
+  stop_sounds();
+  soldier_killed = GameManager::soldier_killed;
+  infantry_units_killed = GameManager::humvee_destroyed;
+  heli_destroyed = GameManager::heli_destroyed;
+  const int tanks = GameManager::tank_destroyed;
+  const int head_shots = player::Gun::head_shot_count;
+  const int r = engine::random().range(3, 6);
+  total_coins = match_coins(soldier_killed, infantry_units_killed, heli_destroyed, tanks, r);
+
+  engine::SettingsStore& prefs = engine::settings();
+  // Everything the end of a match stores goes to the disk in one transaction: a kill during the
+  // write keeps either the old progress or the new, never the coins without the level.
+  engine::SettingsBatch batch;
+  // No sample yet (a match shorter than a second since the program started) gives no average;
+  // the stored one stays.
+  if (HUDFPS::frame_counter > 0)
+    batch.set_float(keys::LEVEL_END_TOTAL_FPS, static_cast<float>(HUDFPS::frame_rates / HUDFPS::frame_counter));
+  if (game_status) {
+    const int unlocked = prefs.get_int(keys::LEVELS_UNLOCKED, 0);
+    if (level_no >= unlocked) {
+      total_coins *= 2;
+      if (unlocked == 9) batch.set_int(keys::AIR_STRIKE_COUNT, prefs.get_int(keys::AIR_STRIKE_COUNT) + 3);
+      batch.set_int(keys::LEVELS_UNLOCKED, unlocked + 1);
+    }
+    total_coins += 5 * head_shots;
+    batch.set_int(keys::TOTAL_COINS, prefs.get_int(keys::TOTAL_COINS) + total_coins);
+  }
+  prefs.write_batch(batch);
+  engine::log_info("match coins " + std::to_string(total_coins));
+
+  set_active(ingame_penel, false);
+  set_active(pause_panel, false);
+  if (game_status) {
+    oprn_rate_check();
+    set_active(level_success_panel, true);
+    show_number(game_end_total_coins, total_coins);
+    show_number(game_end_headshot_count, head_shots);
+  } else {
+    set_active(level_fail_panel, true);
+  }
+  Show_Banner();
+  show_ad_without_date_checker("");
+}
+
+// --- rating, sharing and doubling ---------------------------------------------------------------
+
+void InGameGUI::oprn_rate_check() {
+  engine::SettingsStore& prefs = engine::settings();
+  const int asked = prefs.get_int(keys::YES_NO_RATE_US);
+  if (asked == -1) {
+    set_active(rate_us_check_panel, true);
+  } else if (asked == 1) {
+    if (prefs.get_int(keys::RATE_US_PRESSED, 0) == 0 && level_no % 2 == 0) {
+      set_active(rate_us_panel, true);
+    } else {
+      set_active(rate_us_panel, false);
+      set_active(share_us_panel, false);
+    }
+  }
+}
+
+void InGameGUI::yes_or_no(int temp) {
+  if (temp == 1) {
+    set_active(rate_us_check_panel, false);
+    engine::settings().set_int(keys::YES_NO_RATE_US, 1);
+    set_active(rate_us_panel, true);
+  } else if (temp == 0) {
+    set_active(rate_us_check_panel, false);
+    engine::settings().set_int(keys::YES_NO_RATE_US, 0);
+    if (auto checks = game_object().world().find_objects_of_type<menus::rate_us_check>(true); !checks.empty())
+      checks.front()->on_enable();
+  }
+}
+
+void InGameGUI::rate_us_pressed() {
+  engine::log_debug("rate_us_pressed: the rating link is not in this build yet");
+  click_sound();
+}
+
+void InGameGUI::open_more_games() { engine::log_debug("open_more_games: the more-games link is not in this build yet"); }
+
+void InGameGUI::share_game() {
+  engine::settings().set_int(keys::SHARE_US_PROPMT, 1);
+  if (engine::platform() == engine::Platform::Android) simple_share();
+  share_add_coins();
+  set_active(share_us_panel, false);
+  set_active(share_added_coins, true);
+}
+
+void InGameGUI::simple_share() {
+  if (engine::platform() == engine::Platform::Android)
+    engine::log_debug("simple_share: the share plug-in is not in this build yet");
+}
+
+void InGameGUI::share_add_coins() {
+  engine::SettingsStore& prefs = engine::settings();
+  prefs.set_int(keys::TOTAL_COINS, prefs.get_int(keys::TOTAL_COINS) + 100);
+  total_coins += 100;
+  show_number(game_end_total_coins, total_coins);
+}
+
+void InGameGUI::share_close_btn() { set_active(share_us_panel, false); }
+
+void InGameGUI::ok_pressed_share_added_coins() {
+  set_active(share_us_panel, false);
+  set_active(share_added_coins, false);
+}
+
+void InGameGUI::reward_video_add_coins() {
+  engine::SettingsStore& prefs = engine::settings();
+  prefs.set_int(keys::TOTAL_COINS, prefs.get_int(keys::TOTAL_COINS) + total_coins);
+  set_active(doubled_panel, true);
+  total_coins *= 2;
+  show_number(double_coins_text, total_coins);
+  show_number(game_end_total_coins, total_coins);
+}
+
+void InGameGUI::ok_pressed_doubled() { set_active(doubled_panel, false); }
+
+// --- desktop keys -------------------------------------------------------------------------------
+
+void InGameGUI::update() {
+  const engine::Input& in = engine::input();
+  const bool focus_lost = had_focus_ && !in.has_focus();
+  had_focus_ = in.has_focus();
+  engine::GameObject* store_object = store_panel.get();
+  const bool store_open = store_object && store_object->active_in_hierarchy();
+  if (in.key_pressed(PAUSE_KEY)) {
+    if (store_open) {
+      if (auto* shop = store_object->get_component<store_selection>()) shop->back_pressed();
+    } else if (Mode == PLAYING) {
+      paused_btn_pressed();
+    } else if (Mode == PAUSED) {
+      resume_pressed();
+    }
+    return;
+  }
+  // A player who switches to another window finds the match waiting; the store already holds it.
+  if (focus_lost && Mode == PLAYING && !store_open) {
+    paused_btn_pressed();
+    return;
+  }
+  if (Mode != PLAYING || store_open) return;
+  if (in.key_pressed(MEDIC_KIT_KEY)) medi_kit_pressed();
+  if (in.key_pressed(AIR_STRIKE_KEY)) air_strike_pressed();
+}
+
+// --- the frame-rate sampler ---------------------------------------------------------------------
+
+void HUDFPS::on_start() {
+  timeleft = updateInterval;
+  if (engine::Text* label = text.get(); label && !engine::is_debug_build()) label->set_enabled(false);
+}
+
+void HUDFPS::update() {
+  const engine::Time& t = engine::time();
+  if (t.time_scale <= 0 || t.delta <= 0) return;
+  timeleft -= t.delta;
+  accum += t.time_scale / t.delta;
+  frames += 1;
+  if (timeleft > 0) return;
+  const double fps = accum / frames;
+  if (engine::Text* label = text.get(); label && engine::is_debug_build()) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%.2f FPS", fps);
+    label->text = line;
+    label->color = fps < 10 ? engine::Color{1, 0, 0, 1} : fps < 30 ? engine::Color{1, 1, 0, 1} : engine::Color{0, 1, 0, 1};
+  }
+  if (!std::isinf(fps)) {
+    frame_rates += fps;
+    frame_counter += 1;
+  }
+  timeleft = updateInterval;
+  accum = 0;
+  frames = 0;
+}
+
+// --- registration -------------------------------------------------------------------------------
 
 void InGameGUI::describe(engine::TypeBuilder<InGameGUI>& t) {
   t.name("InGameGUI");
+  t.field<&InGameGUI::loading_obj>("loading_obj", "the loading panel");
+  t.field<&InGameGUI::ingame_penel>("ingame_penel", "the HUD panel");
+  t.field<&InGameGUI::pause_panel>("pause_panel");
+  t.field<&InGameGUI::level_success_panel>("level_success_panel");
+  t.field<&InGameGUI::level_fail_panel>("level_fail_panel");
+  t.field<&InGameGUI::store_panel>("store_panel");
+  t.field<&InGameGUI::not_enough_panel>("not_enough_panel");
+  t.field<&InGameGUI::rate_us_panel>("rate_us_panel");
+  t.field<&InGameGUI::rate_us_check_panel>("rate_us_check_panel");
+  t.field<&InGameGUI::share_us_panel>("share_us_panel");
+  t.field<&InGameGUI::share_added_coins>("share_added_coins");
+  t.field<&InGameGUI::doubled_panel>("doubled_panel");
+  t.field<&InGameGUI::enemies_killed_count>("enemies_killed_count", "text: kills");
+  t.field<&InGameGUI::health_value_count>("health_value_count", "text: health");
+  t.field<&InGameGUI::air_strike_count>("air_strike_count", "text: air strikes owned");
+  t.field<&InGameGUI::medi_kit_count>("medi_kit_count", "text: medic kits owned");
+  t.field<&InGameGUI::rocket_count>("rocket_count", "text: rockets left");
+  t.field<&InGameGUI::double_coins_text>("double_coins_text");
+  t.field<&InGameGUI::game_end_total_coins>("game_end_total_coins");
+  t.field<&InGameGUI::game_end_enimies_killed_count>("game_end_enimies_killed_count");
+  t.field<&InGameGUI::game_end_headshot_count>("game_end_headshot_count");
+  t.field<&InGameGUI::health_img>("health_img", "image filled 0..1 by the health");
+  t.field<&InGameGUI::but>("but", "image of the weapon switch button");
+  t.field<&InGameGUI::rocket_sprite>("rocket_sprite", "picture name");
+  t.field<&InGameGUI::machine_gun_sprite>("machine_gun_sprite", "picture name");
+  t.field<&InGameGUI::rocket_count_left>("rocket_count_left");
+  t.field<&InGameGUI::out_of_rockets>("out_of_rockets");
+  t.field<&InGameGUI::cross>("cross", "the cross-hair");
   t.message<&InGameGUI::game_is_ended>(common::messages::GAME_IS_ENDED);
+  t.message<&InGameGUI::update_soldier_killed>("update_soldier_killed");
   t.message<&InGameGUI::stop_sounds>(common::messages::STOP_SOUNDS);
   t.message<&InGameGUI::play_sounds>(common::messages::PLAY_SOUNDS);
   t.message<&InGameGUI::Show_Banner>(common::messages::SHOW_BANNER);
   t.message<&InGameGUI::Hide_Banner>(common::messages::HIDE_BANNER);
   t.message<&InGameGUI::show_ad_without_date_checker>(common::messages::SHOW_AD_WITHOUT_DATE_CHECKER);
+  t.message<&InGameGUI::show_ad_with_date_checker>("show_ad_with_date_checker");
+  t.message<&InGameGUI::reward_video_add_coins>("reward_video_add_coins");
   t.message<&InGameGUI::make_game_end_mode>(common::messages::MAKE_GAME_END_MODE);
+  t.message<&InGameGUI::health_changes>("health_changes");
+  t.message<&InGameGUI::update_rocket_value>(common::messages::UPDATE_ROCKET_VALUE);
+  t.message<&InGameGUI::rocket_finished>(common::messages::ROCKET_FINISHED);
+  t.message<&InGameGUI::rocket_used>(common::messages::ROCKET_USED);
+  t.message<&InGameGUI::refresh_values>(common::messages::REFRESH_VALUES);
+  t.message<&InGameGUI::start_play>("start_play");
+  t.message<&InGameGUI::paused_btn_pressed>("paused_btn_pressed");
+  t.message<&InGameGUI::resume_pressed>("resume_pressed");
+  t.message<&InGameGUI::restart_btn_pressed>("restart_btn_pressed");
+  t.message<&InGameGUI::home_btn_pressed>("home_btn_pressed");
+  t.message<&InGameGUI::next_button_pressed>("next_button_pressed");
+  t.message<&InGameGUI::buy_button_pressed>("buy_button_pressed");
+  t.message<&InGameGUI::air_strike_pressed>("air_strike_pressed");
+  t.message<&InGameGUI::medi_kit_pressed>("medi_kit_pressed");
+  t.message<&InGameGUI::buy_rockets>("buy_rockets");
+  t.message<&InGameGUI::switch_gun>("switch_gun");
+  t.message<&InGameGUI::rate_us_pressed>("rate_us_pressed");
+  t.message<&InGameGUI::yes_or_no>("yes_or_no");
+  t.message<&InGameGUI::share_game>("share_game");
+  t.message<&InGameGUI::simple_share>("simple_share");
+  t.message<&InGameGUI::share_close_btn>("share_close_btn");
+  t.message<&InGameGUI::ok_pressed_doubled>("ok_pressed_doubled");
+  t.message<&InGameGUI::ok_pressed_share_added_coins>("ok_pressed_share_added_coins");
+  t.message<&InGameGUI::open_more_games>("open_more_games");
+  t.message<&InGameGUI::coins_add_pressed>("coins_add_pressed");
+  t.message<&InGameGUI::nec_open>("nec_open");
+  t.message<&InGameGUI::check_for_rockets>("check_for_rockets");
+}
+
+void HUDFPS::describe(engine::TypeBuilder<HUDFPS>& t) {
+  t.name("HUDFPS");
+  t.field<&HUDFPS::text>("text", "shows the frame rate in debug builds");
 }
 
 } // namespace ui

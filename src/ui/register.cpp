@@ -1,9 +1,26 @@
 #include "ui/register.h"
 
+#include "menus/register.h"
+
 #include "ui/InGameGUI.h"
+#include "ui/store.h"
 
 namespace ui {
 
-void register_types() { engine::types().add<InGameGUI>(); }
+void register_types() {
+  engine::TypeRegistry& types = engine::types();
+  types.add<InGameGUI>();
+  types.add<HUDFPS>();
+  types.add<store_item_controller>();
+  types.add<purchase_meta>();
+  types.add<store_selection>();
+  types.add<show_values>();
+  types.add<store_item_open>();
+  types.add<StoreItemPlusMinus>();
+  types.add<nec_selection>();
+  types.add<store>();
+  // The match's panels carry the loading panel and the rating question.
+  menus::register_types();
+}
 
 } // namespace ui

@@ -263,6 +263,11 @@ void Input::apply(const InputEvent& e) {
   }
 }
 
+void Input::set_focus(bool focused) {
+  if (!focused) release_all();
+  focused_ = focused;
+}
+
 // --- the system ----------------------------------------------------------------------------------
 
 InputSystem::InputSystem(World& world, InputSource& source, Input& input)
@@ -320,6 +325,11 @@ ScriptedInput::Frame& ScriptedInput::Frame::controller_button(ControllerButton b
   return *this;
 }
 
+ScriptedInput::Frame& ScriptedInput::Frame::focus(bool focused) {
+  events_.push_back({Event::Kind::Focus, 0, {}, {}, focused ? 1.0f : 0.0f});
+  return *this;
+}
+
 ScriptedInput::Frame& ScriptedInput::at(int frame) {
   if (frame < next_) {
     log_error("scripted input for frame " + std::to_string(frame) + ", which has been played already");
@@ -373,6 +383,7 @@ void ScriptedInput::feed(Input& input) {
     case Frame::Event::Kind::Button: input.mouse_button(static_cast<MouseButton>(e.id), e.value != 0); break;
     case Frame::Event::Kind::Axis: input.controller_axis_moved(static_cast<ControllerAxis>(e.id), e.value); break;
     case Frame::Event::Kind::Pad: input.controller_button(static_cast<ControllerButton>(e.id), e.value != 0); break;
+    case Frame::Event::Kind::Focus: input.set_focus(e.value != 0); break;
     }
   }
 }

@@ -92,6 +92,10 @@ public:
   /// once and reads 0.
   float axis(std::string_view name) const;
 
+  /// Whether the window has the keyboard's focus (always, without a window unless a script says
+  /// otherwise). A game pauses when it goes.
+  bool has_focus() const { return focused_; }
+
   bool key_held(std::string_view key) const;
   /// Went down this frame (key repeats do not count).
   bool key_pressed(std::string_view key) const;
@@ -134,6 +138,8 @@ public:
   /// Lets go of everything (the window lost the focus): keys and buttons are released, touches
   /// cancelled, axes centred.
   void release_all();
+  /// The window gained or lost the focus; losing it lets go of everything as `release_all` does.
+  void set_focus(bool focused);
 
   /// Feeds one recorded call again. Ids out of range are ignored.
   void apply(const InputEvent& event);
@@ -163,6 +169,7 @@ private:
   std::array<bool, 3> mouse_held_{}, mouse_pressed_{}, mouse_released_{};
   std::array<float, CONTROLLER_AXIS_COUNT> controller_axes_{};
   std::array<bool, CONTROLLER_BUTTON_COUNT> controller_held_{}, controller_pressed_{}, controller_released_{};
+  bool focused_ = true;
   mutable std::vector<std::string> unknown_axes_; // logged once each
   void note(const InputEvent& event);
   std::vector<InputEvent>* journal_ = nullptr;
@@ -215,11 +222,13 @@ public:
     Frame& mouse_button(MouseButton b, bool down);
     Frame& controller_axis(ControllerAxis a, float value);
     Frame& controller_button(ControllerButton b, bool down);
+    /// The window gains or loses the focus.
+    Frame& focus(bool focused);
 
   private:
     friend class ScriptedInput;
     struct Event {
-      enum class Kind { TouchDown, TouchMove, TouchUp, TouchCancel, KeyDown, KeyUp, Mouse, Button, Axis, Pad };
+      enum class Kind { TouchDown, TouchMove, TouchUp, TouchCancel, KeyDown, KeyUp, Mouse, Button, Axis, Pad, Focus };
       Kind kind;
       int id = 0;
       Vec2 at;

@@ -296,8 +296,9 @@ void SdlInputSource::Impl::apply(const SDL_Event& e, Input& input) {
     break;
   }
   case SDL_WINDOWEVENT:
+    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) input.set_focus(true);
     if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-      input.release_all();
+      input.set_focus(false);
       mouse_finger = -1;
       fingers.clear();
     }

@@ -388,28 +388,64 @@ void SettingsStore::set_float(std::string_view key, float value) {
 
 void SettingsStore::set_string(std::string_view key, std::string_view value) { write(key, std::string(value)); }
 
-void SettingsStore::write(std::string_view key, Value value) {
+bool SettingsStore::remember(std::string_view key, Value value) {
   auto it = values_.find(key);
-  auto unsaved = unsaved_.find(key);
   if (it != values_.end()) {
     // Sliders write on every change; an unchanged value need not cost an fsync.
-    if (it->second == value && unsaved == unsaved_.end()) return;
+    if (it->second == value && !unsaved_.contains(key)) return false;
     if (it->second.index() != value.index())
       log_warning("settings store: \"" + std::string(key) + "\" changes from " + KIND_WORDS[it->second.index()] +
                   " to " + KIND_WORDS[value.index()]);
     it->second = std::move(value);
   } else {
-    it = values_.emplace(std::string(key), std::move(value)).first;
+    values_.emplace(std::string(key), std::move(value));
   }
-  if (!db_) return;
+  return true;
+}
+
+void SettingsStore::write(std::string_view key, Value value) {
+  if (!remember(key, std::move(value)) || !db_) return;
   std::string why;
-  if (db_->store(key, it->second, why)) {
-    if (unsaved != unsaved_.end()) unsaved_.erase(unsaved);
+  if (db_->store(key, values_.find(key)->second, why)) {
+    unsaved_.erase(std::string(key));
   } else {
-    if (unsaved == unsaved_.end()) unsaved_.emplace(key);
+    unsaved_.emplace(key);
     log_error("settings store: could not write \"" + std::string(key) + "\" (" + why +
               "); the value is kept for this run only");
   }
+}
+
+void SettingsStore::write_batch(const SettingsBatch& batch) {
+  std::vector<Row> rows;
+  for (const auto& [key, value] : batch.writes_) {
+    if (const float* f = std::get_if<float>(&value); f && std::isnan(*f)) {
+      log_error("settings store: refused a value that is not a number for \"" + key + "\"");
+      continue;
+    }
+    if (!remember(key, value)) continue;
+    // A key written twice in the batch keeps its last value, as two single writes would.
+    std::erase_if(rows, [&key](const Row& r) { return r.key == key; });
+    rows.push_back({key, value});
+  }
+  if (rows.empty() || !db_) return;
+  std::string why;
+  if (db_->store_all(rows, why)) {
+    for (const Row& row : rows) unsaved_.erase(row.key);
+    return;
+  }
+  std::string keys;
+  for (const Row& row : rows) {
+    unsaved_.insert(row.key);
+    keys += (keys.empty() ? "\"" : ", \"") + row.key + "\"";
+  }
+  log_error("settings store: could not write " + keys + " together (" + why +
+            "); the values are kept for this run only");
+}
+
+void SettingsBatch::set_int(std::string_view key, int value) { writes_.emplace_back(std::string(key), value); }
+void SettingsBatch::set_float(std::string_view key, float value) { writes_.emplace_back(std::string(key), value); }
+void SettingsBatch::set_string(std::string_view key, std::string_view value) {
+  writes_.emplace_back(std::string(key), std::string(value));
 }
 
 namespace {

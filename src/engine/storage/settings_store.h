@@ -22,9 +22,32 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace engine {
+
+class SettingsStore;
+
+/// Several writes that must reach the disk together: either all of them survive the process
+/// being killed, or none does. Fill it, then hand it to `SettingsStore::write_batch`.
+///
+///   engine::SettingsBatch batch;
+///   batch.set_int("total_coins", coins);
+///   batch.set_int("levels_unlocked", level + 1);
+///   engine::settings().write_batch(batch);
+class SettingsBatch {
+public:
+  void set_int(std::string_view key, int value);
+  void set_float(std::string_view key, float value);
+  void set_string(std::string_view key, std::string_view value);
+  bool empty() const { return writes_.empty(); }
+
+private:
+  friend class SettingsStore;
+  std::vector<std::pair<std::string, std::variant<int, float, std::string>>> writes_; // in order; a later write of a key wins
+};
 
 class SettingsStore {
 public:
@@ -55,6 +78,12 @@ public:
   void set_float(std::string_view key, float value);
   void set_string(std::string_view key, std::string_view value);
 
+  /// Stores every write of `batch` in one transaction: on return all of them are on disk, or, when
+  /// the disk refuses, none is (logged; the values are still served for this run, as with the
+  /// single setters). Reads see the new values at once. Floats that are not numbers are refused
+  /// before anything is written (logged), the rest of the batch goes on.
+  void write_batch(const SettingsBatch& batch);
+
   /// Whether `key` holds a value of any kind.
   bool has_key(std::string_view key) const;
 
@@ -66,6 +95,8 @@ private:
   struct Db;
 
   void write(std::string_view key, Value value);
+  /// Puts `value` in memory; false when it equals what is there and is already on disk.
+  bool remember(std::string_view key, Value value);
   const Value* find(std::string_view key, std::size_t kind) const;
 
   std::map<std::string, Value, std::less<>> values_;

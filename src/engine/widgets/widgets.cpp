@@ -127,6 +127,7 @@ void Button::on_pointer_up(const PointerEvent& e) {
   auto [end, error] = std::from_chars(first, last, number);
   MessageArg arg;
   if (!click_argument.empty()) arg = (error == std::errc() && end == last) ? MessageArg(number) : MessageArg(click_argument);
+  if (click_object) arg = MessageArg(click_object);
   target->send_message(click_message, arg, Receiver::Required);
 }
 
@@ -553,6 +554,7 @@ void Button::describe(TypeBuilder<Button>& t) {
   t.field<&Button::click_target>("click_target", "object that receives click_message");
   t.field<&Button::click_message>("click_message", "named message sent on click");
   t.field<&Button::click_argument>("click_argument", "empty: none; a whole number: int; else text");
+  t.field<&Button::click_object>("click_object", "sent as the argument instead, when set");
 }
 
 void Slider::describe(TypeBuilder<Slider>& t) {

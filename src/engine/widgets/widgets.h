@@ -183,6 +183,9 @@ public:
   ObjectRef click_target;
   std::string click_message;
   std::string click_argument;
+  /// When set, the object sent as the argument instead (a buy button names itself, so the store
+  /// reads the pack it carries).
+  ObjectRef click_object;
 
   /// Game code sets and replaces these at will; empty ones are skipped.
   std::function<void()> on_click;

@@ -451,3 +451,93 @@ TEST(SettingsStore, ServesTheInstalledStoreToTheWholeGame) {
 }
 
 } // namespace
+
+namespace batch {
+
+TEST(SettingsStore, WritesABatchThatAnySqliteClientReadsBack) {
+  TempFolder folder;
+  auto store = SettingsStore::open(folder.path());
+  store->set_int("total_coins", 10);
+  engine::SettingsBatch batch;
+  batch.set_int("total_coins", 145);
+  batch.set_int("levels_unlocked", 4);
+  batch.set_float("level_end_total_fps", 58.5f);
+  batch.set_string("which_country", "Chile");
+  batch.set_int("levels_unlocked", 5); // the later write of a key wins
+  store->write_batch(batch);
+  EXPECT_EQ(store->get_int("total_coins"), 145);
+  EXPECT_EQ(store->get_int("levels_unlocked"), 5);
+
+  RawFile raw(folder.file());
+  EXPECT_EQ(raw.rows("SELECT key, kind, value FROM prefs ORDER BY key"),
+            (std::vector<std::string>{"level_end_total_fps|float|58.5", "levels_unlocked|int|5",
+                                      "total_coins|int|145", "which_country|string|Chile"}));
+}
+
+TEST(SettingsStore, WritesNothingOfABatchTheDiskRefusesButServesItForThisRun) {
+  TempFolder folder;
+  auto store = SettingsStore::open(folder.path());
+  store->set_int("total_coins", 10);
+  store->set_int("levels_unlocked", 3);
+  RawFile other(folder.file());
+  other.exec("BEGIN EXCLUSIVE");
+  LogCapture log;
+  engine::SettingsBatch batch;
+  batch.set_int("total_coins", 70);
+  batch.set_int("levels_unlocked", 4);
+  batch.set_float("bad", std::nanf(""));
+  store->write_batch(batch);
+  other.exec("COMMIT");
+  EXPECT_TRUE(log.contains("refused a value that is not a number for \"bad\""));
+  EXPECT_TRUE(log.contains("could not write \"total_coins\", \"levels_unlocked\" together"));
+  EXPECT_EQ(store->get_int("total_coins"), 70) << "served for this run";
+  EXPECT_EQ(other.rows("SELECT key, value FROM prefs ORDER BY key"),
+            (std::vector<std::string>{"levels_unlocked|3", "total_coins|10"}));
+  // The next write of the batch's keys tries the disk again, even with the same value.
+  store->write_batch(batch);
+  EXPECT_EQ(other.rows("SELECT key, value FROM prefs ORDER BY key"),
+            (std::vector<std::string>{"levels_unlocked|4", "total_coins|70"}));
+}
+
+// A match's end writes the coins and the unlocked level together: a kill at any moment leaves
+// both of the same write, never one without the other.
+TEST(SettingsStore, KeepsTheKeysOfABatchTogetherWhenKilled) {
+  TempFolder folder;
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(report[0]);
+    engine::set_log_quiet(true);
+    auto store = SettingsStore::open(folder.path());
+    if (store->file_path().empty()) _exit(3);
+    for (int i = 1;; ++i) {
+      engine::SettingsBatch batch;
+      batch.set_int("total_coins", i * 75);
+      batch.set_int("levels_unlocked", i);
+      store->write_batch(batch);
+      if (write(report[1], &i, sizeof i) != sizeof i) _exit(4);
+    }
+  }
+  close(report[1]);
+  int done = -1;
+  int reported = 0;
+  while (reported < 100 && read(report[0], &done, sizeof done) == sizeof done) ++reported;
+  kill(child, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself, status " << status;
+  int late = 0;
+  while (read(report[0], &late, sizeof late) == sizeof late) done = late;
+  close(report[0]);
+
+  RawFile raw(folder.file());
+  const std::vector<std::string> rows = raw.rows("SELECT key, value FROM prefs ORDER BY key");
+  ASSERT_EQ(rows.size(), 2u);
+  const int level = std::stoi(rows[0].substr(rows[0].find('|') + 1));
+  EXPECT_GE(level, done);
+  EXPECT_EQ(rows[1], "total_coins|" + std::to_string(level * 75)) << "the pair is of one write";
+}
+
+} // namespace batch

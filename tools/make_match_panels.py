@@ -1,0 +1,307 @@
+#!/usr/bin/env python3
+"""Writes the match scene's display panels into content/scenes/assult_scene.json: the HUD group
+under the controls, the pause, success, failure, store, not-enough-coins, rating-check and
+loading panels, the frame-rate sampler, the consumables controller, and the display's fields.
+Everything else in the scene is left as it is; run it again after changing a panel here.
+
+    tools/make_match_panels.py [scene file]
+
+The layout is made for 1280x720. The pop-up panels' canvases follow the screen's height (every
+landscape screen shows them whole); the HUD lives on the controls' canvas and is pinned to the
+corners, so wider screens only spread it out.
+"""
+import json
+import os
+import sys
+
+WHITE = [1, 1, 1, 1]
+GOLD = [1, 0.85, 0.2, 1]
+RED = [1, 0.3, 0.25, 1]
+SHADE = [0, 0, 0, 0.55]
+
+
+def rect(position=(0, 0), size=(100, 100), anchor=(0.5, 0.5), pivot=None):
+    r = {"type": "UiRect", "anchor_min": list(anchor), "anchor_max": list(anchor),
+         "position": list(position), "size": list(size)}
+    if pivot:
+        r["pivot"] = list(pivot)
+    return r
+
+
+def fill():
+    return {"type": "UiRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]}
+
+
+def text(value, size=28, colour=WHITE, bold=True, align_x=None):
+    t = {"type": "Text", "text": value, "font_size": size, "bold": bold, "color": colour}
+    if align_x:
+        t["align_x"] = align_x
+    return t
+
+
+def image(sprite=None, colour=None, **extra):
+    i = {"type": "Image"}
+    if sprite:
+        i["sprite"] = sprite
+    if colour:
+        i["color"] = colour
+    i.update(extra)
+    return i
+
+
+def node(name, components=(), children=(), active=True, tag=None):
+    o = {"name": name}
+    if tag:
+        o["tag"] = tag
+    if not active:
+        o["active"] = False
+    o["components"] = list(components)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def label(name, value, position, size, font=28, colour=WHITE, anchor=(0.5, 0.5), align_x=None):
+    return node(name, [rect(position, size, anchor), text(value, font, colour, align_x=align_x)])
+
+
+def button(name, caption, position, size, target, message, argument=None, anchor=(0.5, 0.5), font=28,
+           sprite="ui_button", click_object=None, extra=()):
+    b = {"type": "Button", "click_target": target, "click_message": message}
+    if argument is not None:
+        b["click_argument"] = str(argument)
+    if click_object:
+        b["click_object"] = click_object
+    return node(name, [rect(position, size, anchor), image(sprite), b] + list(extra),
+                [node("label", [fill(), text(caption, font)])])
+
+
+def popup(name, sort_order, card_size, children, active=False, components=()):
+    """A panel over the match: a shade over the whole screen and a card in the middle."""
+    return node(name, [{"type": "Canvas", "scale_mode": "scale_with_screen_size",
+                        "reference_resolution": [1280, 720], "match": 1, "sort_order": sort_order}]
+                + list(components),
+                [node("shade", [fill(), image(colour=SHADE)]),
+                 node("card", [rect((0, 0), card_size), image("ui_panel")], children)],
+                active=active)
+
+
+GUI = "ingamegui"
+HUD = GUI + "/controls/hud"
+
+
+def hud_group():
+    """The counters and the consumable buttons, on the controls' canvas."""
+    top_left, top, top_right = (0, 1), (0.5, 1), (1, 1)
+    left = (0, 0.5)
+    bottom_right = (1, 0)
+    return node("hud", [], [
+        node("health", [rect((24, -24), (340, 56), top_left, pivot=(0, 1))], [
+            node("icon", [rect((28, 0), (48, 48), (0, 0.5)), image("ui_health_icon", raycast_target=False)]),
+            node("bar_back", [rect((210, 0), (260, 28), (0, 0.5)), image("ui_health_bar_back", raycast_target=False)], [
+                node("bar", [fill(), image("ui_health_bar_fill", fill_method="horizontal", raycast_target=False)]),
+                node("value", [fill(), text("100", 22)]),
+            ]),
+        ]),
+        node("kills", [rect((0, -44), (320, 60), top)], [
+            label("caption", "KILLS", (-50, 0), (140, 50), 26, anchor=(0.5, 0.5)),
+            label("value", "0", (60, 0), (100, 56), 40, GOLD, anchor=(0.5, 0.5)),
+        ]),
+        button("pause_button", "II  [Esc]", (-96, -52), (160, 72), GUI, "paused_btn_pressed", anchor=top_right, font=26),
+        node("fps", [rect((-96, -110), (160, 30), top_right), text("", 18, bold=False),
+                     {"type": "HUDFPS", "text": HUD + "/fps"}]),
+        button("medic_kit_button", "MEDIC  [H]", (124, 60), (210, 84), GUI, "medi_kit_pressed", anchor=left, font=24),
+        node("medic_kit_count", [rect((262, 60), (56, 56), left), image("ui_coin_icon", [0.35, 0.8, 0.4, 1], raycast_target=False)],
+             [node("value", [fill(), text("0", 24)])]),
+        button("air_strike_button", "AIR STRIKE  [B]", (124, -40), (210, 84), GUI, "air_strike_pressed", anchor=left, font=21),
+        node("air_strike_count", [rect((262, -40), (56, 56), left), image("ui_coin_icon", [0.9, 0.55, 0.2, 1], raycast_target=False)],
+             [node("value", [fill(), text("0", 24)])]),
+        node("rocket_count_left", [rect((-330, 262), (190, 64), bottom_right)], [
+            node("badge", [rect((-62, 0), (44, 44)), image("ui_rocket_badge", raycast_target=False)]),
+            node("value", [rect((0, 0), (60, 50)), text("0", 32, GOLD)]),
+            button("buy_rockets_button", "+", (66, 0), (52, 52), GUI, "buy_rockets", font=34),
+        ], active=False),
+        node("out_of_rockets", [rect((-330, 320), (300, 40), bottom_right), text("OUT OF ROCKETS", 26, RED)], active=False),
+    ])
+
+
+def pause_panel():
+    return popup("pause_panel", 20, (520, 440), [
+        label("title", "PAUSED", (0, 150), (440, 80), 56),
+        button("resume_button", "RESUME  [Esc]", (0, 50), (320, 84), GUI, "resume_pressed", font=30),
+        button("restart_button", "RESTART", (0, -50), (320, 84), GUI, "restart_btn_pressed", font=30),
+        button("home_button", "HOME", (0, -150), (320, 84), GUI, "home_btn_pressed", font=30),
+    ])
+
+
+def result_row(name, caption, y):
+    return node(name, [rect((0, y), (460, 56))], [
+        label("caption", caption, (-100, 0), (260, 50), 28, align_x="start"),
+        label("value", "0", (150, 0), (160, 56), 40, GOLD, align_x="end"),
+    ])
+
+
+def success_panel():
+    return popup("level_success_panel", 20, (700, 520), [
+        label("title", "MISSION ACCOMPLISHED", (0, 190), (660, 80), 48, GOLD),
+        result_row("kills", "KILLS", 100),
+        result_row("head_shots", "HEAD SHOTS", 40),
+        result_row("coins", "COINS", -20),
+        button("home_button", "HOME", (-220, -170), (190, 84), GUI, "home_btn_pressed", font=28),
+        button("restart_button", "RESTART", (0, -170), (190, 84), GUI, "restart_btn_pressed", font=28),
+        button("next_button", "NEXT", (220, -170), (190, 84), GUI, "next_button_pressed", font=30),
+    ])
+
+
+def fail_panel():
+    return popup("level_fail_panel", 20, (660, 420), [
+        label("title", "MISSION FAILED", (0, 130), (620, 80), 52, RED),
+        node("hint", [rect((0, 40), (600, 50)), text("Stock up on medic kits and air strikes in the store.", 24, bold=False)]),
+        button("home_button", "HOME", (-210, -110), (180, 84), GUI, "home_btn_pressed", font=28),
+        button("restart_button", "RESTART", (0, -110), (180, 84), GUI, "restart_btn_pressed", font=28),
+        button("store_button", "STORE", (210, -110), (180, 84), GUI, "buy_button_pressed", font=28),
+    ])
+
+
+STORE = GUI + "/store_panel"
+PACKS = [
+    # row name, caption, owned label type, buy message, items, price
+    ("medic", "MEDIC KITS", "medic", "buy_medic_pack", 3, 150),
+    ("air_strike", "AIR STRIKES", "airstrike", "buy_air_strike_pack", 2, 300),
+    ("rocket", "ROCKETS", "rocket", "buy_rocket_pack", 5, 200),
+]
+
+
+def store_row(index, name, caption, value_type, message, items, price):
+    y = 100 - index * 110
+    row = STORE + "/card/" + name
+    buy_path = row + "/buy_button"
+    return node(name, [rect((0, y), (700, 96))], [
+        label("caption", caption, (-200, 14), (280, 44), 30, align_x="start"),
+        node("owned", [rect((-200, -24), (280, 36)), text("0", 22, bold=False, align_x="start"),
+                       {"type": "show_values", "value_type": value_type}], []),
+        label("pack", "x" + str(items), (40, 0), (100, 60), 36, GOLD),
+        node("buy_button", [rect((230, 0), (200, 80)), image("ui_button"),
+                            {"type": "Button", "click_target": STORE, "click_message": message, "click_object": buy_path},
+                            {"type": "purchase_meta", "text_label": buy_path + "/price", "number_of_items": items, "price": price}], [
+            node("coin", [rect((-56, 0), (44, 44)), image("ui_coin_icon", raycast_target=False)]),
+            node("price", [rect((20, 0), (110, 60)), text(str(price), 32)]),
+        ]),
+    ])
+
+
+def store_panel():
+    rows = [store_row(i, *pack) for i, pack in enumerate(PACKS)]
+    return popup("store_panel", 30, (800, 560), [
+        label("title", "STORE", (-200, 226), (300, 70), 48, align_x="start"),
+        node("balance", [rect((220, 226), (260, 60))], [
+            node("coin", [rect((-90, 0), (48, 48)), image("ui_coin_icon", raycast_target=False)]),
+            node("value", [rect((30, 0), (180, 56)), text("0", 36, GOLD, align_x="start")]),
+        ]),
+    ] + rows + [
+        button("back_button", "BACK  [Esc]", (0, -226), (260, 76), STORE, "back_pressed", font=28),
+    ], components=[{"type": "store_selection", "nec_panel": GUI + "/not_enough_panel"}])
+
+
+def not_enough_panel():
+    return popup("not_enough_panel", 40, (560, 320), [
+        label("title", "NOT ENOUGH COINS", (0, 90), (520, 70), 40, RED),
+        node("hint", [rect((0, 20), (520, 50)), text("Win matches to earn more.", 26, bold=False)]),
+        button("ok_button", "OK", (0, -80), (200, 80), GUI + "/not_enough_panel", "ok_pressed", font=32),
+    ], components=[{"type": "nec_selection"}])
+
+
+def rate_check_panel():
+    return popup("rate_us_check_panel", 25, (560, 320), [
+        label("title", "DO YOU LIKE THE GAME?", (0, 80), (520, 70), 36),
+        button("yes_button", "YES", (-120, -60), (190, 80), GUI, "yes_or_no", argument=1, font=32),
+        button("no_button", "NO", (120, -60), (190, 80), GUI, "yes_or_no", argument=0, font=32),
+    ], components=[{"type": "rate_us_check"}])
+
+
+def loading_panel():
+    return node("loading_panel", [{"type": "Canvas", "scale_mode": "scale_with_screen_size",
+                                   "reference_resolution": [1280, 720], "match": 1, "sort_order": 50},
+                                  {"type": "loading_text"}],
+                [node("shade", [fill(), image(colour=[0, 0, 0, 0.85])]),
+                 label("title", "LOADING...", (0, 0), (600, 90), 48)], active=False)
+
+
+def gui_fields():
+    return {
+        "type": "InGameGUI",
+        "loading_obj": GUI + "/loading_panel",
+        "ingame_penel": GUI + "/controls",
+        "pause_panel": GUI + "/pause_panel",
+        "level_success_panel": GUI + "/level_success_panel",
+        "level_fail_panel": GUI + "/level_fail_panel",
+        "store_panel": STORE,
+        "not_enough_panel": GUI + "/not_enough_panel",
+        "rate_us_check_panel": GUI + "/rate_us_check_panel",
+        "enemies_killed_count": HUD + "/kills/value",
+        "health_value_count": HUD + "/health/bar_back/value",
+        "health_img": HUD + "/health/bar_back/bar",
+        "air_strike_count": HUD + "/air_strike_count/value",
+        "medi_kit_count": HUD + "/medic_kit_count/value",
+        "rocket_count": HUD + "/rocket_count_left/value",
+        "game_end_total_coins": GUI + "/level_success_panel/card/coins/value",
+        "game_end_enimies_killed_count": GUI + "/level_success_panel/card/kills/value",
+        "game_end_headshot_count": GUI + "/level_success_panel/card/head_shots/value",
+        "but": GUI + "/controls/switch_button",
+        "rocket_sprite": "ui_button_rocket",
+        "machine_gun_sprite": "ui_button",
+        "rocket_count_left": HUD + "/rocket_count_left",
+        "out_of_rockets": HUD + "/out_of_rockets",
+        "cross": GUI + "/controls/crosshair",
+    }
+
+
+def put_child(parent, child, after=None):
+    """Replaces the child of the same name, or adds it (after `after` when given)."""
+    children = parent.setdefault("children", [])
+    for i, c in enumerate(children):
+        if c["name"] == child["name"]:
+            children[i] = child
+            return
+    names = [c["name"] for c in children]
+    children.insert(names.index(after) + 1 if after in names else len(children), child)
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    path = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "content", "scenes", "assult_scene.json")
+    with open(path) as f:
+        scene = json.load(f)
+    objects = scene["objects"]
+    gui = next(o for o in objects if o["name"] == GUI)
+    comps = gui["components"]
+    comps[[c["type"] for c in comps].index("InGameGUI")] = gui_fields()
+    if "store" not in [c["type"] for c in comps]:
+        comps.append({"type": "store", "is_game_play": True})
+
+    controls = next(c for c in gui["children"] if c["name"] == "controls")
+    put_child(controls, hud_group())
+    switch = next(c for c in controls["children"] if c["name"] == "switch_button")
+    for c in switch["components"]:
+        if c["type"] == "Button":
+            c["click_target"], c["click_message"] = GUI, "switch_gun"
+    switch["children"][0]["components"] = [c for c in switch["children"][0]["components"] if c["type"] != "Text"] + [
+        text("ROCKET  [Q]", 22)]
+    for panel in (pause_panel(), success_panel(), fail_panel(), store_panel(), not_enough_panel(),
+                  rate_check_panel(), loading_panel()):
+        put_child(gui, panel)
+
+    controller = node("store_item_controller", [{"type": "store_item_controller"}], tag="store_item_controller")
+    names = [o["name"] for o in objects]
+    if "store_item_controller" in names:
+        objects[names.index("store_item_controller")] = controller
+    else:
+        objects.insert(names.index(GUI) + 1, controller)
+
+    with open(path, "w") as f:
+        f.write(json.dumps(scene, indent=1) + "\n")
+    print("panels written into " + path)
+
+
+if __name__ == "__main__":
+    main()
