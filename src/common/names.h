@@ -117,7 +117,6 @@ inline const engine::Name START_LOADING{"start_loading"};   // to the loading pa
 inline const engine::Name START_LOADING_LOADED{"start_loading_loaded"}; // to the loading panel: reload
 inline const engine::Name SWITCH_GUN{"SwitchGun"};
 inline const engine::Name REFRESH_VALUES{"refresh_values"};
-inline const engine::Name USE_MEDIC_KIT{"use_medic_kit"}; // to the player
 inline const engine::Name UPDATE_ROCKET{"update_rocket"}; // to "gun": re-read the stored rockets
 inline const engine::Name PLAY_REQUEST_AIR_STRIKE{"play_request_air_strike"};
 inline const engine::Name CLICK{"Click"}; // interface sounds of the store

@@ -11,6 +11,7 @@
 #include "menus/rate_us_check.h"
 #include "player/Gun.h"
 #include "player/game_data.h"
+#include "player/player_damage_controller.h"
 #include "session/GameManager.h"
 #include "session/enemy_spawner.h"
 #include "session/stored_keys.h"
@@ -23,8 +24,8 @@ using session::GameManager;
 
 namespace {
 
-// The player's full health while the rig carries no damage controller: the controller's own
-// default, so the bar reads the same either way.
+// The player's full health when the rig carries no damage controller (a scene without one): the
+// controller's own default.
 constexpr int FULL_HEALTH = 100;
 constexpr const char* MAIN_MENU = "main_menu";
 
@@ -48,7 +49,10 @@ void InGameGUI::on_create() {
   Mode = PLAYING;
   player_health = FULL_HEALTH;
   if (engine::Image* bar = health_img.get()) bar->fill_amount = 1;
-  if (engine::GameObject* rig = game_object().world().find_with_tag(common::tags::PLAYER)) player = rig;
+  if (engine::GameObject* rig = game_object().world().find_with_tag(common::tags::PLAYER)) {
+    player = rig;
+    damage_controller_script = rig->get_component<player::player_damage_controller>();
+  }
   engine::set_sleep_timeout(engine::SLEEP_NEVER);
   engine::set_screen_orientation(engine::ScreenOrientation::LandscapeLeft);
 }
@@ -72,7 +76,10 @@ void InGameGUI::update_soldier_killed() {
     if (engine::Text* label = enemies_killed_count.get()) end_label->text = label->text;
 }
 
-int InGameGUI::max_health() const { return FULL_HEALTH; }
+int InGameGUI::max_health() const {
+  const player::player_damage_controller* controller = damage_controller_script.get();
+  return controller ? controller->health : FULL_HEALTH;
+}
 
 void InGameGUI::health_changes(int damage) {
   const int h = max_health();
@@ -510,7 +517,7 @@ void InGameGUI::describe(engine::TypeBuilder<InGameGUI>& t) {
   t.message<&InGameGUI::show_ad_with_date_checker>("show_ad_with_date_checker");
   t.message<&InGameGUI::reward_video_add_coins>("reward_video_add_coins");
   t.message<&InGameGUI::make_game_end_mode>(common::messages::MAKE_GAME_END_MODE);
-  t.message<&InGameGUI::health_changes>("health_changes");
+  t.message<&InGameGUI::health_changes>(common::messages::HEALTH_CHANGES);
   t.message<&InGameGUI::update_rocket_value>(common::messages::UPDATE_ROCKET_VALUE);
   t.message<&InGameGUI::rocket_finished>(common::messages::ROCKET_FINISHED);
   t.message<&InGameGUI::rocket_used>(common::messages::ROCKET_USED);

@@ -17,6 +17,10 @@
 #include "engine/engine.h"
 #include "engine/widgets/widgets.h"
 
+namespace player {
+class player_damage_controller;
+}
+
 namespace ui {
 
 class store_item_controller;
@@ -54,6 +58,7 @@ public:
 
   // Scene objects.
   engine::Ref<store_item_controller> store_controller;
+  engine::Ref<player::player_damage_controller> damage_controller_script;
   engine::ObjectRef player;
   engine::ObjectRef loading_obj;
   engine::ObjectRef ingame_penel, pause_panel, level_success_panel, level_fail_panel, store_panel, not_enough_panel;

@@ -12,6 +12,7 @@
 #include "engine/log.h"
 #include "engine/navigation/navigation.h"
 #include "hud_fixture.h"
+#include "player/player_damage_controller.h"
 #include "session/game_starter.h"
 #include "session/stored_keys.h"
 
@@ -130,6 +131,10 @@ TEST_F(MatchContent, EveryPanelOfTheDisplayIsAssigned) {
   EXPECT_TRUE(gui.health_img);
   EXPECT_TRUE(gui.but);
   EXPECT_TRUE(gui.store_controller) << "found on the first frame";
+  ASSERT_TRUE(gui.damage_controller_script);
+  // The bar is full at the rig's own health, which the equipped weapon sets.
+  EXPECT_EQ(gui.health_value_count->text, std::to_string(gui.damage_controller_script->health));
+  EXPECT_EQ(gui.health_img->fill_amount, 1);
   for (const engine::LogLine& line : log.lines()) EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
 }
 
