@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/names.h"
+#include "enemies/enemy_weapon_controller.h"
 #include "enemies/vehicle_names.h"
 #include "enemies/vehicle_parts.h"
 #include "session/GameManager.h"
@@ -13,6 +14,99 @@ namespace {
 constexpr float AGENT_SPEED_MIN = 7, AGENT_SPEED_MAX = 9;
 constexpr int STOPPING_MIN = 5, STOPPING_MAX = 14; // both ends possible
 } // namespace
+
+// --- Humvee_Mover ------------------------------------------------------------------------------
+
+void Humvee_Mover::find_groups() {
+  if (start_pos.empty()) start_pos = waypoint_group(common::tags::HUMVEE_SPAWN_POS);
+  if (end_pos.empty()) end_pos = waypoint_group(common::tags::HUMVEE_END_POS);
+}
+
+void Humvee_Mover::set_spawn_id(int id) {
+  my_pos_id = id;
+  is_forward = true;
+  find_groups();
+  if (id >= 0 && id < static_cast<int>(end_pos.size())) nextposition = end_pos[id];
+  else engine::log_error("humvee " + game_object().name() + " has no end point " + std::to_string(id));
+  canProceed = true;
+}
+
+void Humvee_Mover::on_start() {
+  speed = DRIVING_SPEED;
+  total_health = FULL_HEALTH;
+  find_groups();
+  if (engine::GameObject* mount = weapon.get()) gun_ = mount->get_component<enemy_weapon_controller>();
+}
+
+void Humvee_Mover::allow_fire(bool allowed) {
+  if (enemy_weapon_controller* gun = gun_.get()) gun->can_fire = allowed;
+}
+
+void Humvee_Mover::update() {
+  if (!canProceed || is_destroyed) return;
+  engine::GameObject* next = nextposition.get();
+  if (!next) return;
+  allow_fire(false);
+  engine::Transform& t = transform();
+  const float dt = engine::time().delta;
+  const engine::Vec3 goal = next->transform().position();
+  t.set_position(move_toward(t.position(), goal, static_cast<float>(speed) * dt));
+  turn_toward(t, goal, per_frame_share(TURN, dt));
+  if (engine::distance(t.position(), goal) >= distance_check) return;
+  for (const auto& tire : tires)
+    if (player::rotate* spinner = tire.get()) spinner->set_enabled(false);
+  allow_fire(true);
+  canProceed = false;
+}
+
+void Humvee_Mover::AssignPosition() {
+  const std::vector<engine::ObjectRef>& group = is_forward ? start_pos : end_pos;
+  if (my_pos_id >= 0 && my_pos_id < static_cast<int>(group.size())) nextposition = group[my_pos_id];
+  is_forward = !is_forward;
+  start_routine(drive_on_after(DRIVE_BACK_DELAY));
+}
+
+engine::Routine Humvee_Mover::drive_on_after(float seconds) {
+  co_await engine::seconds(seconds);
+  allow_fire(false);
+  canProceed = true;
+}
+
+void Humvee_Mover::damage_is(int damage) {
+  if (is_destroyed) return;
+  total_health -= damage;
+  if (total_health >= 0) return;
+  tell_sound_player(common::messages::BARREL_SHOT_SOUND);
+  is_destroyed = true;
+  session::GameManager::humvee_destroyed += 1;
+  const engine::Transform& t = transform();
+  // The wreck comes with the explosion: a humvee without one was built to vanish.
+  if (air_strike_explosion) {
+    leave_wreck(Destroyed_Humvee, t.position(), t.rotation());
+    leave_effect(air_strike_explosion, t.position());
+  }
+  game_object().world().destroy(game_object());
+}
+
+void Humvee_Mover::explode() {
+  if (is_destroyed) return;
+  is_destroyed = true;
+  session::GameManager::humvee_destroyed += 1;
+  game_object().world().destroy(game_object());
+}
+
+void Humvee_Mover::describe(engine::TypeBuilder<Humvee_Mover>& t) {
+  t.name("Humvee_Mover");
+  t.field<&Humvee_Mover::distance_check>("distance_check", "arrival distance, units");
+  t.field<&Humvee_Mover::weapon>("weapon", "gun mount with enemy_weapon_controller");
+  t.field<&Humvee_Mover::tires>("tires", "wheel spinners, stopped on arrival");
+  t.field<&Humvee_Mover::air_strike_explosion>("air_strike_explosion", "explosion template");
+  t.field<&Humvee_Mover::Destroyed_Humvee>("Destroyed_Humvee", "wreck template");
+  t.message<&Humvee_Mover::set_spawn_id>(common::messages::SET_SPAWN_ID);
+  t.message<&Humvee_Mover::damage_is>(common::messages::DAMAGE_IS);
+  t.message<&Humvee_Mover::explode>(common::messages::EXPLODE);
+  t.message<&Humvee_Mover::AssignPosition>(messages::ASSIGN_POSITION);
+}
 
 // --- humvee_controller -------------------------------------------------------------------------
 

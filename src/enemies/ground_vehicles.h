@@ -10,8 +10,49 @@
 
 #include "engine/engine.h"
 #include "engine/navigation/navigation.h"
+#include "player/rotate.h"
 
 namespace enemies {
+
+class enemy_weapon_controller;
+
+class Humvee_Mover : public engine::Component {
+public:
+  static constexpr int FULL_HEALTH = 2000;
+  static constexpr int DRIVING_SPEED = 4;
+  static constexpr float TURN = 0.03f;          // share of the turn toward the point, per 60th of a second
+  static constexpr float DRIVE_BACK_DELAY = 5;  // seconds after "AssignPosition"
+
+  int total_health = 500; // 2000 from the first frame
+  int speed = 15;         // 4 from the first frame
+  float distance_check = 2;
+  bool canProceed = true; // driving (nowhere to go until the spawn id names a point)
+  bool is_forward = true;
+  engine::ObjectRef nextposition;
+  std::vector<engine::ObjectRef> start_pos, end_pos;
+  int my_pos_id = -1;
+  engine::ObjectRef weapon;
+  std::vector<engine::Ref<player::rotate>> tires;
+  engine::TemplateRef air_strike_explosion;
+  engine::TemplateRef Destroyed_Humvee;
+  bool is_destroyed = false;
+
+  void on_start() override;
+  void update() override;
+
+  void set_spawn_id(int id);
+  void damage_is(int damage);
+  void explode();
+  void AssignPosition();
+
+  static void describe(engine::TypeBuilder<Humvee_Mover>& t);
+
+private:
+  void find_groups();
+  void allow_fire(bool allowed);
+  engine::Routine drive_on_after(float seconds);
+  engine::Ref<enemy_weapon_controller> gun_;
+};
 
 class humvee_controller : public engine::Component {
 public:

@@ -1,5 +1,6 @@
 #include "enemies/register.h"
 
+#include "enemies/boats.h"
 #include "enemies/enemy_attacking.h"
 #include "enemies/enemy_projectiles.h"
 #include "enemies/enemy_weapon_controller.h"
@@ -16,9 +17,14 @@ void register_types() {
   engine::types().add<heli_movement>();
   engine::types().add<heli_to_look>();
   engine::types().add<heli_mov>();
+  engine::types().add<Humvee_Mover>();
   engine::types().add<humvee_controller>();
   engine::types().add<moving_car_script>();
   engine::types().add<car_drive>();
+  engine::types().add<BoatMovement>();
+  engine::types().add<BoatHealth>();
+  engine::types().add<enemy_boat_attacking>();
+  engine::types().add<Parachute>();
   engine::types().add<enemy_bullet_mover>();
   engine::types().add<enemy_rocket_mover>();
   engine::types().add<enemy_rocket_blast>();

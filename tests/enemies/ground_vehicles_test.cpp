@@ -1,6 +1,10 @@
 // Ground vehicles: the navigating humvee drives to its end point, stops short of it and lets its
 // gun mount fire; its health and its one count; the car that drives its route there and back.
 
+#include <optional>
+
+#include "enemies/enemy_projectiles.h"
+#include "enemies/enemy_weapon_controller.h"
 #include "enemies/ground_vehicles.h"
 #include "vehicle_fixture.h"
 
@@ -136,6 +140,120 @@ TEST_F(Car, ItsWheelsSpinAsItDrives) {
   world.step(FRAME);
   world.step(FRAME);
   EXPECT_GT(engine::angle_between(before, wheel->transform().local_rotation()), 5.0f);
+}
+
+} // namespace
+} // namespace enemies::testing
+
+namespace enemies::testing {
+namespace {
+
+// --- the straight-driving humvee ------------------------------------------------------------------
+
+class StraightHumvee : public ::testing::Test {
+protected:
+  void SetUp() override {
+    reset_vehicle_session();
+    register_vehicle_types();
+    VehicleScene scene;
+    scene.player_at = {0, 20, -150}; // out of the gun mount's own range
+    scene.groups = {{"humvee_spawn_pos", HUMVEE_STARTS}, {"humvee_end_pos", HUMVEE_ENDS}};
+    ASSERT_TRUE(world.load_scene_text("ground", vehicle_scene_json(scene)));
+    world.step(FRAME);
+  }
+  engine::GameObject& spawn(int start, std::optional<int> spawn_id) {
+    engine::GameObject* humvee =
+        world.instantiate(world.load_template("enemy_humvee"), HUMVEE_STARTS[start], engine::Quat::identity());
+    EXPECT_NE(humvee, nullptr);
+    if (spawn_id) humvee->send_message("set_spawn_id", *spawn_id);
+    world.step(FRAME);
+    return *humvee;
+  }
+  static enemy_weapon_controller& gun(engine::GameObject& humvee) {
+    return *humvee.transform().find("gun_mount")->get_component<enemy_weapon_controller>();
+  }
+  size_t bullets() const { return world.find_objects_of_type<enemy_bullet_mover>().size(); }
+
+  engine::World world{12};
+};
+
+TEST_F(StraightHumvee, DrivesStraightToItsEndPointWithItsGunSilentThenParksWheelsStillAndFires) {
+  engine::GameObject& humvee = spawn(0, 1);
+  auto* mover = humvee.get_component<Humvee_Mover>();
+  EXPECT_EQ(mover->speed, 4);
+  EXPECT_EQ(mover->total_health, 2000);
+  ASSERT_EQ(mover->tires.size(), 4u);
+  // The player comes within the mount's own range half-way: still it may not fire while driving.
+  world.find("Player")->transform().set_position({0, 20, 40});
+  while (mover->canProceed && world.time().time < 60) {
+    world.step(FRAME);
+    if (!mover->canProceed) break; // parked in this frame, and free to fire in it
+    ASSERT_EQ(bullets(), 0u) << "fired on the move";
+    for (const auto& tire : mover->tires) ASSERT_TRUE(tire->enabled());
+  }
+  ASSERT_FALSE(mover->canProceed);
+  EXPECT_LT(engine::distance(humvee.transform().position(), HUMVEE_ENDS[1]), mover->distance_check);
+  EXPECT_TRUE(gun(humvee).can_fire);
+  for (const auto& tire : mover->tires) EXPECT_FALSE(tire->enabled());
+  run_for(world, 1);
+  EXPECT_GT(bullets(), 0u);
+}
+
+TEST_F(StraightHumvee, WithoutASpawnIdItHasNowhereToGoAndStays) {
+  engine::GameObject& humvee = spawn(0, std::nullopt);
+  run_for(world, 3);
+  EXPECT_EQ(humvee.transform().position(), HUMVEE_STARTS[0]);
+}
+
+TEST_F(StraightHumvee, SentBackItWaitsFiveSecondsFiringThenDrivesToItsStartWithTheGunSilent) {
+  engine::GameObject& humvee = spawn(0, 0);
+  auto* mover = humvee.get_component<Humvee_Mover>();
+  ASSERT_TRUE(run_until(world, 60, [&] { return !mover->canProceed; }));
+  humvee.send_message("AssignPosition");
+  run_for(world, 4.9f);
+  EXPECT_FALSE(mover->canProceed);
+  EXPECT_TRUE(gun(humvee).can_fire);
+  run_for(world, 0.2f);
+  EXPECT_TRUE(mover->canProceed);
+  EXPECT_FALSE(gun(humvee).can_fire);
+  ASSERT_TRUE(run_until(world, 60, [&] { return !mover->canProceed; }));
+  EXPECT_LT(engine::distance(humvee.transform().position(), HUMVEE_STARTS[0]), mover->distance_check);
+}
+
+TEST_F(StraightHumvee, HasTwoThousandHealthSurvivesAtZeroAndIsCountedOnceWhateverHitsItAfter) {
+  engine::GameObject& humvee = spawn(0, 0);
+  engine::ObjectRef ref = &humvee;
+  humvee.send_message("damage_is", 1500);
+  humvee.send_message("damage_is", 500);
+  world.step(FRAME);
+  ASSERT_NE(ref.get(), nullptr);
+  EXPECT_EQ(humvee.get_component<Humvee_Mover>()->total_health, 0);
+  EXPECT_EQ(session::GameManager::humvee_destroyed, 0);
+  humvee.send_message("damage_is", 1);
+  humvee.send_message("damage_is", 10000);
+  humvee.send_message("explode");
+  EXPECT_EQ(session::GameManager::humvee_destroyed, 1);
+  EXPECT_EQ(Heard::of("voice", "barrel_shot_sound"), 1);
+  world.step(FRAME);
+  EXPECT_EQ(ref.get(), nullptr);
+  EXPECT_NE(world.find("humvee_wreck"), nullptr);
+  EXPECT_NE(world.find("vehicle_explosion"), nullptr);
+}
+
+TEST_F(StraightHumvee, AnAirStrikeDestroysItAndALauncherProjectileRemovesItWithoutAWreck) {
+  engine::GameObject& struck = spawn(0, 0);
+  struck.send_message("damage_is", 10000);
+  world.step(FRAME);
+  EXPECT_EQ(session::GameManager::humvee_destroyed, 1);
+  ASSERT_NE(world.find("humvee_wreck"), nullptr);
+  world.destroy(*world.find("humvee_wreck"));
+  world.step(FRAME);
+  engine::GameObject& hit = spawn(1, 1);
+  hit.send_message("explode");
+  world.step(FRAME);
+  EXPECT_EQ(session::GameManager::humvee_destroyed, 2);
+  EXPECT_EQ(world.find("humvee_wreck"), nullptr);
+  EXPECT_EQ(world.find("enemy_humvee"), nullptr);
 }
 
 } // namespace
