@@ -17,7 +17,11 @@ if not hasattr(numpy, "bool"):
 
 args = sys.argv[sys.argv.index("--") + 1:]
 side = "--side" in args
-args = [a for a in args if a != "--side"]
+# --fp: from where the player's eye is when the model is a weapon in his hands (or, with --eye, the
+# carrier part around him), with the game camera's 60 degree field of view
+first_person = "--fp" in args
+eye = "--eye" in args
+args = [a for a in args if a not in ("--side", "--fp", "--eye")]
 path, prefix, wanted = args[0], args[1], args[2:]
 
 bpy.ops.wm.read_factory_settings(use_empty=True)
@@ -43,7 +47,15 @@ cam.data.lens = 50
 direction = Vector((-1, 0, 0.15)) if side else Vector((-0.55, -1, 0.35))
 cam.location = centre + direction.normalized() * radius * 2.8
 cam.rotation_euler = (centre - cam.location).to_track_quat("-Z", "Y").to_euler()
-if wanted and "still" not in wanted:
+if first_person or eye:
+    scene.render.resolution_x, scene.render.resolution_y = 640, 360
+    cam.data.sensor_fit = "VERTICAL"
+    cam.data.sensor_height = 24
+    cam.data.lens = 12 / math.tan(math.radians(30))
+    cam.location = Vector((0, 0, 0)) if eye else Vector((0.28, 0.6, 0.3))
+    cam.rotation_euler = (math.radians(90), 0, math.radians(180))
+    cam.data.clip_start = 0.01
+elif wanted and "still" not in wanted:
     # keep the camera still over a clip so motion shows
     cam.location.z = max(cam.location.z, 0.9)
 
