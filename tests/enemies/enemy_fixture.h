@@ -16,6 +16,7 @@
 #include "engine/audio/audio.h"
 #include "engine/camera/camera.h"
 #include "engine/engine.h"
+#include "engine/models/models.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
 #include "engine/storage/settings_store.h"
@@ -70,6 +71,7 @@ private:
 
 inline void register_enemy_types() {
   engine::register_render_types();
+  engine::register_model_types();
   engine::register_physics_types();
   engine::register_animation_types();
   engine::register_widget_types();

@@ -17,6 +17,7 @@
 #include "engine/audio/audio.h"
 #include "engine/camera/camera.h"
 #include "engine/engine.h"
+#include "engine/models/models.h"
 #include "engine/navigation/navigation.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
@@ -65,6 +66,7 @@ inline void register_vehicle_types() {
   engine::register_widget_types();
   engine::register_audio_types();
   engine::register_render_types();
+  engine::register_model_types();
   engine::register_navigation_types();
   common::register_types();
   ui::register_types();

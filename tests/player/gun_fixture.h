@@ -19,6 +19,7 @@
 #include "engine/camera/camera.h"
 #include "engine/engine.h"
 #include "engine/input/input.h"
+#include "engine/models/models.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
 #include "engine/storage/settings_store.h"
@@ -192,6 +193,7 @@ inline void register_rig_types() {
   engine::register_widget_types();
   engine::register_audio_types();
   engine::register_render_types();
+  engine::register_model_types();
   common::register_types();
   ui::register_types();
   session::register_types();
