@@ -18,6 +18,7 @@
 #include "engine/render/render.h"
 #include "engine/engine.h"
 #include "engine/input/input.h"
+#include "engine/models/models.h"
 #include "engine/storage/settings_store.h"
 #include "engine/widgets/widgets.h"
 #include "menus/register.h"
@@ -65,6 +66,7 @@ inline void register_hud_types() {
   engine::register_widget_types();
   engine::register_audio_types();
   engine::register_render_types();
+  engine::register_model_types();
   engine::register_animation_types();
   engine::register_physics_types();
   common::register_types();
