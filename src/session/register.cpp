@@ -2,6 +2,7 @@
 
 #include "session/GameManager.h"
 #include "session/enemy_spawner.h"
+#include "session/env_start_meta.h"
 #include "session/game_starter.h"
 #include "session/level_optimizer.h"
 
@@ -10,6 +11,9 @@ namespace session {
 void register_types() {
   engine::types().add<GameManager>();
   engine::types().add<enemy_spawner>();
+  engine::types().add<env_start_meta>();
+  engine::types().add<sky_box_rotation>();
+  engine::types().add<env_component_toner>();
   engine::types().add<game_starter>();
   engine::types().add<level_optimizer>();
 }
