@@ -32,7 +32,9 @@ def village_list():
 
 
 def river_list():
-    return [-1] + [level % 3 for level in range(1, LEVELS + 1)]
+    # The mixed mode reads its list as it stands, so even entry 0 (a match started before any level
+    # was chosen) names a sky.
+    return [0] + [level % 3 for level in range(1, LEVELS + 1)]
 
 
 LOOKS = {

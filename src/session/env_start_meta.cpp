@@ -47,7 +47,7 @@ void env_start_meta::on_start() {
 
   engine::RenderSettings* look = engine::RenderSettings::of(world);
   if (!look) {
-    engine::log_error("env_start_meta: the scene has no RenderSettings to set");
+    engine::log_warning("env_start_meta: the scene has no RenderSettings to set");
     return;
   }
   if (!skyboxes[static_cast<size_t>(a)].empty()) look->sky_material = skyboxes[static_cast<size_t>(a)];
