@@ -3,6 +3,10 @@
 #include <sqlite3.h>
 
 #include <charconv>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -22,8 +26,10 @@ constexpr const char* FILE_NAME = "prefs.sqlite3";
 // Indexed by the variant's alternative, so the kind column and the variant never disagree.
 constexpr const char* KIND_NAMES[] = {"int", "float", "string"};
 constexpr const char* KIND_WORDS[] = {"an int", "a float", "a string"};
-// Another program (a player's SQLite browser) may hold the file briefly; wait rather than fail.
-constexpr int BUSY_WAIT_MS = 2000;
+// Another program (a player's SQLite browser) may hold the file. The main loop never waits for it:
+// a write the file refuses now waits in memory for the retry thread, which may wait this long.
+constexpr int RETRY_WAIT_MS = 250;
+constexpr int RETRY_PAUSE_MS = 200; // between attempts while the file stays held
 
 // Durability. Every write is its own transaction, committed before the setter returns. With
 // journal_mode=WAL a commit appends the change to the write-ahead log, and synchronous=FULL makes
@@ -150,6 +156,13 @@ std::string move_aside(const std::string& path) {
 struct SettingsStore::Db {
   sqlite3* handle = nullptr;
   sqlite3_stmt* save = nullptr;
+  int last_rc = SQLITE_OK; // of the last write that failed
+
+  /// The last write failed because another connection holds the file, not because of the disk.
+  bool held_elsewhere() const {
+    const int primary = last_rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+  }
 
   ~Db() {
     sqlite3_finalize(save);
@@ -158,8 +171,10 @@ struct SettingsStore::Db {
 
   std::string error() const { return handle ? sqlite3_errmsg(handle) : "out of memory"; }
 
-  // Reads the prefs table into `rows`, as far as it can be read.
-  static Opened load_rows(sqlite3* handle, std::vector<Row>& rows, std::string& why) {
+  // Reads the prefs table into `rows`, as far as it can be read; the keys of rows that cannot be
+  // read go to `skipped`.
+  static Opened load_rows(sqlite3* handle, std::vector<Row>& rows, std::set<std::string, std::less<>>& skipped,
+                          std::string& why) {
     sqlite3_stmt* load = nullptr;
     int rc = sqlite3_prepare_v2(handle, LOAD_SQL, -1, &load, nullptr);
     if (rc != SQLITE_OK) {
@@ -175,6 +190,7 @@ struct SettingsStore::Db {
       std::string key = text_column(load, 0);
       std::string kind = text_column(load, 1);
       if (auto value = parse_row(key, kind, load)) rows.push_back({std::move(key), std::move(*value)});
+      else skipped.insert(std::move(key));
     }
     sqlite3_finalize(load);
     if (rc == SQLITE_DONE) return Opened::Ready;
@@ -186,14 +202,14 @@ struct SettingsStore::Db {
   // a store we can trust; Unavailable means it may be fine but cannot be used now (no folder, no
   // permission, locked, disk error), so it must be left alone.
   static Opened connect(const std::string& path, std::unique_ptr<Db>& out, std::vector<Row>& rows,
-                        std::string& why) {
+                        std::set<std::string, std::less<>>& skipped, std::string& why) {
     auto db = std::make_unique<Db>();
     int rc = sqlite3_open_v2(path.c_str(), &db->handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
       why = db->handle ? db->error() : sqlite3_errstr(rc);
       return Opened::Unavailable;
     }
-    sqlite3_busy_timeout(db->handle, BUSY_WAIT_MS);
+    sqlite3_busy_timeout(db->handle, 0);
     auto failed = [&](int code) {
       why = db->error();
       return is_damage(code) ? Opened::Damaged : Opened::Unavailable;
@@ -211,7 +227,7 @@ struct SettingsStore::Db {
       &has_table, nullptr);
     if (rc != SQLITE_OK) return failed(rc);
     if (has_table) {
-      const Opened outcome = load_rows(db->handle, rows, why);
+      const Opened outcome = load_rows(db->handle, rows, skipped, why);
       if (outcome != Opened::Ready) return outcome;
     }
 
@@ -230,6 +246,11 @@ struct SettingsStore::Db {
     if (verdict != "ok") {
       why = verdict;
       return Opened::Damaged;
+    }
+
+    if (has_table && !has_key_index(db->handle)) {
+      rc = migrate(db->handle);
+      if (rc != SQLITE_OK) return failed(rc);
     }
 
     std::string mode;
@@ -253,6 +274,61 @@ struct SettingsStore::Db {
     return Opened::Ready;
   }
 
+  // Whether the prefs table has the unique index on its keys that every write relies on. A table
+  // made by hand in another client may lack it.
+  static bool has_key_index(sqlite3* handle) {
+    bool found = false;
+    sqlite3_exec(
+      handle,
+      "SELECT 1 FROM pragma_index_list('prefs') AS l WHERE l.\"unique\" = 1 AND "
+      "(SELECT group_concat(name) FROM pragma_index_info(l.name)) = 'key'",
+      [](void* into, int, char**, char**) {
+        *static_cast<bool*>(into) = true;
+        return 0;
+      },
+      &found, nullptr);
+    return found;
+  }
+
+  // Rebuilds the prefs table with its key index, every row kept; of rows sharing a key the last
+  // written wins, as it did for the reader.
+  static int migrate(sqlite3* handle) {
+    const int rc = sqlite3_exec(
+      handle,
+      "BEGIN IMMEDIATE;"
+      "CREATE TABLE prefs_migrated (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value);"
+      "INSERT OR REPLACE INTO prefs_migrated (key, kind, value) "
+      "  SELECT key, COALESCE(kind, ''), value FROM prefs WHERE key IS NOT NULL ORDER BY rowid;"
+      "DROP TABLE prefs;"
+      "ALTER TABLE prefs_migrated RENAME TO prefs;"
+      "COMMIT;",
+      nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+      return rc;
+    }
+    log_info("settings store: the prefs table had no index on its keys; rebuilt it with every row");
+    return SQLITE_OK;
+  }
+
+  // Makes a complete store file at `file` holding `rows`, in one file (no journal left beside it),
+  // so that it can be renamed into place in one step.
+  static bool write_fresh_file(const std::string& file, const std::vector<Row>& rows, std::string& why) {
+    Db db;
+    int rc = sqlite3_open_v2(file.c_str(), &db.handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK)
+      rc = sqlite3_exec(db.handle,
+                        "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;"
+                        "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value)",
+                        nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db.handle, SAVE_SQL, -1, &db.save, nullptr);
+    if (rc != SQLITE_OK) {
+      why = db.error();
+      return false;
+    }
+    return db.store_all(rows, why);
+  }
+
   bool store(std::string_view key, const Value& value, std::string& why) {
     // An empty view may carry a null pointer, which SQLite would store as NULL rather than "".
     sqlite3_bind_text(save, 1, key.data() ? key.data() : "", static_cast<int>(key.size()), SQLITE_STATIC);
@@ -266,15 +342,19 @@ struct SettingsStore::Db {
       sqlite3_bind_text(save, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
     }
     const int rc = sqlite3_step(save);
-    if (rc != SQLITE_DONE) why = error();
+    if (rc != SQLITE_DONE) {
+      why = error();
+      last_rc = rc;
+    }
     sqlite3_reset(save);
     sqlite3_clear_bindings(save);
     return rc == SQLITE_DONE;
   }
 
   bool store_all(const std::vector<Row>& rows, std::string& why) {
-    if (sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (int rc = sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr); rc != SQLITE_OK) {
       why = error();
+      last_rc = rc;
       return false;
     }
     for (const Row& row : rows) {
@@ -283,8 +363,9 @@ struct SettingsStore::Db {
         return false;
       }
     }
-    if (sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (int rc = sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr); rc != SQLITE_OK) {
       why = error();
+      last_rc = rc;
       sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
       return false;
     }
@@ -292,8 +373,82 @@ struct SettingsStore::Db {
   }
 };
 
+// Lands, off the main loop, the writes that the file refused while another program held it: with a
+// connection of its own, all waiting values in one transaction, again and again until the file is
+// free. What waits is the latest value of each key, so the file ends as the game left it.
+struct SettingsStore::Retry {
+  explicit Retry(std::string file) : path(std::move(file)), worker([this] { run(); }) {}
+  ~Retry() {
+    {
+      std::lock_guard lock(mutex);
+      stop = true;
+    }
+    wake.notify_all();
+    worker.join();
+  }
+
+  void add(const std::string& key, const Value& value) {
+    {
+      std::lock_guard lock(mutex);
+      waiting.insert_or_assign(key, value);
+    }
+    wake.notify_all();
+  }
+  bool busy() {
+    std::lock_guard lock(mutex);
+    return !waiting.empty();
+  }
+
+  void run() {
+    Db db;
+    std::string why;
+    bool ready = sqlite3_open_v2(path.c_str(), &db.handle, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                 sqlite3_prepare_v2(db.handle, SAVE_SQL, -1, &db.save, nullptr) == SQLITE_OK;
+    if (ready) sqlite3_busy_timeout(db.handle, RETRY_WAIT_MS);
+    std::unique_lock lock(mutex);
+    while (true) {
+      wake.wait(lock, [this] { return stop || !waiting.empty(); });
+      if (waiting.empty()) return;
+      std::vector<Row> rows;
+      for (const auto& [key, value] : waiting) rows.push_back({key, value});
+      lock.unlock();
+      const bool landed = ready && db.store_all(rows, why);
+      lock.lock();
+      if (landed) {
+        // Values written again meanwhile stay for the next round.
+        for (const Row& row : rows)
+          if (auto it = waiting.find(row.key); it != waiting.end() && it->second == row.value) waiting.erase(it);
+        continue;
+      }
+      if (stop || !ready) {
+        log_error("settings store: " + std::to_string(waiting.size()) +
+                  " values could not be written while the file was held elsewhere; they were kept for this run only");
+        return;
+      }
+      wake.wait_for(lock, std::chrono::milliseconds(RETRY_PAUSE_MS), [this] { return stop; });
+    }
+  }
+
+  std::string path;
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::map<std::string, Value, std::less<>> waiting;
+  bool stop = false;
+  std::thread worker; // last: it starts at once and reads the members above
+};
+
 SettingsStore::SettingsStore() = default;
 SettingsStore::~SettingsStore() = default;
+
+bool SettingsStore::hand_to_retry(const Db& db) {
+  if (!db.held_elsewhere()) return false;
+  if (!retry_) {
+    log_warning("settings store: another program holds " + path_ +
+                "; writes wait in memory and are retried in the background");
+    retry_ = std::make_unique<Retry>(path_);
+  }
+  return true;
+}
 
 std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& folder) {
   auto store = std::make_unique<SettingsStore>();
@@ -306,33 +461,54 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& folder) {
   path += FILE_NAME;
 
   std::vector<Row> rows;
+  std::set<std::string, std::less<>> skipped;
   // Whatever could be read is served, whether or not a file stands behind the store.
-  auto serve = [&store](std::vector<Row>& read) {
+  auto serve = [&store, &skipped](std::vector<Row>& read) {
     for (Row& row : read) store->values_.insert_or_assign(std::move(row.key), std::move(row.value));
+    store->unreadable_ = std::move(skipped);
     return std::move(store);
   };
+  // A damaged file is salvaged by building the new store whole beside it and renaming it into
+  // place, so a kill at any moment leaves the damaged file (salvaged again next time) or the new
+  // one with every readable row. A kill between moving the damaged file aside and renaming the new
+  // one in leaves only the new one beside the old name: finish that rename first.
+  const std::string salvage = path + ".salvage";
+  std::error_code ec;
+  if (std::filesystem::exists(salvage, ec)) {
+    if (!std::filesystem::exists(path, ec)) {
+      std::filesystem::rename(salvage, path, ec);
+      if (!ec) log_info("settings store: finished putting the values salvaged from a damaged file in place");
+    } else {
+      std::filesystem::remove(salvage, ec); // half built when the game was stopped
+    }
+  }
   std::string why;
   std::unique_ptr<Db> db;
-  Opened opened = Db::connect(path, db, rows, why);
+  Opened opened = Db::connect(path, db, rows, skipped, why);
   if (opened == Opened::Damaged) {
     db.reset();
+    std::string built_why;
+    std::filesystem::remove(salvage, ec);
+    const bool built = Db::write_fresh_file(salvage, rows, built_why);
+    if (!built) std::filesystem::remove(salvage, ec);
     const std::string aside = move_aside(path);
     if (aside.empty()) {
+      std::filesystem::remove(salvage, ec);
       log_error("settings store: the file " + path + " is damaged (" + why +
                 ") and cannot be moved aside; nothing will be kept after this run");
       return serve(rows);
     }
+    if (built) std::filesystem::rename(salvage, path, ec);
     log_error("settings store: the file was damaged and has been moved aside to " + aside + " (" + why +
               "); starting with a fresh store");
-    std::vector<Row> none;
-    opened = Db::connect(path, db, none, why);
-    if (opened == Opened::Ready && !rows.empty()) {
-      if (db->store_all(rows, why))
-        log_info("settings store: kept " + std::to_string(rows.size()) + " values from the damaged file");
-      else
-        log_error("settings store: could not copy the values kept from the damaged file (" + why +
-                  "); they are served for this run only");
-    }
+    if (!built && !rows.empty())
+      log_error("settings store: could not copy the values kept from the damaged file (" + built_why +
+                "); they are served for this run only");
+    else if (!rows.empty())
+      log_info("settings store: kept " + std::to_string(rows.size()) + " values from the damaged file");
+    std::vector<Row> again;
+    std::set<std::string, std::less<>> none;
+    opened = Db::connect(path, db, again, none, why);
   }
   if (opened != Opened::Ready) {
     log_error("settings store: cannot use " + path + " (" + why + "); nothing will be kept after this run");
@@ -373,7 +549,9 @@ std::string SettingsStore::get_string(std::string_view key, std::string_view fal
   return v ? std::get<std::string>(*v) : std::string(fallback);
 }
 
-bool SettingsStore::has_key(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool SettingsStore::has_key(std::string_view key) const {
+  return values_.find(key) != values_.end() || unreadable_.find(key) != unreadable_.end();
+}
 
 void SettingsStore::set_int(std::string_view key, int value) { write(key, value); }
 
@@ -389,6 +567,8 @@ void SettingsStore::set_float(std::string_view key, float value) {
 void SettingsStore::set_string(std::string_view key, std::string_view value) { write(key, std::string(value)); }
 
 bool SettingsStore::remember(std::string_view key, Value value) {
+  // The player changed a setting whose row could not be read: the new value replaces that row.
+  if (auto skipped = unreadable_.find(key); skipped != unreadable_.end()) unreadable_.erase(skipped);
   auto it = values_.find(key);
   if (it != values_.end()) {
     // Sliders write on every change; an unchanged value need not cost an fsync.
@@ -405,9 +585,17 @@ bool SettingsStore::remember(std::string_view key, Value value) {
 
 void SettingsStore::write(std::string_view key, Value value) {
   if (!remember(key, std::move(value)) || !db_) return;
+  const auto& [stored_key, stored] = *values_.find(key);
+  // Behind writes already waiting, a write waits too, so they land in order.
+  if (retry_ && retry_->busy()) {
+    retry_->add(stored_key, stored);
+    return;
+  }
   std::string why;
-  if (db_->store(key, values_.find(key)->second, why)) {
+  if (db_->store(key, stored, why)) {
     unsaved_.erase(std::string(key));
+  } else if (hand_to_retry(*db_)) {
+    retry_->add(stored_key, stored);
   } else {
     unsaved_.emplace(key);
     log_error("settings store: could not write \"" + std::string(key) + "\" (" + why +
@@ -429,8 +617,13 @@ void SettingsStore::write_batch(const SettingsBatch& batch) {
   }
   if (rows.empty() || !db_) return;
   std::string why;
-  if (db_->store_all(rows, why)) {
+  // Waiting rows all land in one transaction, so a batch that waits still lands whole.
+  if (!(retry_ && retry_->busy()) && db_->store_all(rows, why)) {
     for (const Row& row : rows) unsaved_.erase(row.key);
+    return;
+  }
+  if ((retry_ && retry_->busy()) || hand_to_retry(*db_)) {
+    for (const Row& row : rows) retry_->add(row.key, row.value);
     return;
   }
   std::string keys;

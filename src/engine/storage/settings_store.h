@@ -1,6 +1,7 @@
 #pragma once
 // The settings store: one flat map from string keys to integers, floats or strings that outlives a
-// run of the game. Every write goes to disk before the call returns; reads never touch the disk.
+// run of the game. Every write goes to disk before the call returns (or, while another program holds
+// the file, as soon as it lets go); reads never touch the disk.
 //
 // On disk it is one SQLite file, "prefs.sqlite3" in the data folder, with one table that any SQLite
 // client can read:
@@ -15,7 +16,8 @@
 //   engine::install_settings(engine::SettingsStore::open(data_folder));   // once, at start-up
 //   int coins = engine::settings().get_int("total_coins");
 //
-// Everything runs on the main loop; the store takes no locks.
+// Everything runs on the main loop, which never waits for the file: while another program holds it,
+// writes wait in memory and a thread of the store's own lands them once the file is free.
 
 #include <map>
 #include <memory>
@@ -71,7 +73,9 @@ public:
   std::string get_string(std::string_view key, std::string_view fallback = {}) const;
 
   /// Stores `value` under `key`, replacing whatever the key held. On return the value is on disk
-  /// (it survives the process being killed at once). A value equal to the stored one costs no disk
+  /// (it survives the process being killed at once), unless another program holds the file: then
+  /// it waits in memory and lands as soon as the file is free (logged once), never holding the
+  /// caller up. A value equal to the stored one costs no disk
   /// write. When the disk write fails the value is still served for this run, and the failure is
   /// logged. A float that is not a number is refused (logged); the old value stays.
   void set_int(std::string_view key, int value);
@@ -84,7 +88,8 @@ public:
   /// before anything is written (logged), the rest of the batch goes on.
   void write_batch(const SettingsBatch& batch);
 
-  /// Whether `key` holds a value of any kind.
+  /// Whether `key` holds a value of any kind, a row the store could not read included: such a row
+  /// stays in the file, untouched by code that writes defaults, until the key is written.
   bool has_key(std::string_view key) const;
 
   /// The file behind the store; empty for a store in memory only.
@@ -93,6 +98,7 @@ public:
 private:
   using Value = std::variant<int, float, std::string>;
   struct Db;
+  struct Retry;
 
   void write(std::string_view key, Value value);
   /// Puts `value` in memory; false when it equals what is there and is already on disk.
@@ -101,9 +107,15 @@ private:
 
   std::map<std::string, Value, std::less<>> values_;
   std::set<std::string, std::less<>> unsaved_;        // keys whose last disk write failed
+  std::set<std::string, std::less<>> unreadable_;     // keys of rows in the file that could not be read
   mutable std::set<std::string, std::less<>> warned_; // keys already warned about a kind mismatch
   std::string path_;
   std::unique_ptr<Db> db_;
+  std::unique_ptr<Retry> retry_; // made the first time another program holds the file
+
+  /// True, with the retry thread running, when `db`'s last write failed only because another
+  /// program holds the file.
+  bool hand_to_retry(const Db& db);
 };
 
 /// The store the game reads and writes. Until one is installed it is a process-wide store in

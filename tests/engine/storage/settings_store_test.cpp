@@ -328,7 +328,11 @@ TEST(SettingsStore, SkipsRowsOfAnUnknownKindOrAnUnparsableValue) {
   EXPECT_EQ(store->file_path(), folder.file()) << "bad rows do not make the file damaged";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
-    EXPECT_EQ(store->has_key(c.key), c.kept);
+    // A skipped row is still the key's row in the file: nothing may write a default over it.
+    EXPECT_TRUE(store->has_key(c.key));
+    if (!c.kept) {
+      EXPECT_EQ(store->get_string(c.key, "fallback"), "fallback");
+    }
     EXPECT_EQ(log.count(std::string("skipped the row of \"") + c.key + "\""), c.kept ? 0 : 1);
   }
   EXPECT_TRUE(log.contains("unknown kind \"bool\""));
@@ -480,14 +484,18 @@ TEST(SettingsStore, WritesNothingOfABatchTheDiskRefusesButServesItForThisRun) {
   store->set_int("total_coins", 10);
   store->set_int("levels_unlocked", 3);
   RawFile other(folder.file());
-  other.exec("BEGIN EXCLUSIVE");
+  // Another program's triggers make the file refuse every write: a refusal, not a wait (a file
+  // merely held by another program is retried instead).
+  other.exec("CREATE TRIGGER refuse_insert BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  other.exec("CREATE TRIGGER refuse_update BEFORE UPDATE ON prefs BEGIN SELECT RAISE(ABORT, 'refused'); END");
   LogCapture log;
   engine::SettingsBatch batch;
   batch.set_int("total_coins", 70);
   batch.set_int("levels_unlocked", 4);
   batch.set_float("bad", std::nanf(""));
   store->write_batch(batch);
-  other.exec("COMMIT");
+  other.exec("DROP TRIGGER refuse_insert");
+  other.exec("DROP TRIGGER refuse_update");
   EXPECT_TRUE(log.contains("refused a value that is not a number for \"bad\""));
   EXPECT_TRUE(log.contains("could not write \"total_coins\", \"levels_unlocked\" together"));
   EXPECT_EQ(store->get_int("total_coins"), 70) << "served for this run";
@@ -541,3 +549,138 @@ TEST(SettingsStore, KeepsTheKeysOfABatchTogetherWhenKilled) {
 }
 
 } // namespace batch
+
+namespace engine {
+namespace {
+
+// A damaged store whose first rows stay readable, as bytes, made once.
+const std::string& damaged_store_bytes() {
+  static const std::string bytes = [] {
+    TempFolder folder;
+    {
+      auto store = SettingsStore::open(folder.path());
+      for (int i = 0; i < 400; ++i) store->set_string("key_" + std::to_string(1000 + i), std::string(300, 'x'));
+    }
+    std::string b = read_bytes(folder.file());
+    for (std::size_t i = b.size() - 4096; i < b.size(); ++i) b[i] = static_cast<char>(0xA5);
+    return b;
+  }();
+  return bytes;
+}
+
+TEST(SettingsStoreSalvage, AKillAtAnyMomentOfTheSalvageLosesNoReadableValue) {
+  const std::string& damaged = damaged_store_bytes();
+  // Kills spread over the salvage's whole length, from before it starts to after it ends.
+  for (int trial = 0; trial < 40; ++trial) {
+    TempFolder folder;
+    write_bytes(folder.file(), damaged);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      engine::set_log_quiet(true);
+      SettingsStore::open(folder.path());
+      _exit(0);
+    }
+    usleep(static_cast<useconds_t>(trial * 500));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    LogCapture log;
+    auto store = SettingsStore::open(folder.path());
+    ASSERT_EQ(store->file_path(), folder.file()) << "trial " << trial;
+    EXPECT_EQ(store->get_string("key_1000"), std::string(300, 'x')) << "trial " << trial;
+    EXPECT_FALSE(fs::exists(folder.file() + ".salvage")) << "trial " << trial;
+  }
+}
+
+TEST(SettingsStoreSalvage, ASalvageStoppedBetweenItsTwoRenamesIsFinishedAtTheNextStart) {
+  TempFolder folder;
+  {
+    auto store = SettingsStore::open(folder.path());
+    store->set_int("total_coins", 750);
+  }
+  fs::rename(folder.file(), folder.file() + ".salvage");
+  LogCapture log;
+  auto store = SettingsStore::open(folder.path());
+  EXPECT_EQ(store->get_int("total_coins"), 750);
+  EXPECT_TRUE(log.contains("finished putting the values salvaged"));
+  EXPECT_FALSE(fs::exists(folder.file() + ".salvage"));
+}
+
+TEST(SettingsStoreSchema, APrefsTableWithoutItsKeyIndexIsRebuiltWithEveryRowAndSavesAgain) {
+  TempFolder folder;
+  {
+    RawFile raw(folder.file());
+    raw.exec("CREATE TABLE prefs (key TEXT, kind TEXT, value)");
+    raw.exec("INSERT INTO prefs VALUES ('total_coins', 'int', 10), ('total_coins', 'int', 40), "
+             "('sen_value', 'float', 1.5), ('odd', 'bool', 1)");
+  }
+  LogCapture log;
+  {
+    auto store = SettingsStore::open(folder.path());
+    ASSERT_EQ(store->file_path(), folder.file());
+    EXPECT_TRUE(log.contains("rebuilt it with every row"));
+    EXPECT_EQ(store->get_int("total_coins"), 40) << "the later of two rows wins, as it did";
+    EXPECT_EQ(store->get_float("sen_value"), 1.5f);
+    store->set_int("total_coins", 55);
+  }
+  RawFile raw(folder.file());
+  EXPECT_EQ(raw.rows("SELECT value FROM prefs WHERE key = 'total_coins'"), std::vector<std::string>{"55"});
+  EXPECT_EQ(raw.rows("SELECT kind FROM prefs WHERE key = 'odd'"), std::vector<std::string>{"bool"}) << "kept, unread";
+}
+
+TEST(SettingsStoreSchema, ARowTheStoreCannotReadIsLeftAloneUntilThatSettingIsWritten) {
+  TempFolder folder;
+  {
+    RawFile raw(folder.file());
+    raw.exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value)");
+    raw.exec("INSERT INTO prefs VALUES ('language', 'locale', 'ar-EG')");
+  }
+  {
+    auto store = SettingsStore::open(folder.path());
+    // What first-run code does: a default only where the key is missing.
+    if (!store->has_key("language")) store->set_string("language", "en");
+    store->set_int("total_coins", 1);
+  }
+  {
+    RawFile raw(folder.file());
+    EXPECT_EQ(raw.rows("SELECT kind || '|' || value FROM prefs WHERE key = 'language'"),
+              std::vector<std::string>{"locale|ar-EG"});
+  }
+  auto store = SettingsStore::open(folder.path());
+  store->set_string("language", "fr");
+  RawFile raw(folder.file());
+  EXPECT_EQ(raw.rows("SELECT value FROM prefs WHERE key = 'language'"), std::vector<std::string>{"fr"});
+}
+
+TEST(SettingsStoreLocks, WritesWhileAnotherProgramHoldsTheFileWaitAndLandOnceItIsFree) {
+  TempFolder folder;
+  auto store = SettingsStore::open(folder.path());
+  ASSERT_FALSE(store->file_path().empty());
+  store->set_int("total_coins", 1);
+  LogCapture log;
+  {
+    RawFile other(folder.file());
+    other.exec("BEGIN EXCLUSIVE");
+    for (int i = 2; i <= 20; ++i) store->set_int("total_coins", i);
+    engine::SettingsBatch batch;
+    batch.set_int("levels_unlocked", 4);
+    batch.set_int("total_coins", 21);
+    store->write_batch(batch);
+    EXPECT_EQ(store->get_int("total_coins"), 21) << "served at once";
+    EXPECT_EQ(log.count("writes wait in memory"), 1);
+    other.exec("COMMIT");
+  }
+  // The retry thread lands them soon after the file is free; the bound only stops a broken build.
+  std::vector<std::string> seen;
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    RawFile raw(folder.file());
+    seen = raw.rows("SELECT key || '=' || value FROM prefs ORDER BY key");
+    if (seen == std::vector<std::string>{"levels_unlocked=4", "total_coins=21"}) break;
+    usleep(20000);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"levels_unlocked=4", "total_coins=21"}));
+  EXPECT_FALSE(log.contains("could not write"));
+}
+
+} // namespace
+} // namespace engine
