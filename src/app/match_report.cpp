@@ -38,6 +38,7 @@ MatchReport read_match(const engine::World& world) {
   r.golden_bullets = player::strike_counts::golden_bullets;
   r.rockets_fired = player::strike_counts::rockets_fired;
   r.air_strikes = player::strike_counts::air_strikes;
+  r.head_shots = player::Gun::head_shot_count;
   return r;
 }
 
@@ -65,6 +66,7 @@ std::string to_json(const MatchReport& r) {
   j["golden_bullets"] = r.golden_bullets;
   j["rockets_fired"] = r.rockets_fired;
   j["air_strikes"] = r.air_strikes;
+  j["head_shots"] = r.head_shots;
   j["wall_ms"] = std::round(r.wall_ms * 10) / 10;
   return j.dump();
 }

@@ -22,6 +22,7 @@ struct MatchReport {
   int golden_bullets = 0;
   int rockets_fired = 0;
   int air_strikes = 0;
+  int head_shots = 0;
   double wall_ms = 0;
 };
 

@@ -121,6 +121,7 @@ inline const engine::Name UPDATE_ROCKET{"update_rocket"}; // to "gun": re-read t
 inline const engine::Name PLAY_REQUEST_AIR_STRIKE{"play_request_air_strike"};
 inline const engine::Name CLICK{"Click"}; // interface sounds of the store
 inline const engine::Name BUY{"Buy"};
+inline const engine::Name UPDATE_SOLDIER_KILLED{"update_soldier_killed"}; // a soldier died: refresh the count
 
 // Tutorial and fade.
 inline const engine::Name COMPLETE_TUT{"complete_tut"};
@@ -132,6 +133,7 @@ inline const engine::Name PLAY_KILL_THEM_ALL{"play_kill_them_all"};
 inline const engine::Name PLAY_MISSION_ACCOMPLISHED{"play_mission_accomplished"};
 inline const engine::Name PLAY_GENERIC_MISSION_FAIL{"play_generic_mission_fail"};
 inline const engine::Name PLAY_HEAD_SHOT{"play_head_shot"};
+inline const engine::Name PLAY_YOU_SPOTTED{"play_you_spotted"}; // a soldier died
 inline const engine::Name WOOD_HIT_SOUND{"wood_hit_sound"};
 inline const engine::Name CHANGE_MUSIC{"change_music"};
 inline const engine::Name PLAY_CLICK_SOUND{"play_click_sound"};

@@ -4,6 +4,8 @@
 #include "enemies/enemy_attacking.h"
 #include "enemies/enemy_projectiles.h"
 #include "enemies/enemy_weapon_controller.h"
+#include "enemies/enemy_damage.h"
+#include "enemies/soldier_parts.h"
 #include "engine/engine.h"
 #include "enemies/ground_vehicles.h"
 #include "enemies/heli_controller.h"
@@ -32,6 +34,12 @@ void register_types() {
   engine::types().add<enemy_attacking_1>();
   engine::types().add<enemy_attacking_tower>();
   engine::types().add<enemy_attacking_active_sol>();
+  engine::types().add<enemy_damage>();
+  engine::types().add<health_bar_controller>();
+  engine::types().add<Arrow_disable>();
+  engine::types().add<enemy_properties>();
+  engine::types().add<enemy_damage_manager>();
+  engine::types().add<AutoBlockerTag>();
 }
 
 } // namespace enemies

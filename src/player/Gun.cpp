@@ -45,8 +45,6 @@ using common::messages::DAMAGE_IS;
 using common::messages::PLAY_HEAD_SHOT;
 using common::tags::TUTORIAL;
 using common::tags::FADE;
-using common::tags::HEAD;
-using common::tags::BLOCKER;
 using common::tags::UNTAGGED;
 
 constexpr float HEAD_SHOT_DAMAGE = 100;
@@ -75,11 +73,6 @@ void send_fade_in() {
 }
 
 } // namespace
-
-engine::GameObject* shot_object(const engine::RaycastHit& hit) {
-  if (engine::Rigidbody* body = hit.rigidbody.get()) return &body->game_object();
-  return hit.object.get();
-}
 
 // --- set-up and activation -------------------------------------------------------------------------
 
@@ -242,12 +235,9 @@ void Gun::update_aim_colour() {
   engine::RaycastHit hit;
   if (!aim(hit)) return;
   engine::GameObject* mark = crosshair.get();
-  engine::GameObject* object = shot_object(hit);
-  if (!mark || !object) return;
-  auto* image = mark->get_component<engine::Image>();
+  auto* image = mark ? mark->get_component<engine::Image>() : nullptr;
   if (!image) return;
-  const bool on_enemy = root_of(*object).compare_tag(common::tags::ENEMY_SOLDIER) || object->compare_tag(common::tags::ENEMY);
-  image->color = on_enemy ? AIM_ON_ENEMY : AIM_ELSEWHERE;
+  image->color = classify_shot(hit).on_enemy() ? AIM_ON_ENEMY : AIM_ELSEWHERE;
 }
 
 void Gun::update() {
@@ -465,8 +455,8 @@ void Gun::Shoot() {
   }
 
   engine::RaycastHit hit;
-  engine::GameObject* object = aim(hit) ? shot_object(hit) : nullptr;
-  if (object) {
+  ShotTarget shot = aim(hit) ? classify_shot(hit) : ShotTarget{};
+  if (shot.kind != ShotKind::Nothing) {
     if (engine::settings().get_int(keys::TUT) == 4)
       if (engine::GameObject* tut = tutorial_object()) tut->send_message(COMPLETE_TUT);
     if (!flag_alarmed) {
@@ -474,41 +464,33 @@ void Gun::Shoot() {
       alarm_enemies();
     }
     float damage = 0;
-    // The head is told by its own collider; the rest of a soldier by the body it rides on.
-    engine::GameObject* part = hit.object.get();
-    if (part && part->compare_tag(HEAD)) {
+    if (shot.kind == ShotKind::Head) {
       if (engine::GameObject* blip = head_shot_obj.get()) {
-        part->set_tag(UNTAGGED); // one head shot per head
+        shot.part->set_tag(UNTAGGED); // one head shot per head
         head_shot_count += 1;
         blip->set_active(true);
         if (engine::GameObject* voices = sound_player.get()) voices->send_message(PLAY_HEAD_SHOT);
       } else {
         engine::log_warning("head shot blip is missing");
       }
-      object = &root_of(*part);
       cons_bullet_miss = 0;
       damage = HEAD_SHOT_DAMAGE;
     }
 
-    const bool soldier = object->compare_tag(common::tags::ENEMY_SOLDIER);
-    if (object->compare_tag(BLOCKER)) {
-      cons_bullet_miss += 1;
-      fire_bullet(*object, damage, hit.point);
-    } else if (soldier && bullet_manager::instance().should_golden_bullet() && is_rocket_launcher) {
-      root_of(*object).send_message(DAMAGE_IS, LAUNCHER_GOLDEN_DAMAGE);
-      fire_bullet(*object, damage, hit.point);
-    } else if (soldier && bullet_manager::instance().should_golden_bullet() && golden_bullet_obj) {
-      golden_bullet(*object, hit.point);
-    } else if (soldier || object->compare_tag(common::tags::ENEMY)) {
-      if (soldier && bullet_manager::instance().should_golden_bullet())
-        engine::log_warning("golden bullet template is missing; the last soldier takes an ordinary shot");
+    const bool last_soldier = shot.on_soldier() && bullet_manager::instance().should_golden_bullet();
+    if (last_soldier && is_rocket_launcher) {
+      shot.object->send_message(DAMAGE_IS, LAUNCHER_GOLDEN_DAMAGE, engine::Receiver::Required);
+      fire_bullet(shot, damage, hit.point);
+    } else if (last_soldier && golden_bullet_obj) {
+      golden_bullet(*shot.object.get(), hit.point);
+    } else if (shot.on_enemy()) {
+      if (last_soldier) engine::log_warning("golden bullet template is missing; the last soldier takes an ordinary shot");
       damage += gun_damage;
-      object = &root_of(*object);
       cons_bullet_miss = 0;
-      fire_bullet(*object, damage, hit.point);
+      fire_bullet(shot, damage, hit.point);
     } else {
       cons_bullet_miss += 1;
-      fire_bullet(*object, damage, hit.point);
+      fire_bullet(shot, damage, hit.point);
     }
 
     if (cons_bullet_miss == MISSES_PUNISHED) {
@@ -565,7 +547,7 @@ void Gun::golden_bullet(engine::GameObject& target, engine::Vec3 point) {
   cons_bullet_miss = 0;
 }
 
-void Gun::fire_bullet(engine::GameObject& target, float damage, engine::Vec3 point) {
+void Gun::fire_bullet(const ShotTarget& shot, float damage, engine::Vec3 point) {
   if (!player_bullet) {
     engine::log_warning("weapon " + game_object().name() + " has no player_bullet: the shot delivers nothing");
     return;
@@ -576,7 +558,7 @@ void Gun::fire_bullet(engine::GameObject& target, float damage, engine::Vec3 poi
   engine::GameObject* bullet = world.instantiate(player_bullet, at, engine::Quat::identity());
   auto* mover = bullet ? bullet->get_component<player_bullet_mover>() : nullptr;
   if (!mover) return;
-  mover->target_object = &target;
+  mover->carry(shot);
   mover->damage_is = damage;
   mover->sound_player = sound_player;
   if (point == engine::Vec3::zero()) {

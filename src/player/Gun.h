@@ -20,6 +20,7 @@
 #include "engine/camera/camera.h"
 #include "engine/engine.h"
 #include "engine/physics/physics.h"
+#include "player/shot_target.h"
 
 namespace player {
 
@@ -142,17 +143,13 @@ private:
   void eject_shell();
   void update_field_of_view();
   void golden_bullet(engine::GameObject& target, engine::Vec3 point);
-  void fire_bullet(engine::GameObject& target, float damage, engine::Vec3 point);
+  void fire_bullet(const ShotTarget& shot, float damage, engine::Vec3 point);
   void zoom_panel_shown(bool shown);
   std::vector<std::string> missing_clips_;
 };
 
 /// The sight's layer mask: every layer but the player's own.
 constexpr uint32_t gun_ray_mask() { return ~(1u << Gun::IGNORED_LAYER); }
-
-/// What a ray hit counts as: a soldier's parts ride on its body, so a hit on any of them is a hit
-/// on the object carrying the body; a collider on its own is itself.
-engine::GameObject* shot_object(const engine::RaycastHit& hit);
 
 /// The field of view of a zoomed sight: 40 with the radial zoom at 0, narrowing by `threshold`
 /// degrees over the control's range (`slider` 0..100).

@@ -14,7 +14,6 @@ namespace player {
 
 namespace {
 
-constexpr std::string_view ENEMY_DAMAGE = "enemy_damage";
 // Keys that skip the kill camera: fire (space) is the one under the player's thumb.
 constexpr const char* SKIP_KEYS[] = {"space", "return"};
 
@@ -109,8 +108,9 @@ void golden_effect_controller::hit_target(engine::GameObject& target) {
   const bool body = target.compare_tag(common::tags::BODY);
   if (body || target.compare_tag(common::tags::ENEMY_SOLDIER)) {
     bullet_damage_value = bullet_manager::instance().bullet_damage_capacity;
-    engine::GameObject* receiver = body ? parent_with_component_named(target, ENEMY_DAMAGE) : &target;
-    if (receiver) receiver->send_message(common::messages::DAMAGE_IS, GOLDEN_DAMAGE);
+    // A soldier's parts hand their damage to the soldier's root, as every shot's does.
+    engine::GameObject& receiver = body ? root_of(target) : target;
+    receiver.send_message(common::messages::DAMAGE_IS, GOLDEN_DAMAGE, engine::Receiver::Required);
   }
   // The gun froze the soldier; its death plays at full speed.
   if (auto* animator = root_of(target).get_component_in_children<engine::Animator>(true)) animator->speed = 1;

@@ -1,7 +1,6 @@
 #include "player/player_bullet_mover.h"
 
 #include "common/names.h"
-#include "common/type_lookup.h"
 
 namespace player {
 
@@ -12,26 +11,12 @@ using common::messages::EXPLODE_BARREL_ROCKET;
 using common::messages::ROCKET_HIT;
 using common::messages::WOOD_HIT_SOUND;
 using common::tags::ROCKET_DAMAGE_CONTROLLER;
-constexpr std::string_view ENEMY_DAMAGE = "enemy_damage";
-constexpr std::string_view HELI_CONTROLLER = "heli_controller";
 } // namespace
 
-engine::GameObject& root_of(engine::GameObject& object) {
-  engine::GameObject* o = &object;
-  while (o->parent()) o = o->parent();
-  return *o;
-}
-
-bool has_component_named(const engine::GameObject& object, std::string_view type_name) {
-  return common::component_named(object, type_name) != nullptr;
-}
-
-engine::GameObject* parent_with_component_named(const engine::GameObject& object, std::string_view type_name) {
-  const engine::TypeInfo* type = common::find_type(type_name);
-  if (!type) return nullptr;
-  for (engine::GameObject* o = object.parent(); o; o = o->parent())
-    if (o->get_component(*type)) return o;
-  return nullptr;
+void player_bullet_mover::carry(const ShotTarget& shot) {
+  target_object = shot.object;
+  hit_kind = shot.kind;
+  helicopter_part = shot.helicopter_part;
 }
 
 void player_bullet_mover::on_start() {
@@ -68,58 +53,70 @@ void player_bullet_mover::impact(engine::GameObject& hit) {
   else impact_of_bullet(hit);
 }
 
-void player_bullet_mover::deal(engine::GameObject* to, float damage) {
+void player_bullet_mover::deal(engine::GameObject& to, float damage) {
   damage_is = damage;
-  if (to) to->send_message(DAMAGE_IS, damage);
+  to.send_message(DAMAGE_IS, damage, engine::Receiver::Required);
 }
 
 void player_bullet_mover::impact_of_bullet(engine::GameObject& hit) {
-  if (hit.compare_tag(common::tags::BODY)) {
-    deal(parent_with_component_named(hit, ENEMY_DAMAGE), damage_is);
-  } else if (hit.compare_tag(common::tags::ENEMY) || hit.compare_tag(common::tags::ENEMY_SOLDIER)) {
-    deal(&hit, damage_is);
-  } else if (hit.compare_tag(common::tags::BLOCKER) || hit.compare_tag(common::tags::SAND)) {
+  switch (hit_kind) {
+  case ShotKind::Head:
+  case ShotKind::Soldier:
+  case ShotKind::Enemy: deal(hit, damage_is); break;
+  case ShotKind::Blocker:
+  case ShotKind::Sand:
     wood_hit_sound();
     sand_effect();
-  } else if (hit.compare_tag(common::tags::EXPLOSION_BARREL)) {
+    break;
+  case ShotKind::Barrel:
     hit.send_message(EXPLODE_BARREL);
     wood_hit_sound();
-  } else if (hit.compare_tag(common::tags::WOOD)) {
+    break;
+  case ShotKind::Wood:
     wood_hit_sound();
-    if (has_component_named(hit, HELI_CONTROLLER)) deal(&hit, BULLET_HELI_DAMAGE);
-  } else if (hit.compare_tag(common::tags::METAL)) {
-    if (has_component_named(hit, HELI_CONTROLLER)) deal(&hit, BULLET_HELI_DAMAGE);
+    if (helicopter_part) deal(hit, BULLET_HELI_DAMAGE);
+    break;
+  case ShotKind::Metal:
+    if (helicopter_part) deal(hit, BULLET_HELI_DAMAGE);
+    break;
+  case ShotKind::Nothing:
+  case ShotKind::Scenery: break;
   }
 }
 
 void player_bullet_mover::impact_of_rocket(engine::GameObject& hit) {
-  // Scenery that a rocket shatters goes first, then the soldier's parts, then enemies.
-  engine::GameObject& root = root_of(hit);
-  if (hit.compare_tag(common::tags::BLOCKER)) {
+  switch (hit_kind) {
+  case ShotKind::Blocker:
     explode();
     report_rocket_hit();
-  } else if (hit.compare_tag(common::tags::EXPLOSION_BARREL)) {
+    break;
+  case ShotKind::Barrel:
     explode();
     report_rocket_hit();
     hit.send_message(EXPLODE_BARREL_ROCKET);
-  } else if (hit.compare_tag(common::tags::BODY)) {
+    break;
+  case ShotKind::Head:
+  case ShotKind::Soldier:
+  case ShotKind::Enemy:
     explode();
-    deal(parent_with_component_named(hit, ENEMY_DAMAGE), ROCKET_BODY_DAMAGE);
-  } else if (hit.compare_tag(common::tags::ENEMY) || hit.compare_tag(common::tags::ENEMY_SOLDIER) ||
-             root.compare_tag(common::tags::ENEMY_SOLDIER)) {
-    explode();
-    deal(&root, ROCKET_ENEMY_DAMAGE);
-  } else if (hit.compare_tag(common::tags::SAND)) {
-    explode();
-    report_rocket_hit();
-    if (has_component_named(hit, HELI_CONTROLLER)) deal(&hit, ROCKET_SAND_HELI_DAMAGE);
-  } else if (hit.compare_tag(common::tags::WOOD)) {
+    deal(hit, ROCKET_ENEMY_DAMAGE);
+    break;
+  case ShotKind::Sand:
     explode();
     report_rocket_hit();
-    if (has_component_named(hit, HELI_CONTROLLER)) deal(&hit, ROCKET_ENEMY_DAMAGE);
-  } else if (hit.compare_tag(common::tags::METAL)) {
+    if (helicopter_part) deal(hit, ROCKET_SAND_HELI_DAMAGE);
+    break;
+  case ShotKind::Wood:
     explode();
-    if (has_component_named(hit, HELI_CONTROLLER)) deal(&hit, ROCKET_ENEMY_DAMAGE);
+    report_rocket_hit();
+    if (helicopter_part) deal(hit, ROCKET_ENEMY_DAMAGE);
+    break;
+  case ShotKind::Metal:
+    explode();
+    if (helicopter_part) deal(hit, ROCKET_ENEMY_DAMAGE);
+    break;
+  case ShotKind::Nothing:
+  case ShotKind::Scenery: break;
   }
 }
 

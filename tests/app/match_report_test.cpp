@@ -48,7 +48,7 @@ TEST_F(MatchRun, TheReportSaysHowTheMatchEnded) {
   EXPECT_EQ(r.result, "lost");
   auto j = nlohmann::json::parse(to_json(r));
   for (const char* key : {"level", "result", "frames", "game_seconds", "soldiers_killed", "wall_ms", "golden_bullets",
-                          "rockets_fired", "air_strikes"})
+                          "rockets_fired", "air_strikes", "head_shots"})
     EXPECT_TRUE(j.contains(key)) << key;
   EXPECT_EQ(j["result"], "lost");
   EXPECT_EQ(j["frames"], r.frames);

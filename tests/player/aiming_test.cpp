@@ -209,7 +209,7 @@ TEST_F(AimingTest, ABulletOrRocketDeliversWhatTheTargetsTagCallsFor) {
         world.instantiate(world.load_template(c.rocket ? "test_rocket" : "test_bullet"), {0, 0, 0}, engine::Quat::identity());
     auto* mover = bullet->get_component<player_bullet_mover>();
     mover->target = {0, 0, 30};
-    mover->target_object = &target;
+    mover->carry(classify_shot(target, target));
     mover->damage_is = 42;
     rig.run(10);
     EXPECT_EQ(Told::values("target", "damage_is"), c.damage);
@@ -231,7 +231,7 @@ TEST_F(AimingTest, ABulletWhoseTargetIsGoneDeliversNothing) {
   engine::GameObject* bullet = world.instantiate(world.load_template("test_bullet"), {0, 0, 0}, engine::Quat::identity());
   auto* mover = bullet->get_component<player_bullet_mover>();
   mover->target = {0, 0, 30};
-  mover->target_object = &target;
+  mover->carry(classify_shot(target, target));
   mover->damage_is = 40;
   world.destroy(target);
   rig.run(10);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "common/register.h"
+#include "enemies/register.h"
 #include "engine/animation/animation.h"
 #include "engine/audio/audio.h"
 #include "engine/camera/camera.h"
@@ -200,6 +201,7 @@ inline void register_rig_types() {
   player::register_types();
   engine::types().add<Told>();
   engine::types().add<heli_controller>();
+  enemies::register_types(); // the match scene's soldiers; after the stand-in, which keeps its name
 }
 
 /// A fresh session: nothing stored, level 1, no shared gun state left from an earlier test.

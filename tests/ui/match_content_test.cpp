@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "enemies/register.h"
 #include "engine/log.h"
 #include "engine/navigation/navigation.h"
 #include "hud_fixture.h"
@@ -59,6 +60,7 @@ protected:
   void SetUp() override {
     register_hud_types();
     engine::register_navigation_types();
+    enemies::register_types(); // the match scene's soldiers
     reset_session(2);
   }
   void TearDown() override { reset_session(); }

@@ -1,0 +1,207 @@
+// The soldier as the content makes it: the real "enemy_soldier" template's parts classified as the
+// shot resolves them, the player's bullet handing its damage over by a message that must be
+// received, and the real match scene where scripted input aims at a soldier, fires and kills it.
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "app/match_report.h"
+#include "enemies/enemy_damage.h"
+#include "engine/camera/camera.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics.h"
+#include "engine/widgets/widgets.h"
+#include "player/player_bullet_mover.h"
+#include "player/shot_target.h"
+#include "soldier_fixture.h"
+
+namespace enemies::testing {
+namespace {
+
+using player::ShotKind;
+
+class SoldierContent : public ::testing::Test {
+protected:
+  void SetUp() override { register_soldier_types(); }
+};
+
+engine::GameObject& real_soldier(engine::World& world, engine::Vec3 at) {
+  return *world.instantiate(world.load_template("enemy_soldier"), at, engine::Quat::identity());
+}
+
+/// Flies a player bullet carrying `damage` at `part` of a soldier, as the gun would fire it.
+void shoot_part(SoldierField& field, engine::GameObject& part, float damage) {
+  engine::World& world = field.world();
+  engine::GameObject& bullet = world.create_object("bullet");
+  auto* mover = bullet.add_component<player::player_bullet_mover>();
+  engine::Rigidbody* body = part.get_component_in_parent<engine::Rigidbody>();
+  mover->carry(player::classify_shot(part, body ? body->game_object() : part));
+  mover->target = part.transform().position();
+  mover->damage_is = damage;
+  field.run(3);
+}
+
+TEST_F(SoldierContent, TheTemplatesHeadAndBodyAreClassifiedAsTheShotResolvesThem) {
+  reset_soldier_session(1);
+  SoldierField field;
+  engine::World& world = field.world();
+  engine::PhysicsWorld physics(world);
+  engine::GameObject& soldier = real_soldier(world, {0, 0, 20});
+  field.run(1);
+  ASSERT_NE(soldier.get_component<enemy_damage>(), nullptr);
+  EXPECT_TRUE(soldier.compare_tag("enemy_soldier"));
+
+  engine::RaycastHit hit;
+  ASSERT_TRUE(engine::raycast({0, 1.65f, 0}, {0, 0, 1}, 100, ~0u, hit));
+  player::ShotTarget head = player::classify_shot(hit);
+  EXPECT_EQ(head.kind, ShotKind::Head);
+  EXPECT_EQ(head.object.get(), &soldier);
+  EXPECT_EQ(head.part->name(), "head");
+
+  for (float height : {1.15f, 0.5f}) {
+    SCOPED_TRACE(height);
+    ASSERT_TRUE(engine::raycast({0.1f, height, 0}, {0, 0, 1}, 100, ~0u, hit));
+    player::ShotTarget body = player::classify_shot(hit);
+    EXPECT_EQ(body.kind, ShotKind::Soldier);
+    EXPECT_EQ(body.object.get(), &soldier);
+  }
+
+  soldier.send_message("damage_is", 20);
+  ASSERT_TRUE(engine::raycast({0, 1.65f, 0}, {0, 0, 1}, 100, ~0u, hit));
+  EXPECT_EQ(player::classify_shot(hit).kind, ShotKind::Scenery); // a body is no target
+}
+
+TEST_F(SoldierContent, ABulletHandsItsDamageToTheSoldierByPartAndLevel) {
+  // Level 12: 240 health; the level's gun does 40 to the body and 100 more to the head.
+  reset_soldier_session(12);
+  SoldierField field;
+  engine::World& world = field.world();
+  engine::GameObject& soldier = real_soldier(world, {0, 0, 20});
+  field.run(1);
+  auto* health = soldier.get_component<enemy_damage>();
+  ASSERT_EQ(health->health_value, 240);
+  shoot_part(field, *world.find("enemy_soldier/left_leg"), 40);
+  EXPECT_EQ(health->health_value, 200);
+  shoot_part(field, *world.find("enemy_soldier/head"), 140);
+  EXPECT_EQ(health->health_value, 60);
+  EXPECT_FALSE(health->is_dead);
+  shoot_part(field, *world.find("enemy_soldier/torso"), 60);
+  EXPECT_TRUE(health->is_dead);
+  EXPECT_EQ(session::GameManager::soldier_killed, 1);
+  EXPECT_EQ(Heard::count("ingamegui:update_soldier_killed"), 1);
+  // The health bar shows what is left out of 100.
+  EXPECT_EQ(world.find("enemy_soldier/health_bar/fill")->transform().local_scale().x, 0);
+}
+
+TEST_F(SoldierContent, ABulletWhoseSoldierTakesNoDamageSaysSo) {
+  reset_soldier_session(1);
+  engine::LogCapture log;
+  SoldierField field;
+  engine::World& world = field.world();
+  engine::GameObject& fake = world.create_object("dummy");
+  fake.set_tag("enemy_soldier");
+  fake.transform().set_position({0, 1, 20});
+  shoot_part(field, fake, 40);
+  EXPECT_TRUE(log.contains("damage_is"));
+  EXPECT_TRUE(log.contains("dummy"));
+}
+
+// --- the real match ----------------------------------------------------------------------------------
+
+/// Plays the real match scene with scripted input that aims the view at the nearest living
+/// soldier, the way a finger would drag it, and holds fire once the sight is on it.
+class ScriptedAim {
+public:
+  explicit ScriptedAim(int level) {
+    reset_soldier_session(level);
+    world_.add_system(ui_);
+  }
+  engine::World& world() { return world_; }
+
+  bool start() {
+    if (!world_.load_scene("assult_scene")) return false;
+    world_.step(FRAME);
+    world_.step(FRAME);
+    return app::press_start(world_);
+  }
+
+  /// One frame: drags toward `target` (a world point), and holds fire while the sight's ray meets
+  /// a soldier.
+  void step_toward(engine::Vec3 target) {
+    engine::Camera* camera = engine::Camera::main(world_);
+    const engine::Vec2 centre = engine::screen_size() * 0.5f;
+    const int frame = script_.now();
+    auto& events = script_.at(frame);
+    if (!finger_down_) {
+      events.touch_down(FINGER, centre);
+      finger_ = centre;
+      finger_down_ = true;
+    } else if (camera) {
+      const engine::Vec3 p = camera->world_to_screen_point(target);
+      engine::Vec2 error{p.x - centre.x, p.y - centre.y};
+      if (p.z < 0) error = {centre.x, 0}; // behind: turn
+      const float length = std::sqrt(error.x * error.x + error.y * error.y);
+      const float step = std::min(length * 0.15f, 6.0f);
+      if (length > 0.5f) finger_ = finger_ + engine::Vec2{error.x / length * step, error.y / length * step};
+      events.touch_move(FINGER, finger_);
+      if (sight_on_soldier(*camera, centre)) events.key_down("space");
+      else events.key_up("space");
+    }
+    world_.step(FRAME);
+  }
+
+private:
+  static bool sight_on_soldier(const engine::Camera& camera, engine::Vec2 centre) {
+    const engine::Ray ray = camera.screen_point_to_ray(centre);
+    engine::RaycastHit hit;
+    return engine::raycast(ray.origin, ray.direction, 1500, player::gun_ray_mask(), hit) &&
+           player::classify_shot(hit).on_soldier();
+  }
+  static constexpr int FINGER = 3;
+  engine::World world_{21};
+  engine::PhysicsWorld physics_{world_};
+  engine::UiSystem ui_;
+  engine::Input input_;
+  engine::ScriptedInput script_;
+  engine::InputSystem system_{world_, script_, input_};
+  bool finger_down_ = false;
+  engine::Vec2 finger_;
+};
+
+engine::GameObject* nearest_soldier(engine::World& world) {
+  engine::Camera* camera = engine::Camera::main(world);
+  engine::GameObject* best = nullptr;
+  float best_distance = 1e9f;
+  for (engine::GameObject* s : world.find_all_with_tag("enemy_soldier")) {
+    const float d = (s->transform().position() - camera->transform().position()).length();
+    if (d < best_distance) {
+      best_distance = d;
+      best = s;
+    }
+  }
+  return best;
+}
+
+TEST_F(SoldierContent, ScriptedInputAimsAtASoldierOfTheRealMatchFiresAndKillsItAndTheReportCountsIt) {
+  ScriptedAim match(1);
+  ASSERT_TRUE(match.start());
+  engine::World& world = match.world();
+  const size_t soldiers = world.count_with_tag("enemy_soldier");
+  ASSERT_GT(soldiers, 0u);
+  engine::ObjectRef target = nearest_soldier(world);
+  for (int frame = 0; frame < 60 * 40 && session::GameManager::soldier_killed == 0; ++frame) {
+    if (!target || !target->compare_tag("enemy_soldier")) target = nearest_soldier(world);
+    if (!target) break;
+    match.step_toward(target->transform().transform_point({0, 1.15f, 0}));
+  }
+  EXPECT_GE(session::GameManager::soldier_killed, 1);
+  EXPECT_LT(world.count_with_tag("enemy_soldier"), soldiers);
+  EXPECT_GE(world.count_with_tag("dead_soldier"), 1u);
+  const app::MatchReport report = app::read_match(world);
+  EXPECT_EQ(report.soldiers_killed, session::GameManager::soldier_killed);
+  EXPECT_GE(report.shots_fired, 1);
+}
+
+} // namespace
+} // namespace enemies::testing
