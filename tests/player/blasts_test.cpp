@@ -13,6 +13,7 @@
 #include "engine/audio/audio.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/models/models.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
 #include "engine/storage/settings_store.h"
@@ -82,6 +83,7 @@ protected:
   void SetUp() override {
     engine::register_physics_types();
     engine::register_render_types();
+    engine::register_model_types();
     engine::register_audio_types();
     common::register_types();
     ui::register_types();
