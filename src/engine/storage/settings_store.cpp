@@ -612,7 +612,7 @@ void SettingsStore::write_batch(const SettingsBatch& batch) {
     }
     if (!remember(key, value)) continue;
     // A key written twice in the batch keeps its last value, as two single writes would.
-    std::erase_if(rows, [&key](const Row& r) { return r.key == key; });
+    std::erase_if(rows, [&name = key](const Row& r) { return r.key == name; });
     rows.push_back({key, value});
   }
   if (rows.empty() || !db_) return;
