@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -264,7 +265,7 @@ TEST_F(Navigation, ASavedMeshLoadsIntoAnotherWorldWithTheSamePaths) {
   ground();
   obstacle(WALL_AT, WALL_SIZE);
   ASSERT_TRUE(nav.build());
-  std::string path = (std::filesystem::temp_directory_path() / "navanim_saved_mesh.nav").string();
+  std::string path = (std::filesystem::temp_directory_path() / ("navanim_saved_mesh_" + std::to_string(::getpid()) + ".nav")).string();
   ASSERT_TRUE(nav.save(path));
   std::vector<Vec3> built;
   ASSERT_TRUE(nav.find_path({0, 0, -6}, {0, 0, 6}, built));
@@ -282,7 +283,7 @@ TEST_F(Navigation, ASavedMeshLoadsIntoAnotherWorldWithTheSamePaths) {
 TEST_F(Navigation, AFileThatIsNotASavedMeshIsRefusedAndTheOldMeshStays) {
   ground();
   ASSERT_TRUE(nav.build());
-  std::string path = (std::filesystem::temp_directory_path() / "navanim_not_a_mesh.nav").string();
+  std::string path = (std::filesystem::temp_directory_path() / ("navanim_not_a_mesh_" + std::to_string(::getpid()) + ".nav")).string();
   std::ofstream(path) << "GSNAV001 but then nothing that fits";
   LogCapture log;
   EXPECT_FALSE(nav.load(path));

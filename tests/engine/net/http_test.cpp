@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <thread>
 
 #include <stb/stb_image_write.h>
@@ -44,6 +45,11 @@ std::vector<std::uint8_t> solid(int width, int height, std::uint8_t r, std::uint
 }
 
 constexpr std::size_t CAP = 4096;
+
+// A name in the temporary folder of this process alone: several test runs may share the machine.
+std::string unique_temp(const std::string& name) {
+  return testing::TempDir() + "gunsight_http_" + std::to_string(::getpid()) + "_" + name;
+}
 
 // A megabyte whose every line differs, so a lost, doubled or reordered piece shows.
 const std::string& large_text() {
@@ -273,7 +279,7 @@ TEST_F(Http, UrlsOutsideHttpHttpsAndFileAreRefusedWithoutTouchingTheNetwork) {
 }
 
 TEST_F(Http, ALocalFileIsFetchedThroughTheSameGetPath) {
-  const std::string path = testing::TempDir() + "gunsight_http_local.json";
+  const std::string path = unique_temp("local.json");
   {
     std::ofstream out(path);
     out << "{\"interstitialMediation\":1}";
@@ -291,7 +297,7 @@ TEST_F(Http, ALocalFileIsFetchedThroughTheSameGetPath) {
 }
 
 TEST_F(Http, FileUrlsReadNothingOutsideTheGamesFolders) {
-  const std::string dir = testing::TempDir() + "gunsight_http_root/";
+  const std::string dir = unique_temp("root/");
   std::filesystem::create_directories(dir);
   std::filesystem::remove(dir + "escape");
   std::filesystem::create_symlink("/etc/hostname", dir + "escape");
@@ -307,7 +313,7 @@ TEST_F(Http, FileUrlsReadNothingOutsideTheGamesFolders) {
 }
 
 TEST_F(Http, APipeInsideTheFoldersIsRefusedAndNeverHoldsAnUpdate) {
-  const std::string dir = testing::TempDir() + "gunsight_http_fifo/";
+  const std::string dir = unique_temp("fifo/");
   std::filesystem::create_directories(dir);
   const std::string fifo = dir + "ads.json";
   std::filesystem::remove(fifo);
@@ -324,7 +330,7 @@ TEST(HttpLocal, ALocalFileFarLargerThanOneUpdatesShareArrivesWhole) {
   engine::HttpLimits limits;
   limits.max_bytes_per_update = 16 * 1024;
   engine::HttpClient client{limits};
-  const std::string path = testing::TempDir() + "gunsight_http_large.txt";
+  const std::string path = unique_temp("large.txt");
   std::ofstream(path, std::ios::binary) << large_text();
   client.allow_local_files_under(testing::TempDir());
   auto request = client.get_text("file://" + path);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -114,7 +115,7 @@ TEST_F(Rendering, AFrameShowsTheSkyAboveTheGroundBelowAndATextInItsRectangle) {
 
 TEST_F(Rendering, ScreenshotsAreWrittenAsPngFilesOfTheFrame) {
   frame();
-  std::string path = ::testing::TempDir() + "render_test_shot.png";
+  std::string path = ::testing::TempDir() + "render_test_shot_" + std::to_string(::getpid()) + ".png";
   ASSERT_TRUE(renderer.save_screenshot(path));
   EXPECT_GT(std::filesystem::file_size(path), 1000u);
   LogCapture log;
@@ -301,7 +302,7 @@ TEST(DemoEnvironment, LoadsWithoutComplaintAndDrawsItsSoldiersInAFewDrawCalls) {
   EXPECT_GT(s.instances, 14 * 8); // every soldier part at least
   EXPECT_GT(s.particles, 20);
   EXPECT_LT(s.draw_calls, 60);
-  renderer.save_screenshot(::testing::TempDir() + "demo_environment.png");
+  renderer.save_screenshot(::testing::TempDir() + "demo_environment_" + std::to_string(::getpid()) + ".png");
 }
 
 } // namespace
