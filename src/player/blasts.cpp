@@ -19,8 +19,9 @@ void rocket_damage_controller::rocket_hit(engine::GameObject* rocket) {
   if (!rocket) return;
   engine::World& world = game_object().world();
   transform().set_position(rocket->transform().position());
-  if (engine::GameObject* copy = world.instantiate(explosion, transform().position(), engine::Quat::identity()))
-    world.destroy(*copy, EXPLOSION_SECONDS);
+  if (explosion)
+    if (engine::GameObject* copy = world.instantiate(explosion, transform().position(), engine::Quat::identity()))
+      world.destroy(*copy, EXPLOSION_SECONDS);
   start_routine(strike());
 }
 
@@ -52,7 +53,7 @@ void on_barrel_explode::on_start() { transform().set_parent(nullptr); }
 
 void on_barrel_explode::explode_barrel() {
   if (blown_) return;
-  game_object().world().instantiate(barrel_explosion, transform().position(), engine::Quat::identity());
+  if (barrel_explosion) game_object().world().instantiate(barrel_explosion, transform().position(), engine::Quat::identity());
   health -= HIT_DAMAGE;
   if (!is_building || health <= 0) blow_up();
 }
@@ -106,7 +107,7 @@ void eexxplode::on_collision_enter(const engine::Collision& collision) {
   engine::GameObject* other = collision.other.get();
   if (!other || !(other->compare_tag(common::tags::BLOCKER) || other->compare_tag(common::tags::GROUND))) return;
   engine::World& world = game_object().world();
-  world.instantiate(explosion, transform().position(), transform().rotation());
+  if (explosion) world.instantiate(explosion, transform().position(), transform().rotation());
   world.destroy(game_object());
 }
 

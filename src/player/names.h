@@ -61,6 +61,13 @@ inline const engine::Name PLAY_HIT_SOUND{"play_hit_sound"};
 inline const engine::Name SET_REPEATING{"set_repeating"};
 inline const engine::Name SET_BULLET_DAMAGE_CAPACITY{"set_bullet_damage_capacity"};
 
+// The missile launcher family.
+inline const engine::Name UNLOCK{"Unlock"};
+inline const engine::Name INCREASE_ROCKETS{"increase_rockets"};
+inline const engine::Name LAUNCH_WEAPON{"LaunchWeapon"};
+inline const engine::Name FINISH_DELAY{"finish_delay"};
+inline const engine::Name APPLY_DAMAGE{"ApplyDamage"};
+
 // The air strike's jet.
 inline const engine::Name START_RUN{"start_run"}; // its own delayed call: the run begins
 } // namespace messages

@@ -1,10 +1,12 @@
 #include "player/register.h"
 
+#include "player/Damage.h"
 #include "player/FPSController.h"
 #include "player/FPSInputController.h"
 #include "player/Gun.h"
 #include "player/GunHanddle.h"
 #include "player/MouseLook.h"
+#include "player/WeaponBase.h"
 #include "player/air_strike_movement.h"
 #include "player/animation_acc_time.h"
 #include "player/bird_movement.h"
@@ -66,6 +68,17 @@ void register_types() {
   engine::types().add<eexxplode>();
   engine::types().add<ScatterParts>();
   engine::types().add<air_strike_movement>();
+  engine::types().add<WeaponBase>(); // before the types built on it
+  engine::types().add<WeaponLauncher>();
+  engine::types().add<WeaponController>();
+  engine::types().add<MoverMissile>();
+  engine::types().add<MoverBullet>();
+  engine::types().add<AILook>();
+  engine::types().add<DamageBase>();
+  engine::types().add<Damage>();
+  engine::types().add<DamageManager>();
+  engine::types().add<Explosion>();
+  engine::types().add<ExplosionObject>();
 }
 
 } // namespace player

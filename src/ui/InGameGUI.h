@@ -52,6 +52,7 @@ public:
   int total_level_rockets = 0;
   bool can_fire = false;
   bool red_cross_hair = false;
+  bool should_show_crosshair = false; // the missile launcher's current weapon aims with the crosshair
 
   /// Which network the next automatic interstitial asks for; alternates, "admob" first.
   static inline bool switch_ad = false;
