@@ -63,7 +63,8 @@ float aim_cosine(engine::Vec3 forward, engine::Vec3 from, engine::Vec3 to) {
 void WeaponLauncher::on_start() {
   if (!Owner) Owner = &root_of(game_object());
   audio = game_object().get_component<engine::AudioSource>();
-  if (!audio) audio = game_object().add_component<engine::AudioSource>();
+  // A world without the audio service (a test of something else) goes without.
+  if (!audio && engine::is_registered<engine::AudioSource>()) audio = game_object().add_component<engine::AudioSource>();
   if (is_rocket_launcher) {
     gui_script = find_display();
     // Without a display there is no allowance to draw on: the launcher stays silent.

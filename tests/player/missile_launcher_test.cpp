@@ -15,6 +15,7 @@
 #include "engine/engine.h"
 #include "engine/input/input.h"
 #include "engine/log.h"
+#include "engine/models/models.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
 #include "engine/storage/settings_store.h"
@@ -62,6 +63,7 @@ protected:
   void SetUp() override {
     engine::register_physics_types();
     engine::register_render_types();
+    engine::register_model_types();
     engine::register_audio_types();
     engine::register_camera_types();
     engine::register_widget_types();
