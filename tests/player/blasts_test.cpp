@@ -10,6 +10,7 @@
 
 #include "common/names.h"
 #include "common/register.h"
+#include "enemies/register.h"
 #include "engine/audio/audio.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -89,6 +90,7 @@ protected:
     ui::register_types();
     session::register_types();
     player::register_types();
+    enemies::register_types();
     engine::types().add<Heard>();
     engine::install_settings(std::make_unique<engine::SettingsStore>());
     Heard::notes().clear();

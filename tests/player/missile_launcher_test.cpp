@@ -9,6 +9,7 @@
 
 #include "common/names.h"
 #include "common/register.h"
+#include "enemies/register.h"
 #include "engine/animation/animation.h"
 #include "engine/audio/audio.h"
 #include "engine/camera/camera.h"
@@ -72,6 +73,7 @@ protected:
     ui::register_types();
     session::register_types();
     player::register_types();
+    enemies::register_types();
     engine::types().add<Exploding>();
     engine::types().add<ExplodingSoldier>();
     engine::install_settings(std::make_unique<engine::SettingsStore>());
