@@ -36,6 +36,9 @@ void Humvee_Mover::on_start() {
   total_health = FULL_HEALTH;
   find_groups();
   if (engine::GameObject* mount = weapon.get()) gun_ = mount->get_component<enemy_weapon_controller>();
+  // A humvee built on a model has its wheels spun by its model's node spinners.
+  if (tires.empty())
+    for (spin_node* wheel : game_object().get_components<spin_node>()) tires.push_back(wheel->spinner);
 }
 
 void Humvee_Mover::allow_fire(bool allowed) {

@@ -10,6 +10,7 @@
 #include "enemies/ground_vehicles.h"
 #include "enemies/heli_controller.h"
 #include "enemies/heli_mov.h"
+#include "enemies/vehicle_parts.h"
 
 namespace enemies {
 
@@ -27,6 +28,7 @@ void register_types() {
   engine::types().add<BoatHealth>();
   engine::types().add<enemy_boat_attacking>();
   engine::types().add<Parachute>();
+  engine::types().add<spin_node>();
   engine::types().add<enemy_bullet_mover>();
   engine::types().add<enemy_rocket_mover>();
   engine::types().add<enemy_rocket_blast>();

@@ -4,6 +4,7 @@
 
 #include "common/level_data.h"
 #include "common/names.h"
+#include "engine/models/models.h"
 
 namespace enemies {
 
@@ -49,6 +50,29 @@ void leave_wreck(const engine::TemplateRef& wreck, engine::Vec3 at, engine::Quat
 void tell_sound_player(engine::Name message) {
   if (engine::GameObject* sound = engine::World::current()->find_with_tag(common::tags::INTERACTIVE_SOUND))
     sound->send_message(message);
+}
+
+void spin_node::on_create() {
+  auto* model = game_object().get_component_in_parent<engine::Model>();
+  engine::GameObject* part = model ? model->node(node) : nullptr;
+  if (!part) {
+    engine::log_warning("spin_node on " + game_object().name() + ": no model node \"" + node + "\"");
+    return;
+  }
+  // A copy of a built vehicle already has its spinner: the copy re-pointed it.
+  if (spinner) return;
+  auto* r = part->add_component<player::rotate>();
+  r->rotate_along = rotate_along;
+  r->speed = speed;
+  spinner = r;
+}
+
+void spin_node::describe(engine::TypeBuilder<spin_node>& t) {
+  t.name("spin_node");
+  t.field<&spin_node::node>("node", "model node to spin");
+  t.field<&spin_node::rotate_along>("rotate_along", "as rotate: y, z (per frame), x, -x, -z (per second)");
+  t.field<&spin_node::speed>("speed", "degrees");
+  t.field<&spin_node::spinner>("spinner", "made on creation; leave empty");
 }
 
 } // namespace enemies

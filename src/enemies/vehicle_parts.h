@@ -2,9 +2,11 @@
 // Small pieces every enemy vehicle shares: easing that feels the same at any frame rate, the
 // waypoint groups of the level data, and what a destroyed vehicle leaves behind.
 
+#include <string>
 #include <vector>
 
 #include "engine/engine.h"
+#include "player/rotate.h"
 
 namespace enemies {
 
@@ -29,5 +31,23 @@ void leave_wreck(const engine::TemplateRef& wreck, engine::Vec3 at, engine::Quat
 
 /// Sends `message` to the voice-line and effects player (tagged "interactive_sound") when there is one.
 void tell_sound_player(engine::Name message);
+
+} // namespace enemies
+
+namespace enemies {
+
+/// Spins one node of the vehicle's model (a rotor, a wheel): on creation it gives that node a
+/// `rotate` with its axis and speed. The node objects are made when the model is, so a template
+/// cannot name them; this names them instead. Put it after the Model on the same object.
+class spin_node : public engine::Component {
+public:
+  std::string node;               // node name in the model file
+  std::string rotate_along = "y"; // as `rotate`
+  float speed = 10;               // as `rotate`
+  engine::Ref<player::rotate> spinner; // made on creation
+
+  void on_create() override;
+  static void describe(engine::TypeBuilder<spin_node>& t);
+};
 
 } // namespace enemies

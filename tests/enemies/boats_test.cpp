@@ -129,7 +129,7 @@ TEST_F(Boat, ItsTurretFiresAtRandomIntervalsOfOneToFiveSecondsAndEveryFifthShotA
 TEST_F(Boat, ItsTurretTurnsToThePlayer) {
   engine::GameObject& boat = launch_and_arrive();
   run_for(world, 2);
-  engine::Transform& turret = boat.transform().find("turret")->transform();
+  engine::Transform& turret = boat.get_component<enemy_boat_attacking>()->Tank_Turret.get()->transform();
   const engine::Vec3 to = (world.find("Player")->transform().position() - turret.position()).normalized();
   EXPECT_GT(engine::dot(to, turret.forward()), 0.99f);
 }

@@ -6,6 +6,7 @@
 #include "enemies/enemy_projectiles.h"
 #include "enemies/enemy_weapon_controller.h"
 #include "enemies/ground_vehicles.h"
+#include "engine/models/models.h"
 #include "vehicle_fixture.h"
 
 namespace enemies::testing {
@@ -33,7 +34,7 @@ protected:
         world.instantiate(world.load_template("enemy_humvee_nav"), HUMVEE_STARTS[start], engine::Quat::identity());
     EXPECT_NE(humvee, nullptr);
     humvee->send_message("set_spawn_id", spawn_id);
-    humvee->transform().find("gun_mount")->add_component<Heard>();
+    humvee->get_component<humvee_controller>()->weapon.get()->add_component<Heard>();
     world.step(FRAME);
     return *humvee;
   }
@@ -52,16 +53,16 @@ TEST_F(NavHumvee, DrivesToTheEndPointOfItsSpawnIdStopsShortOfItAndOpensFire) {
     const float speed = humvee.get_component<engine::NavAgent>()->speed;
     EXPECT_GE(speed, 7.0f);
     EXPECT_LE(speed, 9.0f);
-    EXPECT_EQ(Heard::of("gun_mount", "start_firing"), 0);
+    EXPECT_EQ(Heard::of("gun", "start_firing"), 0);
     ASSERT_TRUE(run_until(world, 40, [&] { return !c->is_moving; })) << id;
     const float left = engine::distance(humvee.transform().position(), HUMVEE_ENDS[id]);
     EXPECT_LE(left, c->stopping_distance) << id;
     EXPECT_GT(left, c->stopping_distance - 1.0f) << id; // it stopped as soon as it came that close
-    EXPECT_EQ(Heard::of("gun_mount", "start_firing"), 1) << id;
+    EXPECT_EQ(Heard::of("gun", "start_firing"), 1) << id;
     const engine::Vec3 parked = humvee.transform().position();
     run_for(world, 2);
     EXPECT_LT(engine::distance(humvee.transform().position(), parked), 0.5f);
-    EXPECT_EQ(Heard::of("gun_mount", "start_firing"), 1);
+    EXPECT_EQ(Heard::of("gun", "start_firing"), 1);
     world.destroy(humvee);
     world.step(FRAME);
   }
@@ -133,7 +134,7 @@ TEST_F(Car, DrivesItsRouteToTheEndAndBackReachingEachEndTwice) {
 }
 
 TEST_F(Car, ItsWheelsSpinAsItDrives) {
-  engine::GameObject* wheel = world.find("car/wheel_fl");
+  engine::GameObject* wheel = world.find("car")->get_component<engine::Model>()->node("wheel.FL");
   ASSERT_NE(wheel, nullptr);
   world.step(FRAME);
   const engine::Quat before = wheel->transform().local_rotation();
@@ -170,7 +171,7 @@ protected:
     return *humvee;
   }
   static enemy_weapon_controller& gun(engine::GameObject& humvee) {
-    return *humvee.transform().find("gun_mount")->get_component<enemy_weapon_controller>();
+    return *humvee.get_component<Humvee_Mover>()->weapon.get()->get_component<enemy_weapon_controller>();
   }
   size_t bullets() const { return world.find_objects_of_type<enemy_bullet_mover>().size(); }
 

@@ -6,6 +6,7 @@
 #include "enemies/heli_controller.h"
 #include "enemies/heli_mov.h"
 #include "engine/log.h"
+#include "engine/models/models.h"
 #include "player/bird_movement.h"
 #include "session/game_starter.h"
 #include "vehicle_fixture.h"
@@ -36,7 +37,7 @@ protected:
     engine::GameObject* heli = world.instantiate(world.load_template("enemy_heli"), at, engine::Quat::identity());
     EXPECT_NE(heli, nullptr);
     heli->send_message("my_spawn_id", spawn_id);
-    heli->transform().find("gun_mount")->add_component<Heard>();
+    heli->get_component<heli_controller>()->weapon.get()->add_component<Heard>();
     world.step(FRAME); // its first frame
     return *heli;
   }
@@ -72,13 +73,13 @@ TEST_F(Helicopter, TellsItsGunMountToFireOnceItHoversFacingThePlayerAndNeverBefo
   heli_controller& c = controller(heli);
   while (c.flying && world.time().time < 30) {
     world.step(FRAME);
-    ASSERT_EQ(Heard::of("gun_mount", "start_firing"), 0) << "told to fire in flight";
+    ASSERT_EQ(Heard::of("gun", "start_firing"), 0) << "told to fire in flight";
   }
   ASSERT_FALSE(c.flying);
-  ASSERT_TRUE(run_until(world, 5, [] { return Heard::of("gun_mount", "start_firing") > 0; }));
+  ASSERT_TRUE(run_until(world, 5, [] { return Heard::of("gun", "start_firing") > 0; }));
   EXPECT_GT(facing_cosine(heli, *world.find("Player")), std::cos(heli_controller::FACING_ANGLE * engine::DEG_TO_RAD));
   run_for(world, 3);
-  EXPECT_EQ(Heard::of("gun_mount", "start_firing"), 1);
+  EXPECT_EQ(Heard::of("gun", "start_firing"), 1);
 }
 
 TEST_F(Helicopter, ASpawnIdBeyondTheHoverGroupDrawsOneOfItsPoints) {
@@ -178,8 +179,10 @@ TEST_F(Helicopter, TheTemplateIsAnEnemyWithMetalCollidersAndSpinningRotors) {
       EXPECT_TRUE(part->compare_tag("metal")) << part->name();
     }
   EXPECT_GE(colliders, 3);
-  engine::GameObject* rotor = heli.transform().find("main_rotor");
-  engine::GameObject* tail_rotor = heli.transform().find("tail_rotor");
+  auto* model = heli.get_component<engine::Model>();
+  ASSERT_NE(model, nullptr);
+  engine::GameObject* rotor = model->node("main_rotor");
+  engine::GameObject* tail_rotor = model->node("tail_rotor");
   ASSERT_NE(rotor, nullptr);
   ASSERT_NE(tail_rotor, nullptr);
   const engine::Quat before = rotor->transform().local_rotation();

@@ -68,6 +68,7 @@ inline void register_vehicle_types() {
   engine::register_render_types();
   engine::register_model_types();
   engine::register_navigation_types();
+  engine::register_model_types();
   common::register_types();
   ui::register_types();
   session::register_types();
