@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/bot_aim.h"
 #include "app/match_report.h"
 #include "app/replay.h"
 #include "common/register.h"
@@ -96,7 +97,8 @@ private:
 class MatchDriver {
 public:
   /// `script` is null when a person plays: then the driver leaves the match alone.
-  MatchDriver(const Options& options, engine::ScriptedInput* script) : options_(options), script_(script) {}
+  MatchDriver(const Options& options, engine::ScriptedInput* script)
+      : options_(options), script_(script), aim_(script ? *script : spare_script_) {}
 
   /// Returns whether it pressed start just now.
   bool after_frame(engine::World& world) {
@@ -106,14 +108,17 @@ public:
       pressed_ = pressed_now = press_start(world);
       if (pressed_ && options_.bot) script_->press_key("z", script_->now(), 1);
     }
-    if (pressed_ && options_.bot && script_->finished())
-      player::write_aiming_plan(*script_, {.start_frame = script_->now() + 5});
+    // The bot aims at a soldier it can see; with none in sight it sweeps the view once, blind.
+    if (pressed_ && options_.bot && script_->finished() && !aim_.step(world))
+      player::write_aiming_plan(*script_, {.start_frame = script_->now() + 5, .sweeps = 1});
     return pressed_now;
   }
 
 private:
   const Options& options_;
   engine::ScriptedInput* script_;
+  engine::ScriptedInput spare_script_; // what the aim would write to when a person plays
+  BotAim aim_;
   bool pressed_ = false;
 };
 

@@ -2,13 +2,11 @@
 // shot resolves them, the player's bullet handing its damage over by a message that must be
 // received, and the real match scene where scripted input aims at a soldier, fires and kills it.
 
-#include <cmath>
-
 #include <gtest/gtest.h>
 
+#include "app/bot_aim.h"
 #include "app/match_report.h"
 #include "enemies/enemy_damage.h"
-#include "engine/camera/camera.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/widgets/widgets.h"
@@ -109,11 +107,11 @@ TEST_F(SoldierContent, ABulletWhoseSoldierTakesNoDamageSaysSo) {
 
 // --- the real match ----------------------------------------------------------------------------------
 
-/// Plays the real match scene with scripted input that aims the view at the nearest living
-/// soldier, the way a finger would drag it, and holds fire once the sight is on it.
-class ScriptedAim {
+/// The real match scene with scripted input: the automatic player's aim drags the view toward a
+/// soldier in sight and holds fire while the sight is on it.
+class ScriptedMatch {
 public:
-  explicit ScriptedAim(int level) {
+  explicit ScriptedMatch(int level) {
     reset_soldier_session(level);
     world_.add_system(ui_);
   }
@@ -125,82 +123,40 @@ public:
     world_.step(FRAME);
     return app::press_start(world_);
   }
-
-  /// One frame: drags toward `target` (a world point), and holds fire while the sight's ray meets
-  /// a soldier.
-  void step_toward(engine::Vec3 target) {
-    engine::Camera* camera = engine::Camera::main(world_);
-    const engine::Vec2 centre = engine::screen_size() * 0.5f;
-    const int frame = script_.now();
-    auto& events = script_.at(frame);
-    if (!finger_down_) {
-      events.touch_down(FINGER, centre);
-      finger_ = centre;
-      finger_down_ = true;
-    } else if (camera) {
-      const engine::Vec3 p = camera->world_to_screen_point(target);
-      engine::Vec2 error{p.x - centre.x, p.y - centre.y};
-      if (p.z < 0) error = {centre.x, 0}; // behind: turn
-      const float length = std::sqrt(error.x * error.x + error.y * error.y);
-      const float step = std::min(length * 0.15f, 6.0f);
-      if (length > 0.5f) finger_ = finger_ + engine::Vec2{error.x / length * step, error.y / length * step};
-      events.touch_move(FINGER, finger_);
-      if (sight_on_soldier(*camera, centre)) events.key_down("space");
-      else events.key_up("space");
-    }
+  /// One frame of aiming; false while no soldier is in sight.
+  bool aim_and_step() {
+    const bool aiming = aim_.step(world_);
     world_.step(FRAME);
+    return aiming;
   }
 
 private:
-  static bool sight_on_soldier(const engine::Camera& camera, engine::Vec2 centre) {
-    const engine::Ray ray = camera.screen_point_to_ray(centre);
-    engine::RaycastHit hit;
-    return engine::raycast(ray.origin, ray.direction, 1500, player::gun_ray_mask(), hit) &&
-           player::classify_shot(hit).on_soldier();
-  }
-  static constexpr int FINGER = 3;
   engine::World world_{21};
   engine::PhysicsWorld physics_{world_};
   engine::UiSystem ui_;
   engine::Input input_;
   engine::ScriptedInput script_;
   engine::InputSystem system_{world_, script_, input_};
-  bool finger_down_ = false;
-  engine::Vec2 finger_;
+  app::BotAim aim_{script_};
 };
 
-engine::GameObject* nearest_soldier(engine::World& world) {
-  engine::Camera* camera = engine::Camera::main(world);
-  engine::GameObject* best = nullptr;
-  float best_distance = 1e9f;
-  for (engine::GameObject* s : world.find_all_with_tag("enemy_soldier")) {
-    const float d = (s->transform().position() - camera->transform().position()).length();
-    if (d < best_distance) {
-      best_distance = d;
-      best = s;
-    }
-  }
-  return best;
-}
-
 TEST_F(SoldierContent, ScriptedInputAimsAtASoldierOfTheRealMatchFiresAndKillsItAndTheReportCountsIt) {
-  ScriptedAim match(1);
+  ScriptedMatch match(1);
   ASSERT_TRUE(match.start());
   engine::World& world = match.world();
   const size_t soldiers = world.count_with_tag("enemy_soldier");
   ASSERT_GT(soldiers, 0u);
-  engine::ObjectRef target = nearest_soldier(world);
-  for (int frame = 0; frame < 60 * 40 && session::GameManager::soldier_killed == 0; ++frame) {
-    if (!target || !target->compare_tag("enemy_soldier")) target = nearest_soldier(world);
-    if (!target) break;
-    match.step_toward(target->transform().transform_point({0, 1.15f, 0}));
-  }
+  ASSERT_NE(app::soldier_in_sight(world), nullptr);
+  int aimed = 0;
+  for (int frame = 0; frame < 60 * 20 && session::GameManager::soldier_killed == 0; ++frame) aimed += match.aim_and_step();
+  EXPECT_GT(aimed, 0);
   EXPECT_GE(session::GameManager::soldier_killed, 1);
   EXPECT_LT(world.count_with_tag("enemy_soldier"), soldiers);
   EXPECT_GE(world.count_with_tag("dead_soldier"), 1u);
   const app::MatchReport report = app::read_match(world);
   EXPECT_EQ(report.soldiers_killed, session::GameManager::soldier_killed);
   EXPECT_GE(report.shots_fired, 1);
+  EXPECT_GT(player::Gun::shots_fired_total, 0);
 }
 
 } // namespace
