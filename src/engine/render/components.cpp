@@ -131,6 +131,26 @@ void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
   t.field<&MeshRenderer::joints>("joints", "skinned: bone objects in the skin's order");
 }
 
+FarTerrain::~FarTerrain() { delist(this); }
+void FarTerrain::on_enable() { enlist(this); }
+void FarTerrain::on_disable() { delist(this); }
+
+void FarTerrain::describe(TypeBuilder<FarTerrain>& t) {
+  t.name("FarTerrain");
+  t.field<&FarTerrain::flat_size>("flat_size", "x by z metres of the playable ground");
+  t.field<&FarTerrain::size>("size", "metres, the whole square");
+  t.field<&FarTerrain::hill_height>("hill_height", "metres");
+  t.field<&FarTerrain::hill_start>("hill_start", "metres beyond the ground");
+  t.field<&FarTerrain::hill_distance>("hill_distance", "metres to full height");
+  t.field<&FarTerrain::dune_height>("dune_height", "metres");
+  t.field<&FarTerrain::river_width>("river_width", "metres, 0 for none");
+  t.field<&FarTerrain::river_depth>("river_depth", "metres below the ground");
+  t.field<&FarTerrain::color>("color", "multiplies the texture");
+  t.field<&FarTerrain::texture>("texture", "picture name under content/pictures");
+  t.field<&FarTerrain::texture_tiling>("texture_tiling", "repeats per metre");
+  t.field<&FarTerrain::seed>("seed");
+}
+
 Light::~Light() { delist(this); }
 void Light::on_enable() { enlist(this); }
 void Light::on_disable() { delist(this); }
@@ -285,6 +305,7 @@ void register_render_types() {
   register_camera_types();
   types().add<MeshRenderer>();
   types().add<Light>();
+  types().add<FarTerrain>();
   types().add<RenderSettings>();
   types().add<ParticleEmitter>();
 }

@@ -161,4 +161,104 @@ MeshData make_terrain(const Picture& map, Vec3 size, float tiling) {
   return finish(std::move(m));
 }
 
+// --- far terrain ---------------------------------------------------------------------------------
+
+namespace {
+
+float lattice(int x, int z, int seed) {
+  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(z) * 668265263u +
+               static_cast<uint32_t>(seed) * 2246822519u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return static_cast<float>((h ^ (h >> 16)) & 0xffffu) / 65535.0f;
+}
+
+float value_noise(float x, float z, int seed) {
+  float fx = std::floor(x), fz = std::floor(z);
+  int ix = static_cast<int>(fx), iz = static_cast<int>(fz);
+  float tx = x - fx, tz = z - fz;
+  tx = tx * tx * (3 - 2 * tx);
+  tz = tz * tz * (3 - 2 * tz);
+  float a = lattice(ix, iz, seed), b = lattice(ix + 1, iz, seed);
+  float c = lattice(ix, iz + 1, seed), d = lattice(ix + 1, iz + 1, seed);
+  return lerp(lerp(a, b, tx), lerp(c, d, tx), tz);
+}
+
+// 0..1, several octaves: ridges and valleys without a repeat.
+float rolling(float x, float z, int seed) {
+  float sum = 0, amplitude = 0.5f, norm = 0;
+  for (int i = 0; i < 4; ++i) {
+    sum += amplitude * value_noise(x, z, seed + i * 17);
+    norm += amplitude;
+    float nx = x * 1.6f + z * 1.2f, nz = -x * 1.2f + z * 1.6f;
+    x = nx + 3.7f, z = nz + 1.9f;
+    amplitude *= 0.5f;
+  }
+  return sum / norm;
+}
+
+float smooth(float edge0, float edge1, float v) {
+  float t = clamp01((v - edge0) / (edge1 - edge0));
+  return t * t * (3 - 2 * t);
+}
+
+// Axis positions: every `near` metres across the rectangle, then spaced ever wider out to the edge.
+std::vector<float> far_axis(float half_flat, float half_size) {
+  std::vector<float> out;
+  const int inner = std::max(2, static_cast<int>(std::ceil(2 * half_flat / 10)));
+  for (int i = 0; i <= inner; ++i) out.push_back(-half_flat + 2 * half_flat * static_cast<float>(i) / static_cast<float>(inner));
+  std::vector<float> outer;
+  float step = 6, at = half_flat;
+  while (at < half_size) {
+    at = std::min(half_size, at + step);
+    outer.push_back(at);
+    step *= 1.09f;
+  }
+  for (float v : outer) out.push_back(v);
+  for (float v : outer) out.insert(out.begin(), -v);
+  return out;
+}
+
+} // namespace
+
+float far_terrain_height(const FarTerrainShape& s, float x, float z) {
+  float dx = std::max(std::fabs(x) - s.flat.x * 0.5f, 0.0f), dz = std::max(std::fabs(z) - s.flat.y * 0.5f, 0.0f);
+  float d = std::sqrt(dx * dx + dz * dz);
+  float dunes = s.dune_height * smooth(0, 40, d) * (rolling(x / 55, z / 55, s.seed + 5) - 0.35f);
+  float hills = s.hill_height * smooth(s.hill_start, s.hill_start + s.hill_distance, d) *
+                (0.2f + 0.8f * rolling(x / 420, z / 420, s.seed));
+  float h = dunes + hills;
+  if (s.river_width > 0) {
+    // The river runs along Z, its banks rising over a dozen metres from the water.
+    float from_bank = std::fabs(x) - s.river_width * 0.5f;
+    float banks = smooth(-2, 12, from_bank);
+    h = lerp(-s.river_depth, std::max(h, 0.6f * smooth(0, 30, d)), banks);
+  }
+  return h;
+}
+
+MeshData make_far_terrain(const FarTerrainShape& s) {
+  const float half_size = std::max(s.size * 0.5f, std::max(s.flat.x, s.flat.y) * 0.5f + 10);
+  std::vector<float> xs = far_axis(s.flat.x * 0.5f, half_size), zs = far_axis(s.flat.y * 0.5f, half_size);
+  MeshData m;
+  const size_t nx = xs.size();
+  for (float z : zs)
+    for (float x : xs) {
+      const float e = 0.5f;
+      float hl = far_terrain_height(s, x - e, z), hr = far_terrain_height(s, x + e, z);
+      float hd = far_terrain_height(s, x, z - e), hu = far_terrain_height(s, x, z + e);
+      Vec3 normal = Vec3{(hl - hr) / (2 * e), 1, (hd - hu) / (2 * e)}.normalized();
+      Vec3 p{x, far_terrain_height(s, x, z), z};
+      m.vertices.push_back({p, normal, {(x + s.flat.x * 0.5f) * s.tiling, (z + s.flat.y * 0.5f) * s.tiling}});
+    }
+  for (size_t iz = 0; iz + 1 < zs.size(); ++iz)
+    for (size_t ix = 0; ix + 1 < nx; ++ix) {
+      float cx = (xs[ix] + xs[ix + 1]) * 0.5f, cz = (zs[iz] + zs[iz + 1]) * 0.5f;
+      if (std::fabs(cx) < s.flat.x * 0.5f && std::fabs(cz) < s.flat.y * 0.5f) continue;
+      auto a = static_cast<uint32_t>(iz * nx + ix);
+      uint32_t b = a + 1, c = a + static_cast<uint32_t>(nx), d = c + 1;
+      m.indices.insert(m.indices.end(), {a, c, d, a, d, b});
+    }
+  return finish(std::move(m));
+}
+
 } // namespace engine::render_detail

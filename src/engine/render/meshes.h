@@ -33,4 +33,20 @@ MeshData make_plane(float width, float depth, float tiling);
 /// picture is empty), centred on the origin at height 0 for black.
 MeshData make_terrain(const Picture& height_map, Vec3 size, float tiling);
 
+/// Land around a flat playable rectangle out to the horizon (see FarTerrain in render.h).
+struct FarTerrainShape {
+  Vec2 flat{300, 300};
+  float size = 4000;
+  float hill_height = 120, hill_start = 80, hill_distance = 600, dune_height = 2;
+  float river_width = 0, river_depth = 3;
+  float tiling = 1;
+  int seed = 1;
+};
+/// Heights at a point of the far land, metres; 0 on the rectangle's edge.
+float far_terrain_height(const FarTerrainShape& shape, float x, float z);
+/// A grid, fine near the rectangle and coarser towards the horizon, with no triangles inside the
+/// rectangle (the playable ground is there). Texture coordinates line up with those of a box's top
+/// face of the rectangle's size centred on the same point.
+MeshData make_far_terrain(const FarTerrainShape& shape);
+
 } // namespace engine::render_detail

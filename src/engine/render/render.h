@@ -5,6 +5,8 @@
 //   "MeshRenderer"    a primitive mesh (box, sphere, capsule, cylinder, plane, terrain) with its
 //                     own colour and texture, or a shared material by name; or a mesh of a model
 //                     file (engine/models/models.h makes these), skinned by bone objects; shadow flags
+//   "FarTerrain"      land from the edge of the playable ground to the horizon: flat where it meets
+//                     the ground, dunes, then hills; optionally a river valley along its Z axis
 //   "Light"           the directional light (the sun): colour and intensity; direction = forward
 //   "ParticleEmitter" camera-facing particles: burst, rate, lifetime, speed, size and colour over life
 //   "RenderSettings"  the scene's look: sky material, ambient colour, fog (exponential squared)
@@ -93,6 +95,31 @@ public:
   void on_enable() override;
   void on_disable() override;
   int registry_slot = -1; // the renderer's list of enabled meshes
+};
+
+/// Drawn around a rectangle of playable ground centred on the object, whose top is at the object's
+/// height: the land starts at that height on the rectangle's edge and matches the texture of a box
+/// of the rectangle's size there, so the seam does not show. No collider: nothing plays out there.
+class FarTerrain : public Component {
+public:
+  Vec2 flat_size{300, 300};  ///< x by z of the playable ground, metres
+  float size = 4000;         ///< edge of the whole square, metres; fog hides its end
+  float hill_height = 120;   ///< metres at the highest
+  float hill_start = 80;     ///< metres beyond the ground before hills rise
+  float hill_distance = 600; ///< metres over which they rise to their height
+  float dune_height = 2;     ///< metres of the low rolls near the ground
+  float river_width = 0;     ///< metres; above 0, a river valley runs along Z through the middle
+  float river_depth = 3;     ///< metres below the ground's height
+  Color color;
+  std::string texture;
+  float texture_tiling = 1;  ///< repeats per metre, as the ground's
+  int seed = 1;              ///< a different range of hills
+
+  static void describe(TypeBuilder<FarTerrain>& t);
+  ~FarTerrain() override;
+  void on_enable() override;
+  void on_disable() override;
+  int registry_slot = -1;
 };
 
 class Light : public Component {

@@ -167,6 +167,28 @@ uint32_t Renderer::Impl::mesh_for(const MeshRenderer& r) {
   return index;
 }
 
+uint32_t Renderer::Impl::far_terrain_mesh(const FarTerrain& f) {
+  char key[320];
+  std::snprintf(key, sizeof key, "far %.2f %.2f %.1f %.2f %.2f %.2f %.2f %.2f %.2f %.4f %d", f.flat_size.x, f.flat_size.y,
+                f.size, f.hill_height, f.hill_start, f.hill_distance, f.dune_height, f.river_width, f.river_depth,
+                f.texture_tiling, f.seed);
+  if (auto it = mesh_index.find(key); it != mesh_index.end()) return it->second;
+  FarTerrainShape shape;
+  shape.flat = f.flat_size;
+  shape.size = f.size;
+  shape.hill_height = f.hill_height;
+  shape.hill_start = f.hill_start;
+  shape.hill_distance = std::max(f.hill_distance, 1.0f);
+  shape.dune_height = f.dune_height;
+  shape.river_width = f.river_width;
+  shape.river_depth = f.river_depth;
+  shape.tiling = f.texture_tiling;
+  shape.seed = f.seed;
+  uint32_t index = upload(make_far_terrain(shape), nullptr);
+  mesh_index.emplace(key, index);
+  return index;
+}
+
 uint32_t Renderer::Impl::upload(const MeshData& data, const std::vector<ModelSkinWeights>* skin) {
   GpuMesh m;
   glGenVertexArrays(1, &m.vao);
@@ -305,6 +327,17 @@ std::vector<Batch> collect_batches(World& world, Renderer::Impl& r) {
     return batches[it->second];
   };
   r.joint_data.clear();
+  for (FarTerrain* f : enabled<FarTerrain>()) {
+    if (&f->game_object().world() != &world || !f->is_active_and_enabled()) continue;
+    Handle tex = f->texture.empty() ? Handle{} : r.textures.picture(r.content_dir, f->texture, true);
+    Instance inst;
+    Mat4 model = world_matrix(f->game_object());
+    std::copy_n(model.m, 16, inst.model);
+    inst.color[0] = f->color.r, inst.color[1] = f->color.g, inst.color[2] = f->color.b, inst.color[3] = f->color.a;
+    inst.flags[0] = 1;
+    inst.flags[1] = inst.flags[2] = inst.flags[3] = 0;
+    batch_for(r.far_terrain_mesh(*f), tex, false, false).instances.push_back(inst);
+  }
   for (MeshRenderer* m : enabled<MeshRenderer>()) {
     if (&m->game_object().world() != &world || !m->is_active_and_enabled()) continue;
     if (m->mesh == MeshKind::Model) {
@@ -449,6 +482,8 @@ void Renderer::Impl::draw_sky(const Camera& camera, const RenderSettings* settin
   uniform_rgb(sky, "u_sun_color", m->get_color("sun", {1, 0.95f, 0.8f, 1}));
   uniform_rgb(sky, "u_cloud_color", m->get_color("clouds", {0.95f, 0.95f, 0.97f, 1}));
   uniform_vec(sky, "u_sun_direction", sun);
+  uniform_rgb(sky, "u_fog_color", settings->fog_color);
+  glUniform1f(sky.uniform("u_fog"), settings->fog ? 1.0f : 0.0f);
   glUniform1f(sky.uniform("u_rotation"), m->get_float("_Rotation", 0) * DEG_TO_RAD);
   glUniform1f(sky.uniform("u_cloudiness"), m->get_float("cloudiness", 0.7f));
   glBindVertexArray(sky_vao);

@@ -167,6 +167,7 @@ struct Renderer::Impl {
   ~Impl();
   bool build();
   uint32_t mesh_for(const MeshRenderer& r);
+  uint32_t far_terrain_mesh(const FarTerrain& f);
   uint32_t upload(const render_detail::MeshData& data, const std::vector<ModelSkinWeights>* skin);
   const std::vector<render_detail::ModelPart>& model_parts_for(const MeshRenderer& r);
   /// Appends the renderer's joint matrices for this frame; the index of the first, or -1 when the

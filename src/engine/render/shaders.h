@@ -141,7 +141,10 @@ precision mediump float;
 void main() {}
 )";
 
-// A gradient sky with a sun and bands of cloud, turned about the up axis by u_rotation (radians).
+// A gradient sky with a sun and clouds, turned about the up axis by u_rotation (radians). The
+// clouds are value noise on a plane overhead, summed over octaves turned against each other, so no
+// pattern repeats; near the horizon sky and clouds fade into the fog colour, where far terrain
+// fades too, so the world's far edge never shows.
 inline constexpr const char* SKY_VS = R"(#version 300 es
 out vec2 v_ndc;
 void main() {
@@ -161,22 +164,53 @@ uniform vec3 u_ground;
 uniform vec3 u_sun_color;
 uniform vec3 u_cloud_color;
 uniform vec3 u_sun_direction;
+uniform vec3 u_fog_color;
+uniform float u_fog;
 uniform float u_rotation;
 uniform float u_cloudiness;
 out vec4 o_color;
+float hash(vec2 p) {
+  vec3 q = fract(vec3(p.xyx) * 0.1031);
+  q += dot(q, q.yzx + 33.33);
+  return fract((q.x + q.y) * q.z);
+}
+float noise(vec2 p) {
+  vec2 i = floor(p);
+  vec2 f = fract(p);
+  f = f * f * (3.0 - 2.0 * f);
+  return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
+}
+float clouds(vec2 p) {
+  const mat2 turn = mat2(1.6, 1.2, -1.2, 1.6);
+  float sum = 0.0, amplitude = 0.5;
+  for (int i = 0; i < 5; ++i) {
+    sum += amplitude * noise(p);
+    p = turn * p + vec2(3.7, 1.9);
+    amplitude *= 0.5;
+  }
+  return sum;
+}
 void main() {
   vec4 far_point = u_inverse_view_proj * vec4(v_ndc, 1.0, 1.0);
   vec3 dir = normalize(far_point.xyz / far_point.w);
   float h = dir.y;
   vec3 colour = h > 0.0 ? mix(u_horizon, u_top, pow(h, 0.6)) : mix(u_horizon, u_ground, clamp(-h * 5.0, 0.0, 1.0));
-  float azimuth = atan(dir.z, dir.x) + u_rotation;
-  float band = smoothstep(0.02, 0.12, h) * (1.0 - smoothstep(0.25, 0.5, h));
-  float puffs = sin(azimuth * 7.0 + sin(azimuth * 3.0) * 1.7) * 0.5 + sin(azimuth * 17.0 + h * 40.0) * 0.3 +
-                sin(azimuth * 29.0 - h * 70.0) * 0.2;
-  float cloud = band * smoothstep(0.05, 0.6, puffs) * u_cloudiness;
-  colour = mix(colour, u_cloud_color, cloud);
+  float cloud = 0.0;
+  if (h > 0.01) {
+    float c = cos(u_rotation), s = sin(u_rotation);
+    vec2 flat_dir = vec2(c * dir.x - s * dir.z, s * dir.x + c * dir.z);
+    vec2 p = flat_dir / (h + 0.08) * 2.2;
+    float n = clouds(p);
+    // Thinner overhead than towards the horizon, as a real sky looks, and never quite opaque:
+    // the blue shows through their edges and lights their undersides.
+    float cover = mix(0.75, 0.38, clamp(u_cloudiness, 0.0, 1.0)) + 0.12 * h;
+    cloud = 0.85 * smoothstep(cover, cover + 0.25, n) * smoothstep(0.01, 0.18, h);
+    vec3 shade = mix(u_cloud_color * 0.72 + u_top * 0.18, u_cloud_color, smoothstep(cover, cover + 0.5, n));
+    colour = mix(colour, shade, cloud);
+  }
   float sun = max(dot(dir, -u_sun_direction), 0.0);
   colour += u_sun_color * (smoothstep(0.9985, 0.9992, sun) + pow(sun, 64.0) * 0.35) * (1.0 - cloud * 0.7);
+  if (u_fog > 0.5) colour = mix(colour, u_fog_color, 1.0 - smoothstep(0.0, 0.15, abs(h)));
   o_color = vec4(colour, 1.0);
 }
 )";
