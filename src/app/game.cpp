@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "app/bot_aim.h"
+#include "app/bot.h"
 #include "app/match_report.h"
 #include "app/replay.h"
 #include "common/register.h"
@@ -25,7 +25,6 @@
 #include "engine/storage/settings_store.h"
 #include "engine/widgets/widgets.h"
 #include "engine/window/window.h"
-#include "player/aiming_plan.h"
 #include "player/register.h"
 #include "session/GameManager.h"
 #include "session/register.h"
@@ -93,32 +92,26 @@ private:
 
 /// What a player would do at the start of a match the program was asked to play when nobody is
 /// at the controls (headless, or for a screenshot): press start once the start panel has had its
-/// first frame, then, as the automatic player, zoom in and keep sweeping the view and firing.
+/// first frame, then, with --bot, let the automatic player play.
 class MatchDriver {
 public:
   /// `script` is null when a person plays: then the driver leaves the match alone.
-  MatchDriver(const Options& options, engine::ScriptedInput* script)
-      : options_(options), script_(script), aim_(script ? *script : spare_script_) {}
+  MatchDriver(const Options& options, engine::ScriptedInput* script, uint64_t seed)
+      : options_(options), script_(script), bot_(options.skill, seed) {}
 
   /// Returns whether it pressed start just now.
   bool after_frame(engine::World& world) {
     if (!script_ || options_.level <= 0 || world.scene_name() != MATCH_SCENE) return false;
     bool pressed_now = false;
-    if (!pressed_ && world.time().frame_count >= 2) {
-      pressed_ = pressed_now = press_start(world);
-      if (pressed_ && options_.bot) script_->press_key("z", script_->now(), 1);
-    }
-    // The bot aims at a soldier it can see; with none in sight it sweeps the view once, blind.
-    if (pressed_ && options_.bot && script_->finished() && !aim_.step(world))
-      player::write_aiming_plan(*script_, {.start_frame = script_->now() + 5, .sweeps = 1});
+    if (!pressed_ && world.time().frame_count >= 2) pressed_ = pressed_now = press_start(world);
+    if (pressed_ && options_.bot && !match_ended(world)) bot_.after_frame(world, *script_);
     return pressed_now;
   }
 
 private:
   const Options& options_;
   engine::ScriptedInput* script_;
-  engine::ScriptedInput spare_script_; // what the aim would write to when a person plays
-  BotAim aim_;
+  Bot bot_;
   bool pressed_ = false;
 };
 
@@ -308,7 +301,7 @@ int run(const Options& options) {
     source = std::make_unique<engine::SdlInputSource>();
   }
   engine::InputSystem input(world, *source);
-  MatchDriver driver(options, script);
+  MatchDriver driver(options, script, seed);
   Recorder recorder(options, seed);
   engine::UiSystem ui;
   TouchesToInterface touches(ui);

@@ -32,6 +32,12 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       o.headless = true;
     } else if (a == "--bot") {
       o.bot = true;
+    } else if (a == "--skill") {
+      if (!value(v)) return std::nullopt;
+      if (!parse_number(v, o.skill) || !(o.skill >= 0 && o.skill <= 1)) {
+        error = "--skill takes a number from 0 to 1, not \"" + v + "\"";
+        return std::nullopt;
+      }
     } else if (a == "--seed") {
       uint64_t seed = 0;
       if (!value(v)) return std::nullopt;
@@ -117,8 +123,10 @@ std::string usage() {
          "                     were pressed (headless); in a window the start panel waits for you\n"
          "  --screenshot FILE  write a PNG of what the game shows after its first second, then stop\n"
          "                     (SDL_VIDEODRIVER=offscreen makes one without a display)\n"
-         "  --bot              a simple automatic player for --level: zooms in, sweeps the view\n"
-         "                     across the level and holds fire, over and over\n"
+         "  --bot              with --level: the automatic player plays the match through the\n"
+         "                     player's inputs (drags, fire, zoom, reload, medic kit)\n"
+         "  --skill S          the automatic player's skill from 0 to 1 (default 0.5): how fast it\n"
+         "                     aims, how far its shots stray, how soon it reacts\n"
          "  --record FILE      write the match down (seed, level, each frame's time step and input)\n"
          "  --replay FILE      play a recorded match back headless; with --report json it prints\n"
          "                     the recorded match's report line\n"

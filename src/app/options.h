@@ -17,7 +17,8 @@ struct Options {
   long frames = 0;             ///< stop after this many frames (0: no limit)
   int level = 0;               ///< play this level straight away (0: start at the preloading scene)
   bool report_json = false;    ///< print one JSON line about the match at the end
-  bool bot = false;            ///< a simple automatic player: zoom in, sweep the view, hold fire
+  bool bot = false;            ///< the automatic player plays the match through the player's inputs
+  float skill = 0.5f;          ///< the automatic player's skill, 0 to 1
   std::string screenshot;      ///< write a PNG of the game after its first second, then stop
   std::string record;          ///< write the match down into this file as it is played
   std::string replay;          ///< play this recorded match back headless

@@ -53,3 +53,21 @@ TEST(Options, MistakesAreRefusedWithAReason) {
 
 } // namespace
 } // namespace app
+
+namespace app {
+namespace {
+
+TEST(Options, TheAutomaticPlayersSkillIsANumberFromZeroToOne) {
+  std::string error;
+  auto o = parse_options({"--bot", "--skill", "0.8"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_FLOAT_EQ(o->skill, 0.8f);
+  EXPECT_FLOAT_EQ(parse_options({"--bot"}, error)->skill, 0.5f);
+  for (const char* bad : {"1.5", "-0.1", "nan", "high"}) {
+    EXPECT_FALSE(parse_options({"--skill", bad}, error)) << bad;
+    EXPECT_NE(error.find("from 0 to 1"), std::string::npos) << error;
+  }
+}
+
+} // namespace
+} // namespace app

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/bot_aim.h"
+#include "app/bot.h"
 #include "app/match_report.h"
 #include "enemies/enemy_damage.h"
 #include "engine/input/input.h"
@@ -107,8 +107,8 @@ TEST_F(SoldierContent, ABulletWhoseSoldierTakesNoDamageSaysSo) {
 
 // --- the real match ----------------------------------------------------------------------------------
 
-/// The real match scene with scripted input: the automatic player's aim drags the view toward a
-/// soldier in sight and holds fire while the sight is on it.
+/// The real match scene with scripted input: the automatic player drags the view onto a soldier in
+/// sight and fires once the sight is on it.
 class ScriptedMatch {
 public:
   explicit ScriptedMatch(int level) {
@@ -123,9 +123,9 @@ public:
     world_.step(FRAME);
     return app::press_start(world_);
   }
-  /// One frame of aiming; false while no soldier is in sight.
+  /// One frame of aiming; false while no enemy is in sight.
   bool aim_and_step() {
-    const bool aiming = aim_.step(world_);
+    const bool aiming = bot_.after_frame(world_, script_);
     world_.step(FRAME);
     return aiming;
   }
@@ -137,7 +137,7 @@ private:
   engine::Input input_;
   engine::ScriptedInput script_;
   engine::InputSystem system_{world_, script_, input_};
-  app::BotAim aim_{script_};
+  app::Bot bot_{0.5f, 21};
 };
 
 TEST_F(SoldierContent, ScriptedInputAimsAtASoldierOfTheRealMatchFiresAndKillsItAndTheReportCountsIt) {
@@ -146,7 +146,6 @@ TEST_F(SoldierContent, ScriptedInputAimsAtASoldierOfTheRealMatchFiresAndKillsItA
   engine::World& world = match.world();
   const size_t soldiers = world.count_with_tag("enemy_soldier");
   ASSERT_GT(soldiers, 0u);
-  ASSERT_NE(app::soldier_in_sight(world), nullptr);
   int aimed = 0;
   for (int frame = 0; frame < 60 * 20 && session::GameManager::soldier_killed == 0; ++frame) aimed += match.aim_and_step();
   EXPECT_GT(aimed, 0);

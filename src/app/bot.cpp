@@ -1,0 +1,216 @@
+#include "app/bot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/names.h"
+#include "engine/camera/camera.h"
+#include "engine/physics/physics.h"
+#include "player/Gun.h"
+
+namespace app {
+namespace {
+
+constexpr int FINGER = 9;
+constexpr float PROBE_PIXELS_X = 80, PROBE_PIXELS_Y = 40;
+constexpr int PROBE_DRAG_FRAMES = 10, PROBE_SETTLE_FRAMES = 40;
+constexpr float MAX_PIXELS_PER_FRAME = 40;
+constexpr uint32_t SIGHT_MASK = ~(1u << player::Gun::IGNORED_LAYER);
+constexpr float LOOK_LAG = 0.1f; // seconds the view takes to follow a drag, about
+
+float wrap_degrees(float a) {
+  while (a > 180) a -= 360;
+  while (a < -180) a += 360;
+  return a;
+}
+
+bool is_under(engine::GameObject* object, engine::GameObject& root) {
+  for (; object; object = object->parent())
+    if (object == &root) return true;
+  return false;
+}
+
+engine::GameObject* find_tagged(engine::GameObject& root, engine::Name tag) {
+  if (root.tag() == tag) return &root;
+  for (engine::GameObject* child : root.children())
+    if (engine::GameObject* found = find_tagged(*child, tag)) return found;
+  return nullptr;
+}
+
+} // namespace
+
+Bot::Bot(float skill, std::uint64_t seed) : skill_(std::clamp(skill, 0.0f, 1.0f)), random_(seed ^ 0xb07b07ull) {}
+
+engine::Vec2 Bot::view_angles(const engine::Camera& camera) const {
+  engine::Vec3 f = camera.view_rotation() * engine::Vec3{0, 0, 1};
+  return {std::atan2(f.x, f.z) * engine::RAD_TO_DEG, std::asin(std::clamp(f.y, -1.0f, 1.0f)) * engine::RAD_TO_DEG};
+}
+
+engine::Vec2 Bot::angles_to(const engine::Camera& camera, engine::Vec3 point) const {
+  engine::Vec3 d = point - camera.view_position();
+  float flat = std::sqrt(d.x * d.x + d.z * d.z);
+  engine::Vec2 view = view_angles(camera);
+  return {wrap_degrees(std::atan2(d.x, d.z) * engine::RAD_TO_DEG - view.x),
+          std::atan2(d.y, flat) * engine::RAD_TO_DEG - view.y};
+}
+
+bool Bot::aim_point(engine::GameObject& enemy, engine::Vec3& out) const {
+  if (engine::GameObject* body = find_tagged(enemy, common::tags::BODY)) {
+    out = body->transform().position();
+    return true;
+  }
+  out = enemy.transform().position() + engine::Vec3{0, 1, 0};
+  return true;
+}
+
+bool Bot::visible(const engine::Camera& camera, engine::GameObject& enemy, engine::Vec3 point) const {
+  engine::Vec3 screen = camera.world_to_screen_point(point);
+  float x, y, w, h;
+  camera.pixel_rect(x, y, w, h);
+  if (screen.z <= 0 || screen.x < x || screen.x > x + w || screen.y < y || screen.y > y + h) return false;
+  engine::Vec3 from = camera.view_position();
+  engine::Vec3 to = point - from;
+  float distance = to.length();
+  engine::RaycastHit hit;
+  if (!engine::raycast(from, to, distance + 1, SIGHT_MASK, hit, engine::QueryTriggers::Ignore)) return true;
+  return is_under(hit.object.get(), enemy) || hit.distance >= distance - 0.3f;
+}
+
+bool Bot::choose_target(engine::World& world, const engine::Camera& camera) {
+  engine::GameObject* best = nullptr;
+  engine::Vec3 best_point;
+  float best_turn = 1e9f;
+  bool best_seen = false;
+  for (engine::Name tag : {common::tags::ENEMY_SOLDIER, common::tags::ENEMY}) {
+    for (engine::GameObject* enemy : world.find_all_with_tag(tag)) {
+      engine::Vec3 point;
+      if (!aim_point(*enemy, point)) continue;
+      bool seen = visible(camera, *enemy, point);
+      engine::Vec2 a = angles_to(camera, point);
+      float turn = std::hypot(a.x, a.y);
+      // What the view shows comes first; the others only tell where to look next.
+      if ((seen && !best_seen) || (seen == best_seen && turn < best_turn)) {
+        best = enemy;
+        best_point = point;
+        best_turn = turn;
+        best_seen = seen;
+      }
+    }
+  }
+  if (!best) return false;
+  if (target_.object.get() != best) {
+    target_.object = engine::ObjectRef(best);
+    target_.velocity = {};
+    last_point_ = best_point;
+    reaction_left_ = 0.2f + (1 - skill_) * 0.8f;
+    std::uniform_real_distribution<float> spread(-1, 1);
+    float stray = 0.05f + (1 - skill_) * 0.5f;
+    stray_ = {spread(random_) * stray, spread(random_) * stray, spread(random_) * stray};
+  }
+  target_.point = best_point;
+  return best_seen;
+}
+
+void Bot::drag(engine::ScriptedInput& script, engine::Vec2 pixels) {
+  const engine::Vec2 screen = engine::screen_size();
+  const engine::Vec2 home{screen.x * 0.35f, screen.y * 0.5f};
+  const int next = script.now();
+  if (!finger_down_) {
+    script.at(next).touch_down(FINGER, home);
+    finger_down_ = true;
+    finger_at_ = home;
+    return;
+  }
+  engine::Vec2 to = finger_at_ + pixels;
+  // A finger that would leave the screen is lifted and put down again in the middle.
+  if (to.x < 10 || to.x > screen.x - 10 || to.y < 10 || to.y > screen.y - 10) {
+    script.at(next).touch_up(FINGER, finger_at_);
+    finger_down_ = false;
+    return;
+  }
+  if (pixels.x != 0 || pixels.y != 0) script.at(next).touch_move(FINGER, to);
+  finger_at_ = to;
+}
+
+void Bot::probe(engine::World& world, const engine::Camera& camera, engine::ScriptedInput& script) {
+  // Drags a known distance and measures how far the view turned: the look's speed depends on the
+  // zoom and the sensitivity setting, which a player learns by feel.
+  if (frames_in_stage_ == 0) probe_start_ = view_angles(camera);
+  if (frames_in_stage_ < PROBE_DRAG_FRAMES + 1)
+    drag(script, frames_in_stage_ == 0 ? engine::Vec2{} : engine::Vec2{PROBE_PIXELS_X / PROBE_DRAG_FRAMES, PROBE_PIXELS_Y / PROBE_DRAG_FRAMES});
+  if (frames_in_stage_ < PROBE_DRAG_FRAMES + PROBE_SETTLE_FRAMES) return;
+  engine::Vec2 now = view_angles(camera);
+  engine::Vec2 turned{wrap_degrees(now.x - probe_start_.x), now.y - probe_start_.y};
+  frames_in_stage_ = -1;
+  // The view may not turn yet (the match is still starting): try again.
+  if (std::fabs(turned.x) < 0.2f || std::fabs(turned.y) < 0.1f) return;
+  degrees_per_pixel_ = {turned.x / PROBE_PIXELS_X, turned.y / PROBE_PIXELS_Y};
+  stage_ = Stage::Play;
+  (void)world;
+}
+
+void Bot::keep_weapon_ready(engine::World& world, engine::ScriptedInput& script) {
+  engine::GameObject* shown = world.find_with_tag(common::tags::GUN);
+  player::Gun* gun = shown ? shown->get_component<player::Gun>() : nullptr;
+  if (gun && gun->Clip <= 0 && gun->gunState == player::Gun::READY && !script.finished()) return;
+  if (gun && gun->Clip <= 0 && gun->gunState == player::Gun::READY) script.press_key("r", script.now(), 1);
+}
+
+bool Bot::play(engine::World& world, const engine::Camera& camera, engine::ScriptedInput& script) {
+  const float dt = std::max(world.time().delta, 1e-4f);
+  keep_weapon_ready(world, script);
+  const bool seen = choose_target(world, camera);
+  if (!target_.object) {
+    drag(script, {});
+    return false;
+  }
+  // How the target moves, smoothed over a few frames, to aim where it will be.
+  engine::Vec3 moved = (target_.point - last_point_) / dt;
+  last_point_ = target_.point;
+  float blend = 1 - std::exp(-8 * dt);
+  target_.velocity = target_.velocity + (moved - target_.velocity) * blend;
+  engine::Vec3 aim = target_.point + target_.velocity * LOOK_LAG + (seen ? stray_ : engine::Vec3{});
+  engine::Vec2 error = angles_to(camera, aim);
+
+  // Turn a share of the way each frame, faster the better the player.
+  const float rate = seen ? 3 + 9 * skill_ : 1.5f;
+  const float share = 1 - std::exp(-rate * dt);
+  engine::Vec2 pixels{error.x * share / degrees_per_pixel_.x, error.y * share / degrees_per_pixel_.y};
+  pixels.x = std::clamp(pixels.x, -MAX_PIXELS_PER_FRAME, MAX_PIXELS_PER_FRAME);
+  pixels.y = std::clamp(pixels.y, -MAX_PIXELS_PER_FRAME, MAX_PIXELS_PER_FRAME);
+  drag(script, pixels);
+
+  if (!seen) return false;
+  reaction_left_ -= dt;
+  float distance = (target_.point - camera.view_position()).length();
+  float tolerance = std::atan2(0.25f, std::max(distance, 1.0f)) * engine::RAD_TO_DEG;
+  engine::Vec2 on = angles_to(camera, target_.point + stray_);
+  if (reaction_left_ <= 0 && std::fabs(on.x) < tolerance && std::fabs(on.y) < tolerance * 2) {
+    script.press_key("space", script.now(), 1);
+    std::uniform_real_distribution<float> spread(-1, 1);
+    float stray = 0.05f + (1 - skill_) * 0.5f;
+    stray_ = {spread(random_) * stray, spread(random_) * stray, spread(random_) * stray};
+  }
+  return true;
+}
+
+bool Bot::after_frame(engine::World& world, engine::ScriptedInput& script) {
+  engine::Camera* camera = engine::Camera::main(world);
+  if (!camera) return false;
+  bool in_sight = false;
+  switch (stage_) {
+  case Stage::Zoom:
+    if (frames_in_stage_ == 0) script.press_key("z", script.now(), 1);
+    if (frames_in_stage_ >= 30) {
+      stage_ = Stage::Probe;
+      frames_in_stage_ = -1;
+    }
+    break;
+  case Stage::Probe: probe(world, *camera, script); break;
+  case Stage::Play: in_sight = play(world, *camera, script); break;
+  }
+  ++frames_in_stage_;
+  return in_sight;
+}
+
+} // namespace app
