@@ -21,7 +21,7 @@ void BoatMovement::SetDestination(engine::GameObject* target) {
 }
 
 void BoatMovement::update() {
-  if (!move) return;
+  if (!move || player::golden_effect_controller::is_golden_bullet) return;
   engine::GameObject* target = destination.get();
   if (!target) return;
   engine::Transform& t = transform();

@@ -6,6 +6,7 @@
 #include "enemies/enemy_weapon_controller.h"
 #include "enemies/vehicle_names.h"
 #include "enemies/vehicle_parts.h"
+#include "player/golden_effect_controller.h"
 #include "session/GameManager.h"
 
 namespace enemies {
@@ -46,7 +47,7 @@ void Humvee_Mover::allow_fire(bool allowed) {
 }
 
 void Humvee_Mover::update() {
-  if (!canProceed || is_destroyed) return;
+  if (!canProceed || is_destroyed || player::golden_effect_controller::is_golden_bullet) return;
   engine::GameObject* next = nextposition.get();
   if (!next) return;
   allow_fire(false);

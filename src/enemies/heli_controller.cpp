@@ -6,6 +6,7 @@
 #include "enemies/vehicle_names.h"
 #include "enemies/vehicle_parts.h"
 #include "player/bird_movement.h"
+#include "player/golden_effect_controller.h"
 #include "player/names.h"
 #include "session/GameManager.h"
 
@@ -37,7 +38,8 @@ void heli_controller::on_start() {
 }
 
 void heli_controller::update() {
-  if (is_destroyed) return;
+  // Everything holds still while the kill camera rides the golden bullet.
+  if (is_destroyed || player::golden_effect_controller::is_golden_bullet) return;
   if (flying) fly();
   else if (need_rotation) face_player();
 }
