@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/names.h"
+#include "enemies/enemy_attacking.h"
 #include "enemies/names.h"
 #include "enemies/soldier_parts.h"
 #include "session/GameManager.h"
@@ -55,10 +56,18 @@ void enemy_damage::die_with_air_strike() {
   copy_at(explosion_prefeb, game_object());
 }
 
-void enemy_damage::flinch() {}
+enemy_attacking_1* enemy_damage::running_attack() const {
+  auto* attack = game_object().get_component<enemy_attacking_1>();
+  return attack && attack->enabled() ? attack : nullptr;
+}
+
+void enemy_damage::flinch() {
+  if (enemy_attacking_1* attack = running_attack()) attack->play_hit_2();
+}
 
 void enemy_damage::die() {
   engine::World& world = *engine::World::current();
+  if (enemy_attacking_1* attack = running_attack()) attack->set_enabled(false);
   if (engine::Animator* a = animator.get()) a->set_bool(DIED, true);
   game_object().set_tag(common::tags::DEAD_SOLDIER);
   session::GameManager::soldier_killed += 1;
@@ -73,7 +82,9 @@ void enemy_damage::die() {
 
 void enemy_damage::start_shooting() {}
 
-void enemy_damage::golden_shot_stop_navmesh_agent() {}
+void enemy_damage::golden_shot_stop_navmesh_agent() {
+  if (enemy_attacking_1* attack = running_attack()) attack->stop_movement();
+}
 
 void enemy_damage::describe(engine::TypeBuilder<enemy_damage>& t) {
   t.name("enemy_damage");

@@ -14,6 +14,8 @@
 
 namespace enemies {
 
+class enemy_attacking_1;
+
 class enemy_damage : public engine::Component {
 public:
   static constexpr int HEALTH_PER_LEVEL = 20;
@@ -48,6 +50,8 @@ public:
   static void describe(engine::TypeBuilder<enemy_damage>& t);
 
 private:
+  /// The soldier's attack component when it runs (enabled), else null.
+  enemy_attacking_1* running_attack() const;
   void flinch();
   void die();
 };

@@ -4,6 +4,7 @@
 #include "enemies/enemy_attacking.h"
 #include "enemies/enemy_projectiles.h"
 #include "enemies/enemy_weapon_controller.h"
+#include "enemies/enemy_controller.h"
 #include "enemies/enemy_damage.h"
 #include "enemies/soldier_parts.h"
 #include "engine/engine.h"
@@ -42,6 +43,9 @@ void register_types() {
   engine::types().add<enemy_properties>();
   engine::types().add<enemy_damage_manager>();
   engine::types().add<AutoBlockerTag>();
+  engine::types().add<image_fade_in>();
+  engine::types().add<enemy_effect_controller>();
+  engine::types().add<enemy_controller>();
 }
 
 } // namespace enemies

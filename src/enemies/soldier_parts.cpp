@@ -4,11 +4,16 @@
 
 #include "common/names.h"
 #include "engine/physics/physics.h"
+#include "engine/widgets/widgets.h"
+#include "player/MouseLook.h"
+#include "player/names.h"
+#include "player/shot_target.h"
 #include "enemies/names.h"
 
 namespace enemies {
 
 namespace {
+const engine::Name START_THE_EFFECT{"start_the_effect"};
 using common::tags::BLOCKER;
 using common::tags::UNTAGGED;
 
@@ -73,5 +78,50 @@ void AutoBlockerTag::on_start() {
 }
 
 void AutoBlockerTag::describe(engine::TypeBuilder<AutoBlockerTag>& t) { t.name("AutoBlockerTag"); }
+
+// --- the close-up -----------------------------------------------------------------------------------
+
+void image_fade_in::update() {
+  incrementStep = std::min(1.0f, incrementStep + engine::time().unscaled_delta / std::max(seconds, 1e-3f));
+  if (auto* image = game_object().get_component<engine::Image>()) image->color.a = incrementStep;
+}
+
+void image_fade_in::describe(engine::TypeBuilder<image_fade_in>& t) {
+  t.name("image_fade_in");
+  t.field<&image_fade_in::seconds>("seconds", "real seconds to fade in");
+}
+
+void enemy_effect_controller::on_start() {
+  engine::World& world = *engine::World::current();
+  if (!player_obj) player_obj = world.find_with_tag(common::tags::PLAYER);
+  if (engine::GameObject* player = player_obj.get())
+    if (!touch_script) touch_script = player->get_component_in_children<player::MouseLook>(true);
+  if (engine::GameObject* fade = fade_in_object.get())
+    if (!fade_inout_script) fade_inout_script = fade->get_component<image_fade_in>();
+}
+
+void enemy_effect_controller::start_the_effect(engine::GameObject* enemy) {
+  if (!enemy) return;
+  enemy_anim = enemy->get_component<engine::ClipPlayer>();
+  if (engine::GameObject* fade = fade_in_object.get()) fade->set_active(true);
+  if (engine::GameObject* player = player_obj.get()) player->transform().look_at(enemy->transform().position());
+  if (engine::Component* look = touch_script.get()) look->set_enabled(false);
+  engine::time().time_scale = SLOW_MOTION;
+  start_routine(wait_for_the_fade());
+}
+
+engine::Routine enemy_effect_controller::wait_for_the_fade() {
+  while (fade_inout_script && fade_inout_script->incrementStep < 1) co_await engine::next_frame();
+  if (engine::ClipPlayer* clips = enemy_anim.get())
+    player::root_of(clips->game_object()).send_message(messages::START_KILLING_PLAYER);
+  if (engine::GameObject* player = player_obj.get()) player->send_message(player::messages::HIDE_GUN_NOW);
+}
+
+void enemy_effect_controller::describe(engine::TypeBuilder<enemy_effect_controller>& t) {
+  t.name("enemy_effect_controller");
+  t.field<&enemy_effect_controller::fade_in_object>("fade_in_object", "a picture with image_fade_in");
+  t.field<&enemy_effect_controller::player_obj>("player_obj", "default: the object tagged \"Player\"");
+  t.message<&enemy_effect_controller::start_the_effect>(START_THE_EFFECT);
+}
 
 } // namespace enemies

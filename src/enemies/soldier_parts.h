@@ -1,7 +1,9 @@
 #pragma once
 // The small companions of a soldier: the health bar over its head, the marker arrow, the spawn id
-// keeper, a plain destructible, and the tag that makes level geometry stop the player's bullets.
+// keeper, a plain destructible, the tag that makes level geometry stop the player's bullets, and
+// the close-up when an enemy starts killing the player.
 
+#include "engine/animation/animation.h"
 #include "engine/engine.h"
 
 namespace enemies {
@@ -50,6 +52,40 @@ class AutoBlockerTag : public engine::Component {
 public:
   void on_start() override;
   static void describe(engine::TypeBuilder<AutoBlockerTag>& t);
+};
+
+/// A picture that fades in over the screen: its `incrementStep` runs from 0 to 1 in real seconds
+/// (so the slow motion of the close-up does not stretch it) and sets the image's opacity.
+class image_fade_in : public engine::Component {
+public:
+  float seconds = 1; // real seconds to fade in
+  float incrementStep = 0;
+
+  void on_enable() override { incrementStep = 0; }
+  void update() override;
+  static void describe(engine::TypeBuilder<image_fade_in>& t);
+};
+
+/// A slow-motion close-up on an enemy that starts killing the player: the view turns to it, the
+/// look is held, time runs at a fifth, and once the fade is through the enemy is told to go on
+/// and the player's gun is put away. No component calls it: an animation event or a scene hook
+/// does, with the enemy's clip player.
+class enemy_effect_controller : public engine::Component {
+public:
+  static constexpr float SLOW_MOTION = 0.2f;
+
+  engine::ObjectRef fade_in_object;
+  engine::ObjectRef player_obj;
+  engine::Ref<engine::Component> touch_script;
+  engine::Ref<image_fade_in> fade_inout_script;
+  engine::Ref<engine::ClipPlayer> enemy_anim;
+
+  void on_start() override;
+  /// `enemy` is the object whose clip player plays the enemy's attack.
+  void start_the_effect(engine::GameObject* enemy);
+  engine::Routine wait_for_the_fade();
+
+  static void describe(engine::TypeBuilder<enemy_effect_controller>& t);
 };
 
 } // namespace enemies

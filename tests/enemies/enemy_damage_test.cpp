@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "enemies/enemy_attacking.h"
 #include "enemies/soldier_parts.h"
 #include "engine/animation/animation.h"
 #include "engine/physics/physics.h"
@@ -135,6 +136,25 @@ TEST_F(EnemyDamage, ADeathWithNoDisplayIsStillCountedAndSaysSo) {
   EXPECT_TRUE(s.is_dead);
   EXPECT_EQ(session::GameManager::soldier_killed, 1);
   EXPECT_TRUE(log.contains("no display"));
+}
+
+TEST_F(EnemyDamage, AHitMakesTheRunningAttackFlinchAndTheDeathStopsIt) {
+  reset_soldier_session(1);
+  for (bool enabled : {true, false}) {
+    SCOPED_TRACE(enabled);
+    SoldierField field;
+    enemy_damage& s = soldier(field);
+    auto* attack = s.game_object().add_component<enemy_attacking_1>();
+    attack->set_enabled(enabled);
+    attack->is_running = true;
+    s.game_object().send_message("damage_is", 5);
+    EXPECT_EQ(attack->is_running, !enabled); // a flinch stops the run to the firing position
+    attack->is_running = true;
+    s.game_object().send_message("golden_shot_stop_navmesh_agent");
+    EXPECT_EQ(attack->is_running, !enabled);
+    s.game_object().send_message("damage_is", 50);
+    EXPECT_FALSE(attack->enabled());
+  }
 }
 
 TEST_F(EnemyDamage, TheHealthBarShrinksTowardItsLeftEndOutOfAHundred) {

@@ -35,6 +35,7 @@ public:
   void play_you_spotted() { note("play_you_spotted"); }
   void change_health(int h) { note("change_health " + std::to_string(h)); }
   void explode(engine::Vec3) { note("explode"); }
+  void start_killing_player() { note("start_killing_player"); }
 
   static void describe(engine::TypeBuilder<Heard>& t) {
     t.name("Heard");
@@ -42,6 +43,7 @@ public:
     t.message<&Heard::play_you_spotted>("play_you_spotted");
     t.message<&Heard::change_health>("change_health");
     t.message<&Heard::explode>("explode");
+    t.message<&Heard::start_killing_player>("start_killing_player");
   }
 
 private:
