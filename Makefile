@@ -45,7 +45,7 @@ fuzz: build-fuzz
 	  mkdir -p corpus/$$t; \
 	  ( ./fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -rss_limit_mb=4096 \
 	      corpus/$$t ../../fuzz/corpus/$$t > fuzz_$$t.log 2>&1; \
-	    echo "$$t: exit $$? $$(grep -h 'stat::number_of_executed_units' fuzz_$$t.log)" ) & \
+	    echo "$$t: exit $$? $$(grep -ah 'stat::number_of_executed_units' fuzz_$$t.log)" ) & \
 	done; wait
 
 clean:

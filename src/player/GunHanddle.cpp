@@ -33,10 +33,12 @@ void GunHanddle::on_start() {
   temp = catalogue.get_ist_weapon_no();
   if (temp < 1) {
     catalogue.set_ist_weapon_no(1);
-    engine::SettingsStore& store = engine::settings();
-    store.set_int(keys::weapon_clipsize(1), 1);
-    store.set_int(keys::weapon_damage(1), 1);
-    store.set_int(keys::weapon_stability(1), 1);
+    // A weapon's stats belong together: one transaction.
+    engine::SettingsBatch stats;
+    stats.set_int(keys::weapon_clipsize(1), 1);
+    stats.set_int(keys::weapon_damage(1), 1);
+    stats.set_int(keys::weapon_stability(1), 1);
+    engine::settings().write_batch(stats);
     temp = 1;
   }
   SwitchGun(temp);

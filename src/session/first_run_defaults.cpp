@@ -35,13 +35,17 @@ std::vector<FirstRunDefault> first_run_defaults(const FirstRunChoices& choices) 
 
 int write_first_run_defaults(engine::SettingsStore& store, const FirstRunChoices& choices) {
   int written = 0;
+  // One transaction: a first start writes dozens of keys, which one by one would cost a disk sync
+  // each.
+  engine::SettingsBatch batch;
   for (const FirstRunDefault& entry : first_run_defaults(choices)) {
     if (store.has_key(entry.key)) continue;
-    if (const int* i = std::get_if<int>(&entry.value)) store.set_int(entry.key, *i);
-    else if (const float* f = std::get_if<float>(&entry.value)) store.set_float(entry.key, *f);
-    else store.set_string(entry.key, std::get<std::string_view>(entry.value));
+    if (const int* i = std::get_if<int>(&entry.value)) batch.set_int(entry.key, *i);
+    else if (const float* f = std::get_if<float>(&entry.value)) batch.set_float(entry.key, *f);
+    else batch.set_string(entry.key, std::get<std::string_view>(entry.value));
     ++written;
   }
+  store.write_batch(batch);
   return written;
 }
 
