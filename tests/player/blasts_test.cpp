@@ -11,7 +11,10 @@
 #include "common/names.h"
 #include "common/register.h"
 #include "enemies/register.h"
+#include "engine/animation/animation.h"
 #include "engine/audio/audio.h"
+#include "engine/camera/camera.h"
+#include "engine/widgets/widgets.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/models/models.h"
@@ -22,7 +25,10 @@
 #include "player/blasts.h"
 #include "player/register.h"
 #include "player/strike_counts.h"
+#include "session/GameManager.h"
+#include "session/game_starter.h"
 #include "session/register.h"
+#include "ui/InGameGUI.h"
 #include "ui/register.h"
 
 namespace player::testing {
@@ -86,6 +92,9 @@ protected:
     engine::register_render_types();
     engine::register_model_types();
     engine::register_audio_types();
+    engine::register_animation_types();
+    engine::register_camera_types();
+    engine::register_widget_types();
     common::register_types();
     ui::register_types();
     session::register_types();
@@ -288,6 +297,34 @@ TEST_F(Blasts, AnAirStrikeWithoutAPlayerIsLoggedAndGoesAway) {
   EXPECT_EQ(Heard::count("soldier_1", "die_with_air_strike"), 0);
   run_for(5.1f);
   EXPECT_EQ(world.find("air_strike_jet"), nullptr);
+}
+
+TEST_F(Blasts, InTheMatchTheAirStrikeButtonSendsTheJetThatKillsEverySoldierOneAfterAnother) {
+  engine::LogCapture log;
+  engine::settings().set_int("air_strike_count", 1);
+  session::GameManager::level_no = 2;
+  ASSERT_TRUE(world.load_scene("assult_scene"));
+  run(2);
+  world.find("game_starter")->get_component<session::game_starter>()->start_the_game();
+  run(30);
+  const size_t soldiers = world.count_with_tag(common::tags::ENEMY_SOLDIER);
+  ASSERT_GE(soldiers, 2u);
+  auto* gui = world.find_with_tag(common::tags::INGAMEGUI)->get_component<ui::InGameGUI>();
+  gui->air_strike_pressed();
+  run(1);
+  ASSERT_EQ(world.find_objects_of_type<air_strike_movement>().size(), 1u);
+  EXPECT_EQ(strike_counts::air_strikes, 1);
+  // The run starts after 1.5 s; then a soldier falls every tenth of a second.
+  run_for(1.5f);
+  std::vector<size_t> alive;
+  for (size_t i = 0; i < soldiers + 3; ++i) {
+    alive.push_back(world.count_with_tag(common::tags::ENEMY_SOLDIER));
+    run_for(0.1f);
+  }
+  EXPECT_EQ(world.count_with_tag(common::tags::ENEMY_SOLDIER), 0u);
+  for (size_t i = 1; i < alive.size(); ++i) EXPECT_LE(alive[i - 1] - alive[i], 1u) << "two fell at once";
+  EXPECT_EQ(session::GameManager::soldier_killed, static_cast<int>(soldiers));
+  for (const engine::LogLine& line : log.lines()) EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
 }
 
 // --- falling things and debris -------------------------------------------------------------------------
