@@ -1,6 +1,7 @@
 #pragma once
 // Small pieces every enemy vehicle shares: easing that feels the same at any frame rate, the
-// waypoint groups of the level data, and what a destroyed vehicle leaves behind.
+// waypoint groups of the level data, what a destroyed vehicle leaves behind, and the spinner that
+// turns a rotor or a wheel of a vehicle's model.
 
 #include <string>
 #include <vector>
@@ -31,10 +32,6 @@ void leave_wreck(const engine::TemplateRef& wreck, engine::Vec3 at, engine::Quat
 
 /// Sends `message` to the voice-line and effects player (tagged "interactive_sound") when there is one.
 void tell_sound_player(engine::Name message);
-
-} // namespace enemies
-
-namespace enemies {
 
 /// Spins one node of the vehicle's model (a rotor, a wheel): on creation it gives that node a
 /// `rotate` with its axis and speed. The node objects are made when the model is, so a template

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "enemies/heli_controller.h"
+#include "enemies/enemy_projectiles.h"
+#include "enemies/enemy_weapon_controller.h"
 #include "enemies/heli_mov.h"
 #include "engine/log.h"
 #include "engine/models/models.h"
@@ -327,6 +329,32 @@ TEST_F(Helicopter, HoldsStillWhileTheGoldenBulletFlies) {
   player::golden_effect_controller::is_golden_bullet = false;
   run_for(world, 0.2f);
   EXPECT_NE(heli.transform().position(), there);
+}
+
+} // namespace
+} // namespace enemies::testing
+
+namespace enemies::testing {
+namespace {
+
+TEST_F(Helicopter, ItsGunMountFiresNothingUntilAllowedAndKeepsFiringOnceAllowed) {
+  engine::GameObject& heli = spawn(0, {0, 30, 260});
+  engine::GameObject& gun = *controller(heli).weapon.get();
+  auto* mount = gun.get_component<enemy_weapon_controller>();
+  ASSERT_NE(mount, nullptr);
+  engine::GameObject& player = *world.find("Player");
+  auto shots = [&] { return world.find_objects_of_type<enemy_bullet_mover>().size(); };
+  // Out of the mount's range and not yet told: silent.
+  while (engine::distance(heli.transform().position(), player.transform().position()) > mount->min_distance + 5) {
+    world.step(FRAME);
+    ASSERT_FALSE(mount->can_fire);
+    ASSERT_EQ(shots(), 0u);
+    ASSERT_LT(world.time().time, 30);
+  }
+  ASSERT_TRUE(run_until(world, 30, [&] { return !controller(heli).flying; }));
+  run_for(world, 3);
+  EXPECT_TRUE(mount->can_fire);
+  EXPECT_GT(shots(), 0u);
 }
 
 } // namespace
