@@ -86,8 +86,16 @@ void BM_virtual_call(benchmark::State& state) {
   World world;
   GameObject& o = world.create_object("enemy");
   Target* target = o.add_component<Target>();
-  Target* volatile through = target; // keeps the call virtual
-  for (auto _ : state) through->hit(1);
+  // The yardstick is a real indirect call. Given the object, the compiler knows its type and turns
+  // a virtual call into the inlined override (a fraction of a cycle), so both the object and the
+  // operation are hidden from it on every round: the call goes through the vtable, as a call on a
+  // component of a type chosen by content does.
+  void (Target::*hit)(int) = &Target::hit;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(target);
+    benchmark::DoNotOptimize(hit);
+    (target->*hit)(1);
+  }
   benchmark::DoNotOptimize(target->total);
 }
 BENCHMARK(BM_virtual_call);
