@@ -24,6 +24,7 @@ play: build-release
 bench: build-release
 	./build/release/bench/engine_bench
 	SDL_VIDEODRIVER=$${SDL_VIDEODRIVER:-offscreen} ./build/release/bench/render/render_bench
+	SDL_AUDIODRIVER=dummy ./build/release/bench/match/match_bench
 
 # Rebuilds content/models/*.glb from their Blender scripts; MODELS="soldier" rebuilds only those.
 models:

@@ -158,7 +158,8 @@ void print_report(const engine::World& world, std::chrono::steady_clock::time_po
   std::cout << to_json(report) << std::endl;
 }
 
-int run_headless(engine::World& world, const Options& options, MatchDriver& driver, Recorder& recorder) {
+int run_headless(engine::World& world, const Options& options, MatchDriver& driver, Recorder& recorder,
+                 FrameTimes* times) {
   if (options.frames == 0 && options.max_seconds == 0) {
     engine::log_error("a headless run needs --frames or --max-seconds");
     return 2;
@@ -173,7 +174,9 @@ int run_headless(engine::World& world, const Options& options, MatchDriver& driv
     if (real_limit > 0 && world.time().real_time >= real_limit) break;
     if (engine::quit_requested()) break;
     recorder.begin_frame(HEADLESS_FRAME);
+    const auto step_start = std::chrono::steady_clock::now();
     world.step(HEADLESS_FRAME);
+    if (times) times->step_ms.push_back(wall_ms_since(step_start));
     recorder.end_frame(driver.after_frame(world));
     if (options.level > 0 && match_ended(world)) break;
   }
@@ -253,7 +256,7 @@ void register_all_types() {
   enemies::register_types();
 }
 
-int run(const Options& options) {
+int run(const Options& options, FrameTimes* times) {
   std::string data_dir = prepare_data_dir(options);
   if (!data_dir.empty()) {
     if (!engine::set_log_file(data_dir + "gunsight.log")) engine::log_warning("cannot write the log file in " + data_dir);
@@ -317,7 +320,7 @@ int run(const Options& options) {
   // its sources may start playing.
   engine::open_audio(options.headless);
   int code = replay            ? run_replay(world, options, *replay, *replay_source, ui)
-             : options.headless ? run_headless(world, options, driver, recorder)
+             : options.headless ? run_headless(world, options, driver, recorder, times)
                                 : run_windowed(world, options, ui, data_dir, driver, recorder);
   engine::close_audio();
   return code == 0 ? recorder.save() : code;
