@@ -4,6 +4,7 @@
 
 #include "common/names.h"
 #include "enemies/enemy_attacking.h"
+#include "enemies/enemy_movement.h"
 #include "enemies/names.h"
 #include "enemies/soldier_parts.h"
 #include "session/GameManager.h"
@@ -19,6 +20,7 @@ using common::messages::DIE_WITH_BUILDING;
 using common::messages::GOLDEN_SHOT_STOP_NAVMESH_AGENT;
 using common::messages::START_SHOOTING;
 constexpr std::string_view DIED = "died"; // the animator's death
+constexpr std::string_view SCARED_RUN = "scared_run";
 
 void copy_at(const engine::TemplateRef& effect, const engine::GameObject& where) {
   if (effect) engine::World::current()->instantiate(effect, where.transform().position(), engine::Quat::identity());
@@ -61,12 +63,19 @@ enemy_attacking_1* enemy_damage::running_attack() const {
   return attack && attack->enabled() ? attack : nullptr;
 }
 
+template <class T> T* enemy_damage::enabled_part() const {
+  T* part = game_object().get_component<T>();
+  return part && part->enabled() ? part : nullptr;
+}
+
 void enemy_damage::flinch() {
+  if (auto* walker = enabled_part<enemy_movement2>()) walker->hit_play_2();
   if (enemy_attacking_1* attack = running_attack()) attack->play_hit_2();
 }
 
 void enemy_damage::die() {
   engine::World& world = *engine::World::current();
+  if (auto* walker = enabled_part<enemy_movement2>()) walker->set_enabled(false);
   if (enemy_attacking_1* attack = running_attack()) attack->set_enabled(false);
   if (engine::Animator* a = animator.get()) a->set_bool(DIED, true);
   game_object().set_tag(common::tags::DEAD_SOLDIER);
@@ -80,9 +89,17 @@ void enemy_damage::die() {
   world.destroy(game_object(), BODY_SECONDS);
 }
 
-void enemy_damage::start_shooting() {}
+void enemy_damage::start_shooting() {
+  if (auto* cover_taker = game_object().get_component<enemy_movement1>()) {
+    cover_taker->start_firing();
+    if (engine::Animator* a = animator.get()) a->set_bool(SCARED_RUN, true);
+  }
+  if (auto* walker = enabled_part<enemy_movement2>()) walker->start_action();
+  if (auto* tower = enabled_part<enemy_movement_tower>()) tower->start_action();
+}
 
 void enemy_damage::golden_shot_stop_navmesh_agent() {
+  if (auto* walker = enabled_part<enemy_movement2>()) walker->stop_movement();
   if (enemy_attacking_1* attack = running_attack()) attack->stop_movement();
 }
 

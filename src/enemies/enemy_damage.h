@@ -52,6 +52,8 @@ public:
 private:
   /// The soldier's attack component when it runs (enabled), else null.
   enemy_attacking_1* running_attack() const;
+  /// The soldier's component of type T when it is enabled, else null.
+  template <class T> T* enabled_part() const;
   void flinch();
   void die();
 };

@@ -6,6 +6,7 @@
 #include "enemies/enemy_weapon_controller.h"
 #include "enemies/enemy_controller.h"
 #include "enemies/enemy_damage.h"
+#include "enemies/enemy_movement.h"
 #include "enemies/soldier_parts.h"
 #include "engine/engine.h"
 #include "enemies/ground_vehicles.h"
@@ -46,6 +47,10 @@ void register_types() {
   engine::types().add<image_fade_in>();
   engine::types().add<enemy_effect_controller>();
   engine::types().add<enemy_controller>();
+  engine::types().add<enemy_movement2>();
+  engine::types().add<enemy_movement_tower>();
+  engine::types().add<enemy_movement_tower_island>();
+  engine::types().add<enemy_movement1>();
 }
 
 } // namespace enemies

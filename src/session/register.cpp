@@ -5,6 +5,7 @@
 #include "session/env_start_meta.h"
 #include "session/game_starter.h"
 #include "session/level_optimizer.h"
+#include "session/position_distributor.h"
 
 namespace session {
 
@@ -16,6 +17,9 @@ void register_types() {
   engine::types().add<env_component_toner>();
   engine::types().add<game_starter>();
   engine::types().add<level_optimizer>();
+  engine::types().add<target_properties>();
+  engine::types().add<dest_positions>();
+  engine::types().add<position_distributor>();
 }
 
 } // namespace session
