@@ -100,7 +100,7 @@ const std::vector<std::string> GUN_PARTS = {"receiver", "bolt", "magazine", "tri
 
 const std::vector<Promise> PROMISES = {
     {"soldier.glb", SOLDIER_BONES, SOLDIER_CLIPS},
-    {"paratrooper.glb", with(SOLDIER_BONES, {"parachute"}), SOLDIER_CLIPS},
+    {"parachute.glb", {"parachute"}, {}},
     {"helicopter.glb", {"helicopter", "body", "tail", "tail_rotor", "main_rotor", "gun_mount", "muzzle",
                         "rocket_muzzle.L", "rocket_muzzle.R"}, {}},
     {"helicopter_wreck.glb", {"helicopter_wreck", "body", "tail", "tail_rotor", "main_rotor", "gun_mount"}, {}},
@@ -156,28 +156,25 @@ TEST(ModelFiles, TheSoldiersClipsLastAsLongAsTheReadmeSaysAndMoveTheBones) {
   }
 }
 
-TEST(ModelFiles, TheSkinnedFiguresBindEveryVertexToTheirBones) {
-  for (const char* file : {"soldier.glb", "paratrooper.glb"}) {
-    SCOPED_TRACE(file);
-    auto d = load(file);
-    ASSERT_EQ(d->skins.size(), 1u);
-    const engine::ModelSkin& skin = d->skins[0];
-    EXPECT_GE(skin.joints.size(), 17u);
-    EXPECT_EQ(skin.inverse_bind.size(), skin.joints.size());
-    int skinned = 0;
-    for (const engine::ModelNode& n : d->nodes) {
-      if (n.skin < 0) continue;
-      ++skinned;
-      for (const engine::ModelPrimitive& p : d->meshes[static_cast<size_t>(n.mesh)].primitives) {
-        ASSERT_EQ(p.skin.size(), p.vertices.size());
-        for (const engine::ModelSkinWeights& w : p.skin) {
-          ASSERT_NEAR(w.weights[0] + w.weights[1] + w.weights[2] + w.weights[3], 1.0f, 1e-3f);
-          for (float j : w.joints) ASSERT_LT(j, static_cast<float>(skin.joints.size()));
-        }
+TEST(ModelFiles, TheSoldierBindsEveryVertexToItsBones) {
+  auto d = load("soldier.glb");
+  ASSERT_EQ(d->skins.size(), 1u);
+  const engine::ModelSkin& skin = d->skins[0];
+  EXPECT_GE(skin.joints.size(), 17u);
+  EXPECT_EQ(skin.inverse_bind.size(), skin.joints.size());
+  int skinned = 0;
+  for (const engine::ModelNode& n : d->nodes) {
+    if (n.skin < 0) continue;
+    ++skinned;
+    for (const engine::ModelPrimitive& p : d->meshes[static_cast<size_t>(n.mesh)].primitives) {
+      ASSERT_EQ(p.skin.size(), p.vertices.size());
+      for (const engine::ModelSkinWeights& w : p.skin) {
+        ASSERT_NEAR(w.weights[0] + w.weights[1] + w.weights[2] + w.weights[3], 1.0f, 1e-3f);
+        for (float j : w.joints) ASSERT_LT(j, static_cast<float>(skin.joints.size()));
       }
     }
-    EXPECT_EQ(skinned, 1);
   }
+  EXPECT_EQ(skinned, 1);
 }
 
 // --- what the content names ----------------------------------------------------------------------

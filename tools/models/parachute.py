@@ -1,12 +1,12 @@
-"""The paratrooper: the infantry soldier with all his clips, hanging under a parachute that is its own
-node, so the template can drop or hide it once he lands."""
+"""The paratrooper's parachute: canopy, rigging lines and risers as one node whose origin is the
+harness at a soldier's shoulders. A paratrooper is the infantry soldier (soldier.glb, playing
+paratrooper_fall) with this on a child object that the template hides or drops once he lands."""
 import math
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import kit  # noqa: E402
-import soldier  # noqa: E402
 
 HARNESS = (0, 0.02, 1.5)
 CANOPY_Z = 6.6
@@ -32,11 +32,12 @@ def parachute():
         line.location = mid
         parts.append(line)
     parts += [kit.box((s * 0.18, 0.02, 1.62), (0.04, 0.04, 0.3), "enemy_vest") for s in (1, -1)]
-    return kit.group("parachute", parts, HARNESS)
+    chute = kit.group("parachute", parts, HARNESS)
+    chute.location = (0, 0, 0)      # the file's origin is the harness
+    return chute
 
 
 if __name__ == "__main__":
     kit.reset()
-    soldier.build()
     parachute()
-    kit.export(kit.out_path("paratrooper.glb"), animations=True)
+    kit.export(kit.out_path("parachute.glb"))
