@@ -1,6 +1,7 @@
 #include "session/register.h"
 
 #include "session/GameManager.h"
+#include "session/Wave_manager.h"
 #include "session/enemy_spawner.h"
 #include "session/env_start_meta.h"
 #include "session/game_starter.h"
@@ -11,6 +12,8 @@ namespace session {
 
 void register_types() {
   engine::types().add<GameManager>();
+  engine::types().add<Wave_manager>();
+  engine::types().add<Spawner>();
   engine::types().add<enemy_spawner>();
   engine::types().add<env_start_meta>();
   engine::types().add<sky_box_rotation>();
