@@ -1,7 +1,7 @@
 #pragma once
 // A small match scene for the session tests: the display object with GameManager, a spawner with
-// per-level lists, the player rig, a start panel, and a game_starter whose level 1 environment has
-// enemy positions. Probes record what reaches the soldiers, the voice-line player and the others.
+// per-level lists (one wave a level, which never comes: no count of enemies is at most -1), the
+// player rig, a start panel, and a game_starter whose level 1 environment has enemy positions. Probes record what reaches the soldiers, the voice-line player and the others.
 
 #include <memory>
 #include <string>
@@ -106,7 +106,8 @@ inline bool load_match(engine::World& world, const MatchOptions& o) {
     {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Probe"}]},
     {"name": "ingamegui", "tag": "ingamegui", "components": [{"type": "InGameGUI"}, {"type": "GameManager"}]},
     {"name": "enemy_spawner", "tag": "enemy_spawner", "components": [{"type": "enemy_spawner",
-      "number_of_humvees": [0, 1, 2], "number_of_helis": [0, 1, 0], "number_of_tank": [0, 3, 3]}]},
+      "number_of_humvees": [0, 1, 2], "number_of_helis": [0, 1, 0], "number_of_tank": [0, 3, 3],
+      "number_of_waves": [0, 1, 1], "min_enemies": -1}]},
     {"name": "Player", "tag": "Player", "components": [{"type": "bird_movement_1"}, {"type": "heli_static_movement"}]},
     {"name": "start_panel", "children": [{"name": "level_text", "components": [{"type": "Text", "text": "?"}]}]},
     {"name": "ambience", "tag": "random_sounds", "components": [{"type": "AudioSource"}]},

@@ -3,12 +3,14 @@
 // allowance; the environment's wave objects and towers; the timed spawner; the real level lists.
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "common/register.h"
 #include "engine/engine.h"
@@ -378,6 +380,57 @@ TEST_F(WaveObjects, TheTimedSpawnerCopiesWhileFewEnemiesAreAbout) {
   EXPECT_EQ(world.count_with_tag("Enemy"), 2u);
   for (int i = 0; i < 200; ++i) world.step(FRAME);
   EXPECT_EQ(world.count_with_tag("Enemy"), 2u);
+}
+
+} // namespace
+} // namespace session::testing
+
+// --- the real lists --------------------------------------------------------------------------------
+
+namespace session::testing {
+namespace {
+
+nlohmann::json match_spawner() {
+  std::ifstream file(std::string(GUNSIGHT_CONTENT_DIR) + "/scenes/assult_scene.json");
+  const nlohmann::json scene = nlohmann::json::parse(file);
+  for (const auto& o : scene["objects"])
+    if (o.value("tag", "") == "enemy_spawner")
+      for (const auto& c : o["components"])
+        if (c["type"] == "enemy_spawner") return c;
+  return {};
+}
+
+TEST(LevelLists, TheMatchSceneCarriesEveryListForAllNinetyLevels) {
+  const nlohmann::json spawner = match_spawner();
+  for (const char* list : {"number_of_waves", "max_number_of_waves", "number_of_helis", "number_of_humvees", "number_of_tank"}) {
+    ASSERT_TRUE(spawner.contains(list)) << list;
+    EXPECT_EQ(spawner[list].size(), 91u) << list;
+  }
+  EXPECT_EQ(spawner["enemy_soldier_prefab"], "enemy_soldier");
+}
+
+TEST(LevelLists, EachMissionRisesAndStartsAboveTheLastOnesStart) {
+  const nlohmann::json s = match_spawner();
+  auto at = [&](const char* list, int level) { return s[list][static_cast<size_t>(level)].get<int>(); };
+  for (int level = 1; level <= 90; ++level) {
+    EXPECT_GE(at("number_of_waves", level), 2) << level;
+    EXPECT_GE(at("max_number_of_waves", level), 3) << level; // every wave can hold at least two
+    const bool mission_start = (level - 1) % 30 == 0;
+    if (mission_start) continue;
+    for (const char* list : {"number_of_waves", "max_number_of_waves", "number_of_helis", "number_of_humvees"}) {
+      EXPECT_GE(at(list, level), at(list, level - 1)) << list << " at level " << level;
+    }
+  }
+  for (const char* list : {"number_of_waves", "max_number_of_waves"}) {
+    EXPECT_GT(at(list, 31), at(list, 1)) << list;
+    EXPECT_GT(at(list, 61), at(list, 31)) << list;
+    EXPECT_LT(at(list, 31), at(list, 30)) << list; // a breather at a new mission
+  }
+  // The opening levels are won by shooting soldiers alone.
+  for (int level = 1; level <= 3; ++level) {
+    EXPECT_EQ(at("number_of_helis", level), 0);
+    EXPECT_EQ(at("number_of_humvees", level), 0);
+  }
 }
 
 } // namespace
