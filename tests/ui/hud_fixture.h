@@ -106,7 +106,9 @@ inline std::string hud_scene(const HudOptions& o = {}) {
     {"name": "rifle", "tag": "gun", "components": [{"type": "Heard"}]},
     {"name": "ambience", "tag": "random_sounds", "components": [{"type": "AudioSource"}]},
     {"name": "enemy_spawner", "tag": "enemy_spawner", "components": [{"type": "enemy_spawner",
-      "number_of_humvees": [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0], "number_of_helis": [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]}]},
+      "number_of_humvees": [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0], "number_of_helis": [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0],
+      "number_of_waves": [0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1], "max_number_of_waves": [0, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3],
+      "min_enemies": -1}]},
     {"name": "store_item_controller", "tag": "store_item_controller",
      "components": [{"type": "store_item_controller", "jet": "test_jet"}]},
     {"name": "ingamegui", "tag": "ingamegui", "components": [

@@ -14,6 +14,7 @@
 #include "engine/navigation/navigation.h"
 #include "hud_fixture.h"
 #include "player/player_damage_controller.h"
+#include "session/enemy_spawner.h"
 #include "session/game_starter.h"
 #include "session/stored_keys.h"
 
@@ -94,7 +95,8 @@ TEST_F(MatchContent, AWonMatchLeavesTheFormulasCoinsAndProgressInTheFile) {
   player::Gun::head_shot_count = 2;
   for (engine::GameObject* enemy : world.find_all_with_tag("enemy_soldier")) world.destroy(*enemy);
   for (engine::GameObject* enemy : world.find_all_with_tag("Enemy")) world.destroy(*enemy);
-  GameManager::waves_completed = true;
+  auto* spawner = world.find_with_tag("enemy_spawner")->get_component<session::enemy_spawner>();
+  spawner->current_wave = spawner->max_waves; // every wave out: the spawner tells the session
   InGameGUI& gui = *world.find("ingamegui")->get_component<InGameGUI>();
   for (int i = 0; i < 120 && !gui.is_game_ended; ++i) world.step(FRAME);
   ASSERT_TRUE(gui.is_game_ended);
