@@ -4,6 +4,7 @@
 
 #include "common/names.h"
 #include "player/Gun.h"
+#include "player/player_damage_controller.h"
 #include "player/strike_counts.h"
 #include "session/GameManager.h"
 #include "session/game_starter.h"
@@ -17,6 +18,11 @@ const ui::InGameGUI* display(const engine::World& world) {
   return hud ? hud->get_component<ui::InGameGUI>() : nullptr;
 }
 
+const session::GameManager* session_of(const engine::World& world) {
+  engine::GameObject* hud = world.find_with_tag(common::tags::INGAMEGUI);
+  return hud ? hud->get_component<session::GameManager>() : nullptr;
+}
+
 } // namespace
 
 bool match_ended(const engine::World& world) {
@@ -27,7 +33,13 @@ bool match_ended(const engine::World& world) {
 MatchReport read_match(const engine::World& world) {
   MatchReport r;
   r.level = session::GameManager::level_no;
-  if (match_ended(world)) r.result = display(world)->game_status ? "won" : "lost";
+  if (match_ended(world)) {
+    r.result = display(world)->game_status ? "won" : "lost";
+    if (const session::GameManager* manager = session_of(world); manager && manager->end_cause != session::EndCause::None)
+      r.cause = session::end_cause_text(manager->end_cause);
+  }
+  if (engine::GameObject* rig = world.find_with_tag(common::tags::PLAYER))
+    if (const auto* health = rig->get_component<player::player_damage_controller>()) r.player_health = health->health_left();
   r.frames = static_cast<long>(world.time().frame_count);
   r.game_seconds = world.time().time;
   r.soldiers_killed = session::GameManager::soldier_killed;
@@ -56,6 +68,7 @@ std::string to_json(const MatchReport& r) {
   nlohmann::ordered_json j;
   j["level"] = r.level;
   j["result"] = r.result;
+  j["cause"] = r.cause;
   j["frames"] = r.frames;
   j["game_seconds"] = std::round(r.game_seconds * 1000) / 1000;
   j["soldiers_killed"] = r.soldiers_killed;
@@ -67,6 +80,7 @@ std::string to_json(const MatchReport& r) {
   j["rockets_fired"] = r.rockets_fired;
   j["air_strikes"] = r.air_strikes;
   j["head_shots"] = r.head_shots;
+  j["player_health"] = r.player_health;
   j["wall_ms"] = std::round(r.wall_ms * 10) / 10;
   return j.dump();
 }

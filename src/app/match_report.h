@@ -12,6 +12,8 @@ namespace app {
 struct MatchReport {
   int level = 0;
   std::string result = "timeout"; ///< "won", "lost" or "timeout"
+  std::string cause = "time_limit"; ///< "player_dead", "fail_point", "cleared" or "time_limit"
+  int player_health = 0;            ///< health minus the damage taken, at the end
   long frames = 0;
   double game_seconds = 0;
   int soldiers_killed = 0;

@@ -23,6 +23,16 @@ int quota(const std::vector<int>& per_level, int level, const char* list) {
 
 } // namespace
 
+const char* end_cause_text(EndCause cause) {
+  switch (cause) {
+  case EndCause::None: return "";
+  case EndCause::PlayerDead: return "player_dead";
+  case EndCause::FailPoint: return "fail_point";
+  case EndCause::Cleared: return "cleared";
+  }
+  return "";
+}
+
 void GameManager::on_start() {
   reset_match_counters();
   is_game_end = false;
@@ -53,16 +63,24 @@ void GameManager::update() {
   if (humvee_destroyed >= max_humvee && heli_destroyed >= max_heli && waves_completed) {
     is_game_end = true;
     is_game_status = true;
-    call_game_end();
+    decide(EndCause::Cleared);
   }
 }
 
 void GameManager::player_dead() {
   is_game_status = false;
-  call_game_end();
+  decide(EndCause::PlayerDead);
 }
 
-void GameManager::game_lost_called() { player_dead(); }
+void GameManager::game_lost_called() {
+  is_game_status = false;
+  decide(EndCause::FailPoint);
+}
+
+void GameManager::decide(EndCause cause) {
+  if (!game_end_called) end_cause = cause;
+  call_game_end();
+}
 
 void GameManager::call_game_end() {
   // The first request decides the match; a loss after a win, or a win after a loss, changes nothing.

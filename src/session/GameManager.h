@@ -7,6 +7,11 @@
 
 namespace session {
 
+/// How a match ended: the first decision, kept for the report.
+enum class EndCause { None, PlayerDead, FailPoint, Cleared };
+/// "player_dead", "fail_point", "cleared"; empty for none.
+const char* end_cause_text(EndCause cause);
+
 class GameManager : public engine::Component {
 public:
   // The session, for the whole run of the program.
@@ -24,6 +29,7 @@ public:
   int max_heli = 0;
   bool game_end_called = false;
   bool is_game_status = false; // true won, false lost
+  EndCause end_cause = EndCause::None;
 
   /// The match starts: resets the match's counters (all of them, in one place) and reads the
   /// level's vehicle quota from the spawner.
@@ -41,6 +47,8 @@ public:
 
 private:
   void read_quota();
+  /// The first decision names the cause; the end itself is `call_game_end`'s.
+  void decide(EndCause cause);
 };
 
 } // namespace session

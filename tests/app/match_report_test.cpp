@@ -54,5 +54,40 @@ TEST_F(MatchRun, TheReportSaysHowTheMatchEnded) {
   EXPECT_EQ(j["frames"], r.frames);
 }
 
+TEST_F(MatchRun, TheReportNamesTheCauseOfTheEndAndThePlayersHealthLeft) {
+  struct Case {
+    const char* message; // what ends the match; none for a run out of time
+    const char* result;
+    const char* cause;
+  };
+  for (Case c : {Case{"player_dead", "lost", "player_dead"}, Case{"game_lost_called", "lost", "fail_point"},
+                 Case{nullptr, "timeout", "time_limit"}}) {
+    engine::World w{9};
+    ASSERT_TRUE(w.load_scene("assult_scene"));
+    w.step(1.0f / 60);
+    press_start(w);
+    w.step(1.0f / 60);
+    w.find_with_tag("Player")->send_message("make_damage", 12.5f);
+    if (c.message) w.find_with_tag("ingamegui")->send_message(c.message);
+    for (int i = 0; i < 30; ++i) w.step(1.0f / 60);
+    MatchReport r = read_match(w);
+    EXPECT_EQ(r.result, c.result) << c.cause;
+    EXPECT_EQ(r.cause, c.cause);
+    EXPECT_EQ(r.player_health, 88) << c.cause; // 100 with the first weapon, 12.5 taken
+    auto j = nlohmann::json::parse(to_json(r));
+    EXPECT_EQ(j["cause"], c.cause);
+    EXPECT_EQ(j["player_health"], 88);
+  }
+}
+
+TEST_F(MatchRun, TheFirstDecisionNamesTheCause) {
+  press_start(world);
+  engine::GameObject& hud = *world.find_with_tag("ingamegui");
+  hud.send_message("game_lost_called");
+  hud.send_message("player_dead");
+  for (int i = 0; i < 30; ++i) world.step(1.0f / 60);
+  EXPECT_EQ(read_match(world).cause, "fail_point");
+}
+
 } // namespace
 } // namespace app

@@ -244,6 +244,19 @@ TEST_F(WinTest, FiresWithinSixFramesOfTheLastEnemyOnceQuotasAreMet) {
   run(30);
   EXPECT_TRUE(gui().is_game_ended);
   EXPECT_TRUE(gui().game_status);
+  EXPECT_EQ(manager().end_cause, EndCause::Cleared);
+}
+
+TEST_F(WinTest, TheCauseIsTheFirstDecisionsAndAWinAfterADeathChangesNothing) {
+  start_empty_match();
+  world->find("ingamegui")->send_message("player_dead");
+  GameManager::waves_completed = true;
+  GameManager::humvee_destroyed = 1;
+  GameManager::heli_destroyed = 1;
+  run(60);
+  EXPECT_EQ(manager().end_cause, EndCause::PlayerDead);
+  EXPECT_FALSE(gui().game_status);
+  EXPECT_STREQ(end_cause_text(manager().end_cause), "player_dead");
 }
 
 TEST_F(WinTest, DestroyedBoatsDoNotCountTowardsTheQuota) {
