@@ -25,6 +25,7 @@
 #include "player/WeaponBase.h"
 #include "player/game_data.h"
 #include "player/register.h"
+#include "session/stored_keys.h"
 #include "player/strike_counts.h"
 #include "session/GameManager.h"
 #include "session/enemy_spawner.h"
@@ -339,6 +340,8 @@ TEST_F(MissileLauncher, TheMatchScenesRocketPodDrawsOnTheLevelsAllowanceAndFires
   world.add_system(ui);
   session::enemy_spawner::max_rockets = 3;
   session::GameManager::level_no = 1;
+  // Level 1 asks for no vehicles, so its allowance is the missiles saved from earlier matches.
+  engine::settings().set_int(session::stored_keys::SAVED_MISSILES, 2);
   ASSERT_TRUE(world.load_scene("assult_scene"));
   run(2);
   ASSERT_TRUE(world.find("game_starter"));
