@@ -10,6 +10,7 @@
 
 #include "common/names.h"
 #include "common/register.h"
+#include "engine/animation/animation.h"
 #include "enemies/register.h"
 #include "engine/animation/animation.h"
 #include "engine/audio/audio.h"
@@ -91,6 +92,7 @@ protected:
     engine::register_physics_types();
     engine::register_render_types();
     engine::register_model_types();
+    engine::register_animation_types(); // the environments' soldiers are animated
     engine::register_audio_types();
     engine::register_animation_types();
     engine::register_camera_types();
