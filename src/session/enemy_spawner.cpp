@@ -175,7 +175,7 @@ engine::GameObject* enemy_spawner::spawn_vehicle(const engine::TemplateRef& pref
   if (!prefab || !point) {
     // The level then cannot meet its quota: that is the content's fault, and says so once.
     if (!logged)
-      engine::log_error(std::string("enemy_spawner: ") + (prefab ? "no spawn point" : "no template") + " for the " + kind +
+      engine::log_warning(std::string("enemy_spawner: ") + (prefab ? "no spawn point" : "no template") + " for the " + kind +
                         " of level " + std::to_string(level_no) + "; none is spawned");
     logged = true;
     return nullptr;

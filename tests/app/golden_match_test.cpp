@@ -15,6 +15,7 @@
 #include "player/golden_effect_controller.h"
 #include "player/strike_counts.h"
 #include "session/GameManager.h"
+#include "session/enemy_spawner.h"
 
 namespace app {
 namespace {
@@ -55,7 +56,8 @@ Outcome play(bool skip) {
   for (size_t i = 1; i < soldiers.size(); ++i) soldiers[i]->send_message(common::messages::DAMAGE_IS, 10000.0f);
   // Every wave is out and the level's vehicles are down: only the last soldier stands between the
   // player and the win.
-  session::GameManager::waves_completed = true;
+  auto* spawner = world.find_with_tag(common::tags::ENEMY_SPAWNER)->get_component<session::enemy_spawner>();
+  spawner->current_wave = spawner->max_waves; // the spawner tells the session on its next frame
   if (auto* manager = world.find_with_tag(common::tags::INGAMEGUI)->get_component<session::GameManager>()) {
     session::GameManager::humvee_destroyed = manager->max_humvee;
     session::GameManager::heli_destroyed = manager->max_heli;

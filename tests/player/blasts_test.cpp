@@ -27,6 +27,7 @@
 #include "player/register.h"
 #include "player/strike_counts.h"
 #include "session/GameManager.h"
+#include "session/enemy_spawner.h"
 #include "session/game_starter.h"
 #include "session/register.h"
 #include "ui/InGameGUI.h"
@@ -309,6 +310,9 @@ TEST_F(Blasts, InTheMatchTheAirStrikeButtonSendsTheJetThatKillsEverySoldierOneAf
   run(2);
   world.find("game_starter")->get_component<session::game_starter>()->start_the_game();
   run(30);
+  // No wave comes after these soldiers: the strike is to take every one of them.
+  auto* spawner = world.find_with_tag(common::tags::ENEMY_SPAWNER)->get_component<session::enemy_spawner>();
+  spawner->current_wave = spawner->max_waves;
   const size_t soldiers = world.count_with_tag(common::tags::ENEMY_SOLDIER);
   ASSERT_GE(soldiers, 2u);
   auto* gui = world.find_with_tag(common::tags::INGAMEGUI)->get_component<ui::InGameGUI>();

@@ -268,7 +268,7 @@ TEST_F(WaveRhythm, AMissingVehicleTemplateIsLoggedOnceAndNothingIsSpawned) {
   world.step(FRAME);
   EXPECT_EQ(vehicles("heli"), 0);
   EXPECT_EQ(spawner().heli_generated, 3);
-  EXPECT_EQ(log.count("no template for the helicopters"), 1);
+  EXPECT_EQ(log.count("no template for the helicopters"), 1); // a warning: the content is short of a vehicle
   EXPECT_TRUE(GameManager::waves_completed);
 }
 
