@@ -402,9 +402,20 @@ struct SettingsStore::Retry {
   void run() {
     Db db;
     std::string why;
-    bool ready = sqlite3_open_v2(path.c_str(), &db.handle, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-                 sqlite3_prepare_v2(db.handle, SAVE_SQL, -1, &db.save, nullptr) == SQLITE_OK;
-    if (ready) sqlite3_busy_timeout(db.handle, RETRY_WAIT_MS);
+    // Preparing reads the file's schema, which the other program may be holding too: the
+    // connection is made ready in the rounds, like the writes.
+    auto ready = [this, &db] {
+      if (db.save) return true;
+      if (!db.handle) {
+        if (sqlite3_open_v2(path.c_str(), &db.handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+          sqlite3_close(db.handle);
+          db.handle = nullptr;
+          return false;
+        }
+        sqlite3_busy_timeout(db.handle, RETRY_WAIT_MS);
+      }
+      return sqlite3_prepare_v2(db.handle, SAVE_SQL, -1, &db.save, nullptr) == SQLITE_OK;
+    };
     std::unique_lock lock(mutex);
     while (true) {
       wake.wait(lock, [this] { return stop || !waiting.empty(); });
@@ -412,7 +423,7 @@ struct SettingsStore::Retry {
       std::vector<Row> rows;
       for (const auto& [key, value] : waiting) rows.push_back({key, value});
       lock.unlock();
-      const bool landed = ready && db.store_all(rows, why);
+      const bool landed = ready() && db.store_all(rows, why);
       lock.lock();
       if (landed) {
         // Values written again meanwhile stay for the next round.
@@ -420,7 +431,7 @@ struct SettingsStore::Retry {
           if (auto it = waiting.find(row.key); it != waiting.end() && it->second == row.value) waiting.erase(it);
         continue;
       }
-      if (stop || !ready) {
+      if (stop) {
         log_error("settings store: " + std::to_string(waiting.size()) +
                   " values could not be written while the file was held elsewhere; they were kept for this run only");
         return;
