@@ -1,38 +1,53 @@
-// Frame time of the demo environment drawn offscreen at 1280x720, with the draw calls of a frame.
-// Each iteration is one whole frame: the world's step (which draws), the interface, and a wait
-// for the GPU to finish, so the figure is what a frame costs, not how fast commands queue.
+// Frame time and draw calls of the renderer, offscreen at 1280x720 (on Mesa's software renderer
+// where no GPU is present). Each iteration is one whole frame: the world's step (which draws), the
+// interface, and a wait for the GPU to finish, so the figure is what a frame costs, not how fast
+// commands queue.
+//
+// BM_BusyMatchFrame: the match scene on its busiest carrier, started as the start button does,
+// with a full wave in view: two dozen soldiers, helicopters, humvees, barrels and an explosion's
+// smoke. BM_DemoFrame: the small demo scene, for comparison with earlier figures.
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <cstdio>
 #include <cstdlib>
 
+#include "app/game.h"
+#include "app/match_report.h"
 #include "engine/engine.h"
+#include "engine/navigation/navigation.h"
+#include "engine/physics/physics.h"
 #include "engine/render/render.h"
+#include "engine/storage/settings_store.h"
 #include "engine/window/window.h"
+#include "session/GameManager.h"
 
 namespace {
 
-void frame_of_the_demo(benchmark::State& state, bool shadows) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  engine::register_render_types();
-  auto window = engine::Window::open("render bench", 1280, 720);
-  if (!window) {
-    state.SkipWithError("no window");
-    return;
-  }
-  engine::World world{1, GUNSIGHT_CONTENT_DIR};
+constexpr float FRAME = 1.0f / 60;
+
+struct Screen {
+  std::unique_ptr<engine::Window> window;
   engine::Renderer renderer;
-  if (!renderer.open(*window)) {
-    state.SkipWithError("no renderer");
-    return;
+  bool open(bool shadows) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    window = engine::Window::open("render bench", 1280, 720);
+    if (!window || !renderer.open(*window)) return false;
+    renderer.set_shadows(shadows);
+    return true;
   }
-  renderer.set_shadows(shadows);
-  world.add_system(renderer);
-  if (!world.load_scene("demo")) {
-    state.SkipWithError("no demo scene");
-    return;
-  }
+};
+
+void report(benchmark::State& state, const engine::Renderer& renderer) {
+  const engine::RenderStats& s = renderer.stats();
+  state.counters["draw_calls"] = s.draw_calls;
+  state.counters["meshes"] = s.instances;
+  state.counters["triangles"] = s.triangles;
+  state.counters["particles"] = s.particles;
+}
+
+void time_frames(benchmark::State& state, engine::World& world, engine::Renderer& renderer) {
   engine::UiDrawList ui;
   engine::UiItem text;
   text.kind = engine::UiItem::Kind::Text;
@@ -40,16 +55,79 @@ void frame_of_the_demo(benchmark::State& state, bool shadows) {
   text.min = {20, 660};
   text.max = {600, 710};
   ui.items.push_back(text);
-  for (int i = 0; i < 30; ++i) world.step(1.0f / 60); // particles fill in
   for (auto _ : state) {
-    world.step(1.0f / 60);
+    world.step(FRAME);
     renderer.draw_ui(ui);
     glFinish();
   }
-  state.counters["draw_calls"] = renderer.stats().draw_calls;
-  state.counters["meshes"] = renderer.stats().instances;
-  state.counters["triangles"] = renderer.stats().triangles;
-  state.counters["particles"] = renderer.stats().particles;
+  report(state, renderer);
+}
+
+// A wave in front of the carrier: soldiers in a loose crowd, vehicles behind them.
+void fill_the_view(engine::World& world) {
+  engine::GameObject* camera = world.find_with_tag("MainCamera");
+  if (!camera) return;
+  engine::Transform& eye = camera->transform();
+  engine::Vec3 ahead = eye.forward();
+  ahead.y = 0;
+  ahead = ahead.length() > 0.01f ? ahead.normalized() : engine::Vec3::forward();
+  engine::Vec3 side = engine::cross(engine::Vec3::up(), ahead).normalized();
+  engine::Vec3 base = eye.position();
+  base.y = 0;
+  auto place = [&](const char* name, float forward, float across) {
+    engine::Vec3 at = base + ahead * forward + side * across;
+    world.instantiate(world.load_template(name), at, engine::Quat::look_rotation(-ahead));
+  };
+  for (int i = 0; i < 24; ++i) place("enemy_soldier", 45.0f + static_cast<float>(i % 6) * 12, static_cast<float>(i / 6) * 9 - 14);
+  for (int i = 0; i < 2; ++i) place("enemy_humvee", 90.0f + 15 * i, 20.0f - 40 * i);
+  for (int i = 0; i < 4; ++i) place("explosive_barrel", 60.0f + 6 * i, 8.0f - 5 * i);
+  for (int i = 0; i < 2; ++i) place("enemy_heli", 110.0f + 20 * i, -25.0f + 50 * i);
+  place("rocket_explosion", 70, 0);
+}
+
+void BM_BusyMatchFrame(benchmark::State& state) {
+  Screen screen;
+  if (!screen.open(true)) {
+    state.SkipWithError("no window or renderer");
+    return;
+  }
+  app::register_all_types();
+  engine::install_settings(std::make_unique<engine::SettingsStore>());
+  session::GameManager::level_no = static_cast<int>(state.range(0));
+  engine::World world{7};
+  engine::PhysicsWorld physics{world};
+  engine::NavigationSystem navigation{world};
+  world.add_system(screen.renderer);
+  if (!world.load_scene("assult_scene")) {
+    state.SkipWithError("no match scene");
+    return;
+  }
+  world.step(FRAME);
+  world.step(FRAME);
+  app::press_start(world);
+  for (int i = 0; i < 60; ++i) world.step(FRAME);
+  fill_the_view(world);
+  for (int i = 0; i < 30; ++i) world.step(FRAME); // smoke and dust fill in
+  time_frames(state, world, screen.renderer);
+  world.remove_system(screen.renderer);
+}
+
+void frame_of_the_demo(benchmark::State& state, bool shadows) {
+  Screen screen;
+  if (!screen.open(shadows)) {
+    state.SkipWithError("no window or renderer");
+    return;
+  }
+  engine::register_render_types();
+  engine::World world{1, GUNSIGHT_CONTENT_DIR};
+  world.add_system(screen.renderer);
+  if (!world.load_scene("demo")) {
+    state.SkipWithError("no demo scene");
+    return;
+  }
+  for (int i = 0; i < 30; ++i) world.step(FRAME); // particles fill in
+  time_frames(state, world, screen.renderer);
+  world.remove_system(screen.renderer);
 }
 
 void BM_DemoFrame(benchmark::State& state) { frame_of_the_demo(state, true); }
@@ -57,6 +135,8 @@ void BM_DemoFrameWithoutShadows(benchmark::State& state) { frame_of_the_demo(sta
 
 } // namespace
 
+// Levels 1, 2 and 3: the helicopter's path, the boat and the hovering carrier.
+BENCHMARK(BM_BusyMatchFrame)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_DemoFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DemoFrameWithoutShadows)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -33,6 +33,57 @@ void uniform_mat(Program& p, const char* name, const Mat4& m) { glUniformMatrix4
 void uniform_vec(Program& p, const char* name, Vec3 v) { glUniform3f(p.uniform(name), v.x, v.y, v.z); }
 void uniform_rgb(Program& p, const char* name, Color c) { glUniform3f(p.uniform(name), c.r, c.g, c.b); }
 
+// How far a matrix stretches its unit vectors at most: scales a bounding radius.
+float largest_scale(const Mat4& m) {
+  float largest = 0;
+  for (int c = 0; c < 3; ++c) largest = std::max(largest, Vec3{m.at(0, c), m.at(1, c), m.at(2, c)}.length());
+  return largest;
+}
+
+Vec4 sphere(const Mat4& model, Vec3 centre, float radius) {
+  Vec3 c = model.transform_point(centre);
+  return {c.x, c.y, c.z, radius * largest_scale(model)};
+}
+
+// The six planes of a view-projection matrix (inside: dot(plane.xyz, p) + plane.w >= 0).
+struct Frustum {
+  Vec4 planes[6];
+  explicit Frustum(const Mat4& m) {
+    auto row = [&](int r) { return Vec4{m.at(r, 0), m.at(r, 1), m.at(r, 2), m.at(r, 3)}; };
+    Vec4 w = row(3);
+    for (int i = 0; i < 3; ++i) {
+      Vec4 r = row(i);
+      planes[i * 2] = {w.x + r.x, w.y + r.y, w.z + r.z, w.w + r.w};
+      planes[i * 2 + 1] = {w.x - r.x, w.y - r.y, w.z - r.z, w.w - r.w};
+    }
+    for (Vec4& p : planes) {
+      float length = Vec3{p.x, p.y, p.z}.length();
+      if (length > 0) p = {p.x / length, p.y / length, p.z / length, p.w / length};
+    }
+  }
+  bool sees(const Vec4& s) const {
+    if (s.w < 0) return true;
+    for (const Vec4& p : planes)
+      if (p.x * s.x + p.y * s.y + p.z * s.z + p.w < -s.w) return false;
+    return true;
+  }
+};
+
+// Local bounding radius of a primitive mesh about its centre.
+float primitive_radius(const MeshRenderer& m) {
+  Vec3 s{std::fabs(m.size.x), std::fabs(m.size.y), std::fabs(m.size.z)};
+  switch (m.mesh) {
+  case MeshKind::Box:
+  case MeshKind::Terrain: return 0.5f * s.length();
+  case MeshKind::Sphere: return 0.5f * s.x;
+  case MeshKind::Capsule:
+  case MeshKind::Cylinder: return 0.5f * std::sqrt(s.x * s.x + s.y * s.y);
+  case MeshKind::Plane: return 0.5f * std::sqrt(s.x * s.x + s.z * s.z);
+  case MeshKind::Model: break;
+  }
+  return -1;
+}
+
 Mat4 world_matrix(const GameObject& o) {
   const Transform& t = o.transform();
   Mat4 local = Mat4::trs(t.local_position(), t.local_rotation(), t.local_scale());
@@ -336,7 +387,9 @@ std::vector<Batch> collect_batches(World& world, Renderer::Impl& r) {
     inst.color[0] = f->color.r, inst.color[1] = f->color.g, inst.color[2] = f->color.b, inst.color[3] = f->color.a;
     inst.flags[0] = 1;
     inst.flags[1] = inst.flags[2] = inst.flags[3] = 0;
-    batch_for(r.far_terrain_mesh(*f), tex, false, false).instances.push_back(inst);
+    Batch& b = batch_for(r.far_terrain_mesh(*f), tex, false, false);
+    b.instances.push_back(inst);
+    b.bounds.push_back({0, 0, 0, -1});
   }
   for (MeshRenderer* m : enabled<MeshRenderer>()) {
     if (&m->game_object().world() != &world || !m->is_active_and_enabled()) continue;
@@ -346,19 +399,30 @@ std::vector<Batch> collect_batches(World& world, Renderer::Impl& r) {
       // A skinned mesh whose bones do not fit draws in its rest pose where it stands.
       int first_joint = m->model_skin >= 0 ? r.push_joints(*m) : -1;
       Instance inst;
-      Mat4 model = first_joint >= 0 ? Mat4{} : world_matrix(m->game_object());
+      Mat4 placed = world_matrix(m->game_object());
+      Mat4 model = first_joint >= 0 ? Mat4{} : placed;
       std::copy_n(model.m, 16, inst.model);
+      const ModelData& data = *load_model(r.content_dir, m->model);
+      const auto& primitives = data.meshes[static_cast<size_t>(m->model_mesh)].primitives;
       inst.flags[0] = m->receive_shadows ? 1.0f : 0.0f;
       inst.flags[2] = static_cast<float>(std::max(first_joint, 0));
       inst.flags[3] = 0;
-      for (const ModelPart& part : parts) {
+      for (size_t i = 0; i < parts.size(); ++i) {
+        const ModelPart& part = parts[i];
         if (r.meshes[part.mesh].skinned && first_joint < 0) continue;
+        const ModelPrimitive& p = primitives[i];
+        Vec3 centre = (p.bounds_min + p.bounds_max) * 0.5f;
+        float radius = (p.bounds_max - p.bounds_min).length() * 0.5f;
+        // Bones carry a skinned mesh away from its rest pose (a fall, a blast): a wider sphere.
+        if (first_joint >= 0) radius = radius * 1.5f + 2;
         inst.color[0] = part.color.r * m->color.r;
         inst.color[1] = part.color.g * m->color.g;
         inst.color[2] = part.color.b * m->color.b;
         inst.color[3] = part.color.a * m->color.a;
         inst.flags[1] = part.unlit ? 1.0f : 0.0f;
-        batch_for(part.mesh, part.texture, m->cast_shadows, part.double_sided).instances.push_back(inst);
+        Batch& b = batch_for(part.mesh, part.texture, m->cast_shadows, part.double_sided);
+        b.instances.push_back(inst);
+        b.bounds.push_back(sphere(placed, centre, radius));
       }
       continue;
     }
@@ -385,8 +449,38 @@ std::vector<Batch> collect_batches(World& world, Renderer::Impl& r) {
     inst.flags[1] = unlit ? 1.0f : 0.0f;
     inst.flags[2] = inst.flags[3] = 0;
     batch.instances.push_back(inst);
+    float radius = primitive_radius(*m);
+    batch.bounds.push_back(radius < 0 ? Vec4{0, 0, 0, -1} : sphere(model, {}, radius));
   }
   return batches;
+}
+
+// The instances a view sees, batched as before, laid out in `all` for one upload.
+std::vector<Batch> visible(const std::vector<Batch>& batches, const Frustum& view, bool casters_only,
+                           std::vector<Instance>& all) {
+  std::vector<Batch> out;
+  all.clear();
+  for (const Batch& b : batches) {
+    if (casters_only && !b.casts) continue;
+    Batch kept;
+    kept.mesh = b.mesh;
+    kept.texture = b.texture;
+    kept.casts = b.casts;
+    kept.double_sided = b.double_sided;
+    kept.skinned = b.skinned;
+    kept.first = all.size();
+    for (size_t i = 0; i < b.instances.size(); ++i)
+      if (view.sees(b.bounds[i])) kept.instances.push_back(b.instances[i]);
+    if (kept.instances.empty()) continue;
+    all.insert(all.end(), kept.instances.begin(), kept.instances.end());
+    out.push_back(std::move(kept));
+  }
+  return out;
+}
+
+void upload_instances(GLuint buffer, const std::vector<Instance>& all) {
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(Instance)), all.data(), GL_STREAM_DRAW);
 }
 
 Light* sun_of(World& world) {
@@ -471,7 +565,8 @@ void Renderer::Impl::draw_sky(const Camera& camera, const RenderSettings* settin
   auto m = material(settings->sky_material);
   Mat4 view_turn = Mat4::rotation(camera.view_rotation().inverse());
   Mat4 inverse = (camera.projection_matrix() * view_turn).inverse();
-  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glUseProgram(sky.id);
@@ -490,6 +585,7 @@ void Renderer::Impl::draw_sky(const Camera& camera, const RenderSettings* settin
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats.draw_calls;
   glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
 }
 
 // --- meshes drawn --------------------------------------------------------------------------------
@@ -625,19 +721,18 @@ void Renderer::draw(World& world) {
   std::vector<Batch> batches = collect_batches(world, r);
   r.upload_joints();
   std::vector<Instance> all;
-  for (Batch& b : batches) {
-    b.first = all.size();
-    all.insert(all.end(), b.instances.begin(), b.instances.end());
-  }
-  glBindBuffer(GL_ARRAY_BUFFER, r.instance_vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(Instance)), all.data(), GL_STREAM_DRAW);
 
-  // One shadow map a frame, fitted to the main camera (or the first one drawn).
+  // One shadow map a frame, fitted to the main camera (or the first one drawn), drawn from the
+  // casters inside the light's box only.
   Camera* focus = Camera::main(world);
   if (!focus) focus = cameras.front();
   Mat4 light_view_proj = light_matrix(*focus, sun);
-  bool shadowed = r.shadows && light && light->shadows && !all.empty();
-  if (shadowed) r.shadow_pass(world, batches, light_view_proj);
+  bool shadowed = r.shadows && light && light->shadows && !batches.empty();
+  if (shadowed) {
+    std::vector<Batch> casters = visible(batches, Frustum(light_view_proj), true, all);
+    upload_instances(r.instance_vbo, all);
+    r.shadow_pass(world, casters, light_view_proj);
+  }
   shadowed = shadowed && r.shadows; // the pass may have found the map unusable
 
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -655,9 +750,12 @@ void Renderer::draw(World& world) {
     } else {
       glClearColor(camera->background.r, camera->background.g, camera->background.b, 1);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      if (settings && !settings->sky_material.empty()) r.draw_sky(*camera, settings, sun);
     }
-    r.draw_batches(batches, *camera, settings, sun, sun_color, light_view_proj, shadowed);
+    std::vector<Batch> seen = visible(batches, Frustum(camera->projection_matrix() * camera->view_matrix()), false, all);
+    upload_instances(r.instance_vbo, all);
+    r.draw_batches(seen, *camera, settings, sun, sun_color, light_view_proj, shadowed);
+    // The sky after the meshes, behind them: only the pixels they leave are shaded.
+    if (!camera->clear_depth_only && settings && !settings->sky_material.empty()) r.draw_sky(*camera, settings, sun);
     r.draw_particles(world, *camera, settings);
   }
   glDisable(GL_SCISSOR_TEST);

@@ -33,6 +33,10 @@ struct Handle {
   friend bool operator==(Handle, Handle) = default;
 };
 
+struct Vec4 {
+  float x = 0, y = 0, z = 0, w = 0;
+};
+
 struct Texture {
   GLuint id = 0;
   int width = 0, height = 0;
@@ -102,7 +106,8 @@ struct Batch {
   bool double_sided = false;
   bool skinned = false; // instances carry the first of their joint matrices in flags.z
   std::vector<Instance> instances;
-  size_t first = 0;    // first instance in the frame's instance buffer
+  std::vector<Vec4> bounds; // per instance: world centre and radius; radius < 0 is never culled
+  size_t first = 0;    // first instance in the instance buffer of the pass
 };
 
 struct CachedText {

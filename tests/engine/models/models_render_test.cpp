@@ -84,7 +84,7 @@ TEST_F(ModelDrawing, ManyCopiesOfAModelShareTheirDrawCalls) {
   world.step(1.0f / 60);
   int one = renderer.stats().draw_calls;
   GameObject* figure = world.find("figure");
-  for (int i = 1; i <= 20; ++i) world.instantiate(*figure, {static_cast<float>(i % 5) - 2, 0, 3.0f * (i / 5)}, {});
+  for (int i = 1; i <= 20; ++i) world.instantiate(*figure, {-3.0f * (i / 5), 0, static_cast<float>(i % 5) - 2}, {}); // all in view
   world.step(1.0f / 60);
   EXPECT_EQ(renderer.stats().draw_calls, one);
   EXPECT_GE(renderer.stats().instances, 21 * 3);

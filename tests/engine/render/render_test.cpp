@@ -126,7 +126,7 @@ TEST_F(Rendering, ScreenshotsAreWrittenAsPngFilesOfTheFrame) {
 TEST_F(Rendering, ManyCopiesOfAMeshCostOneDrawCall) {
   for (int i = 0; i < 300; ++i) {
     GameObject& o = world.create_object("crate");
-    o.transform().set_position({static_cast<float>(i % 20) * 2 - 20, 0.5f, 10 + static_cast<float>(i / 20) * 2});
+    o.transform().set_position({static_cast<float>(i % 20) * 2 - 20, 0.5f, 40 + static_cast<float>(i / 20) * 2});
     auto* m = o.add_component<MeshRenderer>();
     m->color = i % 2 ? Color{0.6f, 0.4f, 0.2f, 1} : Color{0.3f, 0.3f, 0.3f, 1}; // colours do not split batches
   }
@@ -135,6 +135,46 @@ TEST_F(Rendering, ManyCopiesOfAMeshCostOneDrawCall) {
   EXPECT_EQ(s.instances, 301);
   // Sky, ground, crates, and the same two again for the shadow map.
   EXPECT_LE(s.draw_calls, 6);
+}
+
+TEST_F(Rendering, MeshesOutsideTheViewAreNotDrawnButStillCastTheirShadowsIntoIt) {
+  frame();
+  const int ground_only = renderer.stats().instances;
+  struct Case {
+    const char* where;
+    Vec3 position;
+    bool drawn;
+  };
+  // The camera stands at 2 m looking along +Z with a 60 degree view; the sun is behind it, high.
+  const Case cases[] = {{"in front", {0, 1, 20}, true}, {"behind", {0, 1, -20}, false},
+                        {"far to the side", {200, 1, 20}, false}, {"past the far clip", {0, 1, 2500}, false},
+                        {"half in at the view's edge", {13, 1, 20}, true}};
+  for (const Case& c : cases) {
+    GameObject& box = world.create_object("box");
+    box.transform().set_position(c.position);
+    box.add_component<MeshRenderer>()->size = {4, 2, 4};
+    frame();
+    EXPECT_EQ(renderer.stats().instances, ground_only + (c.drawn ? 1 : 0)) << c.where;
+    world.destroy(box);
+    frame();
+  }
+  // A tall wall behind the camera shades the ground in front of it: the shadow map draws what
+  // the view does not.
+  world.find("sun")->transform().set_euler_angles({30, 0, 0});
+  Camera* camera = Camera::main(world);
+  camera->transform().set_position({0, 12, 0});
+  camera->transform().look_at({0, 0, 14});
+  auto ground_green = [&](const Picture& p) {
+    Vec3 s = camera->world_to_screen_point({0, 0, 8});
+    return pixel(p, static_cast<int>(s.x), p.height - 1 - static_cast<int>(s.y)).g;
+  };
+  int open = ground_green(frame());
+  GameObject& wall = world.create_object("wall");
+  wall.transform().set_position({0, 20, -30});
+  wall.add_component<MeshRenderer>()->size = {20, 40, 1};
+  Picture shaded = frame();
+  EXPECT_EQ(renderer.stats().instances, ground_only); // not in view
+  EXPECT_LT(ground_green(shaded), open - 20);
 }
 
 TEST_F(Rendering, ARoofShadowsTheGroundUnderItOnlyWhileShadowsAreOn) {
