@@ -6,7 +6,10 @@
 
 #include "app/bot.h"
 #include "app/match_report.h"
+#include "common/level_data.h"
 #include "enemies/enemy_damage.h"
+#include "enemies/enemy_movement.h"
+#include "session/position_distributor.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/widgets/widgets.h"
@@ -156,6 +159,61 @@ TEST_F(SoldierContent, ScriptedInputAimsAtASoldierOfTheRealMatchFiresAndKillsItA
   EXPECT_EQ(report.soldiers_killed, session::GameManager::soldier_killed);
   EXPECT_GE(report.shots_fired, 1);
   EXPECT_GT(player::Gun::shots_fired_total, 0);
+}
+
+TEST_F(SoldierContent, TheLevelsSoldiersWalkTheirRoutesInTheRealMatch) {
+  for (int level : {1, 2, 3}) {
+    SCOPED_TRACE(level);
+    ScriptedMatch match(level);
+    ASSERT_TRUE(match.start());
+    engine::World& world = match.world();
+    std::vector<std::pair<engine::ObjectRef, engine::Vec3>> placed;
+    for (engine::GameObject* s : world.find_all_with_tag("enemy_soldier"))
+      if (s->get_component<enemy_movement2>()) placed.emplace_back(s, s->transform().position());
+    ASSERT_FALSE(placed.empty());
+    for (int i = 0; i < 60 * 3; ++i) world.step(FRAME);
+    int walked = 0;
+    for (const auto& [soldier, from] : placed) {
+      if (!soldier) continue;
+      auto* walker = soldier->get_component<enemy_movement2>();
+      ASSERT_GE(walker->my_spawn_id_is, 0);
+      walked += walker->switcher >= 0 && (soldier->transform().position() - from).length() > 1;
+    }
+    EXPECT_EQ(walked, static_cast<int>(placed.size()));
+  }
+}
+
+TEST_F(SoldierContent, EveryEnvironmentsSoldiersAndWaypointsStandOnLandNotWater) {
+  for (const char* environment : {"env_village", "env_river", "env_outpost"}) {
+    SCOPED_TRACE(environment);
+    reset_soldier_session(1);
+    SoldierField field;
+    engine::World& world = field.world();
+    engine::PhysicsWorld physics(world);
+    world.instantiate(world.load_template(environment), {}, engine::Quat::identity());
+    field.run(1);
+    std::vector<engine::GameObject*> places;
+    auto* level = world.find_with_tag("env")->get_component<common::array_start_pos>();
+    for (const engine::ObjectRef& p : level->array_enemy_pos) places.push_back(p.get());
+    engine::GameObject* routes_holder = world.find_with_tag("dest_wand");
+    ASSERT_NE(routes_holder, nullptr);
+    auto* routes = routes_holder->get_component<common::array_class_of_trans>();
+    ASSERT_EQ(routes->class_of_trans_array.size(), level->array_enemy_pos.size()); // a route per spawn id
+    for (const auto& route : routes->class_of_trans_array) {
+      ASSERT_TRUE(route);
+      ASSERT_FALSE(route->trasn.empty());
+      for (const engine::ObjectRef& p : route->trasn) places.push_back(p.get());
+    }
+    ASSERT_FALSE(routes_holder->get_component<session::position_distributor>()->wandering_pos.empty());
+    for (engine::GameObject* p : places) {
+      ASSERT_NE(p, nullptr);
+      engine::RaycastHit hit;
+      ASSERT_TRUE(engine::raycast(p->transform().position() + engine::Vec3{0, 1.5f, 0}, {0, -1, 0}, 5, ~0u, hit))
+          << p->name();
+      EXPECT_FALSE(hit.object->compare_tag("water")) << p->name();
+      EXPECT_LT(std::abs(hit.point.y - p->transform().position().y), 0.05f) << p->name(); // on the ground
+    }
+  }
 }
 
 } // namespace
