@@ -7,6 +7,7 @@
 #include "app/bot.h"
 #include "app/match_report.h"
 #include "common/level_data.h"
+#include "enemies/enemy_attacking.h"
 #include "enemies/enemy_damage.h"
 #include "enemies/enemy_movement.h"
 #include "session/position_distributor.h"
@@ -161,25 +162,37 @@ TEST_F(SoldierContent, ScriptedInputAimsAtASoldierOfTheRealMatchFiresAndKillsItA
   EXPECT_GT(player::Gun::shots_fired_total, 0);
 }
 
-TEST_F(SoldierContent, TheLevelsSoldiersWalkTheirRoutesInTheRealMatch) {
-  for (int level : {1, 2, 3}) {
-    SCOPED_TRACE(level);
-    ScriptedMatch match(level);
-    ASSERT_TRUE(match.start());
-    engine::World& world = match.world();
+TEST_F(SoldierContent, WalkingSoldiersWalkTheRoutesOfEveryEnvironment) {
+  for (const char* environment : {"env_village", "env_river", "env_outpost"}) {
+    SCOPED_TRACE(environment);
+    reset_soldier_session(1);
+    SoldierField field;
+    engine::World& world = field.world();
+    engine::PhysicsWorld physics(world);
+    world.instantiate(world.load_template(environment), {}, engine::Quat::identity());
+    auto* level = world.find_with_tag("env")->get_component<common::array_start_pos>();
     std::vector<std::pair<engine::ObjectRef, engine::Vec3>> placed;
-    for (engine::GameObject* s : world.find_all_with_tag("enemy_soldier"))
-      if (s->get_component<enemy_movement2>()) placed.emplace_back(s, s->transform().position());
-    ASSERT_FALSE(placed.empty());
-    for (int i = 0; i < 60 * 3; ++i) world.step(FRAME);
-    int walked = 0;
-    for (const auto& [soldier, from] : placed) {
-      if (!soldier) continue;
-      auto* walker = soldier->get_component<enemy_movement2>();
-      ASSERT_GE(walker->my_spawn_id_is, 0);
-      walked += walker->switcher >= 0 && (soldier->transform().position() - from).length() > 1;
+    for (size_t i = 0; i < level->array_enemy_pos.size(); ++i) {
+      const engine::Vec3 at = level->array_enemy_pos[i]->transform().position();
+      engine::GameObject* s = world.instantiate(world.load_template("enemy_soldier_walker"), at, engine::Quat::identity());
+      s->send_message("my_spawn_id", static_cast<int>(i));
+      placed.emplace_back(s, at);
     }
-    EXPECT_EQ(walked, static_cast<int>(placed.size()));
+    field.run_for(4);
+    for (const auto& [soldier, from] : placed) {
+      ASSERT_TRUE(soldier);
+      auto* walker = soldier->get_component<enemy_movement2>();
+      EXPECT_TRUE(walker->enabled());
+      EXPECT_GE(walker->switcher, 1) << soldier->name(); // past its first waypoint
+      EXPECT_TRUE(soldier->compare_tag("enemy_soldier"));
+    }
+    // The first shot's alarm hands every one of them over to its attack.
+    for (const auto& [soldier, from] : placed) soldier->send_message("start_shooting");
+    field.run_for(4);
+    for (const auto& [soldier, from] : placed) {
+      EXPECT_FALSE(soldier->get_component<enemy_movement2>()->enabled());
+      EXPECT_TRUE(soldier->get_component<enemy_attacking_1>()->enabled());
+    }
   }
 }
 
