@@ -1,5 +1,6 @@
 #include <iostream>
 
+#include "app/balance.h"
 #include "app/game.h"
 
 int main(int argc, char** argv) {
@@ -14,5 +15,6 @@ int main(int argc, char** argv) {
     std::cout << app::usage();
     return 0;
   }
+  if (options->balance) return app::run_balance(*options);
   return app::run(*options);
 }

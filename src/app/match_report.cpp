@@ -51,6 +51,10 @@ MatchReport read_match(const engine::World& world) {
   r.rockets_fired = player::strike_counts::rockets_fired;
   r.air_strikes = player::strike_counts::air_strikes;
   r.head_shots = player::Gun::head_shot_count;
+  if (const ui::InGameGUI* gui = display(world); gui && gui->is_game_ended && gui->game_status) r.coins = gui->total_coins;
+  if (engine::GameObject* rig = world.find_with_tag(common::tags::PLAYER))
+    if (const auto* health = rig->get_component<player::player_damage_controller>())
+      r.damage_taken = static_cast<int>(health->damage_taken);
   return r;
 }
 
@@ -81,6 +85,8 @@ std::string to_json(const MatchReport& r) {
   j["air_strikes"] = r.air_strikes;
   j["head_shots"] = r.head_shots;
   j["player_health"] = r.player_health;
+  j["coins"] = r.coins;
+  j["damage_taken"] = r.damage_taken;
   j["wall_ms"] = std::round(r.wall_ms * 10) / 10;
   return j.dump();
 }

@@ -25,6 +25,8 @@ struct MatchReport {
   int rockets_fired = 0;
   int air_strikes = 0;
   int head_shots = 0;
+  int coins = 0;        ///< the coins the match's end credited (0 unless won)
+  int damage_taken = 0; ///< the damage the player took, healed or not
   double wall_ms = 0;
 };
 

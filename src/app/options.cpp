@@ -5,6 +5,10 @@
 namespace app {
 namespace {
 
+// The game's level lists hold 90 levels.
+constexpr int MAX_LEVEL = 90;
+constexpr int MAX_SEEDS = 1000;
+
 template <class T> bool parse_number(const std::string& text, T& out) {
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, out);
@@ -85,6 +89,23 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         error = a + " needs a file name";
         return std::nullopt;
       }
+    } else if (a == "--balance") {
+      o.balance = true;
+    } else if (a == "--levels") {
+      if (!value(v)) return std::nullopt;
+      const size_t dash = v.find('-');
+      const std::string first = v.substr(0, dash), last = dash == std::string::npos ? first : v.substr(dash + 1);
+      if (!parse_number(first, o.levels_first) || !parse_number(last, o.levels_last) || o.levels_first < 1 ||
+          o.levels_last < o.levels_first || o.levels_last > MAX_LEVEL) {
+        error = "--levels takes A-B, levels from 1 to " + std::to_string(MAX_LEVEL) + " with A at most B, not \"" + v + "\"";
+        return std::nullopt;
+      }
+    } else if (a == "--seeds") {
+      if (!value(v)) return std::nullopt;
+      if (!parse_number(v, o.seeds) || o.seeds < 1 || o.seeds > MAX_SEEDS) {
+        error = "--seeds takes a count from 1 to " + std::to_string(MAX_SEEDS) + ", not \"" + v + "\"";
+        return std::nullopt;
+      }
     } else if (a == "--report") {
       if (!value(v)) return std::nullopt;
       if (v != "json") {
@@ -99,6 +120,14 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
   }
   if (!o.replay.empty() && (!o.record.empty() || o.level > 0 || o.bot || o.seed || !o.screenshot.empty())) {
     error = "--replay plays a recorded match as it was: its seed, level and input come from the file";
+    return std::nullopt;
+  }
+  if (o.balance != (o.levels_first > 0)) {
+    error = "--balance and --levels A-B go together";
+    return std::nullopt;
+  }
+  if (o.balance && (o.level > 0 || o.bot || o.seed || !o.record.empty() || !o.replay.empty() || !o.screenshot.empty())) {
+    error = "--balance plays its own runs: it takes only --levels, --seeds and --skill";
     return std::nullopt;
   }
   if (!o.replay.empty()) o.headless = true;
@@ -130,6 +159,11 @@ std::string usage() {
          "  --record FILE      write the match down (seed, level, each frame's time step and input)\n"
          "  --replay FILE      play a recorded match back headless; with --report json it prints\n"
          "                     the recorded match's report line\n"
+         "  --balance          with --levels A-B: play each level --seeds N times (default 5) with the\n"
+         "                     automatic player at --skill, carrying coins and consumables from level\n"
+         "                     to level, and print each run's report line and a table per level\n"
+         "  --levels A-B       the levels of a balance report (A alone: one level)\n"
+         "  --seeds N          runs of each level in a balance report, seeds 1 to N\n"
          "  --report json      at the end of a match, print one JSON line: level, result (won, lost\n"
          "                     or timeout), frames, game_seconds, soldiers_killed, shots_fired, wall_ms\n";
 }

@@ -22,6 +22,9 @@ struct Options {
   std::string screenshot;      ///< write a PNG of the game after its first second, then stop
   std::string record;          ///< write the match down into this file as it is played
   std::string replay;          ///< play this recorded match back headless
+  bool balance = false;        ///< play levels_first..levels_last `seeds` times each and print a table
+  int levels_first = 0, levels_last = 0;
+  int seeds = 5;               ///< runs of each level in a balance report, seeds 1 to N
 };
 
 /// Reads the arguments (without the program name). On a mistake returns nothing and says why in

@@ -56,6 +56,7 @@ void player_damage_controller::make_damage(float current_damage) {
   if (!can_damage || is_player_dead) return;
   can_damage = false;
   overall_damage += current_damage;
+  damage_taken += current_damage;
   engine::World& world = game_object().world();
   if (overall_damage >= static_cast<float>(health)) {
     is_player_dead = true;

@@ -71,3 +71,44 @@ TEST(Options, TheAutomaticPlayersSkillIsANumberFromZeroToOne) {
 
 } // namespace
 } // namespace app
+
+namespace app {
+namespace {
+
+TEST(Options, ABalanceReportTakesARangeOfLevelsAndACountOfSeeds) {
+  std::string error;
+  auto o = parse_options({"--balance", "--levels", "3-7", "--seeds", "2", "--skill", "0.4"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_TRUE(o->balance);
+  EXPECT_EQ(o->levels_first, 3);
+  EXPECT_EQ(o->levels_last, 7);
+  EXPECT_EQ(o->seeds, 2);
+  auto one = parse_options({"--balance", "--levels", "4"}, error);
+  ASSERT_TRUE(one) << error;
+  EXPECT_EQ(one->levels_first, 4);
+  EXPECT_EQ(one->levels_last, 4);
+  EXPECT_EQ(one->seeds, 5);
+
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"--balance"}, "go together"},
+      {{"--levels", "1-2"}, "go together"},
+      {{"--balance", "--levels", "5-2"}, "A at most B"},
+      {{"--balance", "--levels", "0-2"}, "from 1 to 90"},
+      {{"--balance", "--levels", "1-91"}, "from 1 to 90"},
+      {{"--balance", "--levels", "1-x"}, "A-B"},
+      {{"--balance", "--levels", "1-2", "--seeds", "0"}, "--seeds takes a count"},
+      {{"--balance", "--levels", "1-2", "--level", "3"}, "only --levels, --seeds and --skill"},
+      {{"--balance", "--levels", "1-2", "--bot"}, "only --levels, --seeds and --skill"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(parse_options(c.args, error)) << c.args.back();
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+  }
+}
+
+} // namespace
+} // namespace app

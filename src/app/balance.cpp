@@ -1,0 +1,239 @@
+#include "app/balance.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <optional>
+#include <iostream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content_dir.h"
+#include "engine/log.h"
+#include "engine/storage/settings_store.h"
+#include "session/stored_keys.h"
+
+extern char** environ;
+
+namespace app {
+namespace {
+
+namespace keys = session::stored_keys;
+namespace fs = std::filesystem;
+
+// Long enough for any level's waves and its carrier's whole path.
+constexpr const char* RUN_SECONDS = "900";
+// Runs of one level played side by side (the machine is shared).
+constexpr size_t RUNS_AT_ONCE = 4;
+
+/// Finds, anywhere in the scene, the list of components holding a button that sends
+/// `click_message` and the pack it sells.
+bool find_pack(const nlohmann::json& node, const std::string& click_message, Pack& pack) {
+  if (node.is_array()) {
+    const nlohmann::json* meta = nullptr;
+    bool sends = false;
+    for (const nlohmann::json& item : node) {
+      if (!item.is_object()) continue;
+      if (item.value("type", "") == "Button" && item.value("click_message", "") == click_message) sends = true;
+      if (item.value("type", "") == "purchase_meta") meta = &item;
+    }
+    if (sends && meta) {
+      pack = {meta->value("number_of_items", 0), meta->value("price", 0)};
+      return true;
+    }
+  }
+  if (node.is_array() || node.is_object())
+    for (const nlohmann::json& child : node)
+      if (find_pack(child, click_message, pack)) return true;
+  return false;
+}
+
+Purse read_purse(const std::string& folder) {
+  auto store = engine::SettingsStore::open(folder);
+  return {store->get_int(keys::TOTAL_COINS), store->get_int(keys::MEDIC_PACK_COUNT),
+          store->get_int(keys::AIR_STRIKE_COUNT), store->get_int(keys::ROCKET_COUNT)};
+}
+
+/// A fresh data folder for one run: the level is the newest one unlocked, and the purse is what
+/// the player brings (absent on the first level: the game's first-run defaults are the purse).
+std::string prepare_folder(int level, int seed, const Purse* purse) {
+  std::string pattern = (fs::temp_directory_path() / ("gunsight_balance_" + std::to_string(level) + "_" +
+                                                      std::to_string(seed) + "_XXXXXX"))
+                            .string();
+  if (!mkdtemp(pattern.data())) return {};
+  auto store = engine::SettingsStore::open(pattern);
+  engine::SettingsBatch batch;
+  batch.set_int(keys::LEVELS_UNLOCKED, level);
+  if (purse) {
+    batch.set_int(keys::TOTAL_COINS, purse->coins);
+    batch.set_int(keys::MEDIC_PACK_COUNT, purse->medic_kits);
+    batch.set_int(keys::AIR_STRIKE_COUNT, purse->air_strikes);
+    batch.set_int(keys::ROCKET_COUNT, purse->rockets);
+  }
+  store->write_batch(batch);
+  return pattern;
+}
+
+/// Runs this program on one level in `folder` and returns what it printed. No shell is involved:
+/// the arguments reach the program as they are.
+std::string play(const Options& options, int level, int seed, const std::string& folder) {
+  const std::string program = fs::read_symlink("/proc/self/exe").string();
+  std::vector<std::string> args = {program, "--headless", "--level", std::to_string(level), "--bot",
+                                   "--skill", std::to_string(options.skill), "--seed", std::to_string(seed),
+                                   "--max-seconds", RUN_SECONDS, "--report", "json", "--data-dir", folder};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int out[2];
+  if (pipe(out) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (folder + "/stderr.txt").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  std::string printed;
+  char buffer[4096];
+  for (ssize_t n; spawned == 0 && (n = read(out[0], buffer, sizeof buffer)) > 0;) printed.append(buffer, n);
+  close(out[0]);
+  if (spawned == 0) waitpid(pid, nullptr, 0);
+  return printed;
+}
+
+BalanceRun play_run(const Options& options, int level, int seed, const Purse* purse) {
+  BalanceRun run;
+  run.seed = seed;
+  run.cause = "no_report";
+  const std::string folder = prepare_folder(level, seed, purse);
+  if (folder.empty()) {
+    engine::log_error("cannot make a data folder for a balance run");
+    return run;
+  }
+  std::istringstream printed(play(options, level, seed, folder));
+  for (std::string line; std::getline(printed, line);)
+    if (read_report_line(line, run)) run.report_line = line;
+  run.after = read_purse(folder);
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  return run;
+}
+
+/// Every seed's run of `level`, a few at a time.
+std::vector<BalanceRun> play_level(const Options& options, int level, const Purse* purse) {
+  std::vector<BalanceRun> runs;
+  for (int first = 1; first <= options.seeds; first += RUNS_AT_ONCE) {
+    std::vector<std::future<BalanceRun>> batch;
+    for (int seed = first; seed <= options.seeds && seed < first + static_cast<int>(RUNS_AT_ONCE); ++seed)
+      batch.push_back(std::async(std::launch::async, play_run, std::cref(options), level, seed, purse));
+    for (auto& run : batch) runs.push_back(run.get());
+  }
+  return runs;
+}
+
+std::string fixed(double value, int decimals) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+} // namespace
+
+StorePacks read_store_packs() {
+  StorePacks packs;
+  std::ifstream file(engine::content_dir() + "/scenes/assult_scene.json");
+  nlohmann::json scene = nlohmann::json::parse(file, nullptr, false);
+  if (scene.is_discarded() || !find_pack(scene, "buy_medic_pack", packs.medic_kits) ||
+      !find_pack(scene, "buy_air_strike_pack", packs.air_strikes) || !find_pack(scene, "buy_rocket_pack", packs.rockets))
+    engine::log_error("the match scene's store packs cannot be read: the balance runs buy nothing");
+  return packs;
+}
+
+Purse spend_as_a_player_would(Purse purse, const StorePacks& packs) {
+  auto buy = [&](const Pack& pack, int& owned, int wanted) {
+    while (pack.items > 0 && pack.price > 0 && owned < wanted && purse.coins >= pack.price) {
+      purse.coins -= pack.price;
+      owned += pack.items;
+    }
+  };
+  buy(packs.medic_kits, purse.medic_kits, 3);
+  buy(packs.air_strikes, purse.air_strikes, 2);
+  return purse;
+}
+
+bool read_report_line(const std::string& line, BalanceRun& run) {
+  nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+  if (!j.is_object() || !j.contains("result")) return false;
+  run.won = j.value("result", "") == "won";
+  run.game_seconds = j.value("game_seconds", 0.0);
+  run.coins = j.value("coins", 0);
+  run.damage_taken = j.value("damage_taken", 0);
+  run.cause = j.value("cause", j.value("result", ""));
+  return true;
+}
+
+LevelRow summarize(int level, const std::vector<BalanceRun>& runs) {
+  LevelRow row;
+  row.level = level;
+  row.runs = static_cast<int>(runs.size());
+  for (const BalanceRun& run : runs) {
+    row.won += run.won;
+    row.mean_seconds += run.game_seconds;
+    row.mean_coins += run.coins;
+    row.mean_damage += run.damage_taken;
+    if (!run.won) row.losses.push_back(run.cause);
+  }
+  if (row.runs > 0) {
+    row.mean_seconds /= row.runs;
+    row.mean_coins /= row.runs;
+    row.mean_damage /= row.runs;
+  }
+  return row;
+}
+
+std::string format_table(const std::vector<LevelRow>& rows) {
+  std::ostringstream out;
+  out << "level runs won win_rate mean_seconds mean_coins mean_damage losses\n";
+  for (const LevelRow& r : rows) {
+    std::string losses;
+    for (const std::string& cause : r.losses) losses += (losses.empty() ? "" : ",") + cause;
+    out << r.level << ' ' << r.runs << ' ' << r.won << ' ' << fixed(r.runs ? double(r.won) / r.runs : 0, 2) << ' '
+        << fixed(r.mean_seconds, 1) << ' ' << fixed(r.mean_coins, 1) << ' ' << fixed(r.mean_damage, 1) << ' '
+        << (losses.empty() ? "-" : losses) << '\n';
+  }
+  return out.str();
+}
+
+int run_balance(const Options& options) {
+  const StorePacks packs = read_store_packs();
+  std::vector<LevelRow> rows;
+  std::optional<Purse> purse; // none yet: the first level starts from the first-run defaults
+  for (int level = 1; level <= options.levels_last; ++level) {
+    const bool shown = level >= options.levels_first;
+    std::vector<BalanceRun> runs = play_level(options, level, purse ? &*purse : nullptr);
+    const BalanceRun* carried = &runs.front();
+    for (const BalanceRun& run : runs)
+      if (run.won) {
+        carried = &run;
+        break;
+      }
+    purse = spend_as_a_player_would(carried->after, packs);
+    if (!shown) continue;
+    for (const BalanceRun& run : runs) std::cout << "run " << run.report_line << '\n';
+    rows.push_back(summarize(level, runs));
+  }
+  std::cout << format_table(rows) << std::flush;
+  return 0;
+}
+
+} // namespace app

@@ -1,0 +1,75 @@
+// A tiny balance report from the program itself: its table has a row per level, and each row's
+// figures are those of the report lines of the same runs.
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string run(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+TEST(BalanceProgram, TheTableAgreesWithTheReportLinesOfItsRuns) {
+  const std::string out =
+      run("SDL_AUDIODRIVER=dummy '" + std::string(GUNSIGHT_PROGRAM) + "' --balance --levels 1-2 --seeds 2 2>/dev/null");
+  std::istringstream lines(out);
+  std::map<int, std::vector<nlohmann::json>> reports;
+  std::vector<std::vector<std::string>> table;
+  bool heading = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("run ", 0) == 0) {
+      nlohmann::json j = nlohmann::json::parse(line.substr(4));
+      reports[j["level"].get<int>()].push_back(j);
+    } else if (line == "level runs won win_rate mean_seconds mean_coins mean_damage losses") {
+      heading = true;
+    } else if (heading) {
+      std::istringstream cells(line);
+      std::vector<std::string> row;
+      for (std::string cell; cells >> cell;) row.push_back(cell);
+      table.push_back(row);
+    }
+  }
+  ASSERT_TRUE(heading) << out;
+  ASSERT_EQ(table.size(), 2u) << out;
+  for (size_t i = 0; i < table.size(); ++i) {
+    const std::vector<std::string>& row = table[i];
+    ASSERT_EQ(row.size(), 8u) << out;
+    const int level = static_cast<int>(i) + 1;
+    EXPECT_EQ(row[0], std::to_string(level));
+    const std::vector<nlohmann::json>& runs = reports[level];
+    ASSERT_EQ(runs.size(), 2u) << out;
+    EXPECT_EQ(row[1], "2");
+    int won = 0;
+    double seconds = 0, coins = 0, damage = 0;
+    std::string losses;
+    for (const nlohmann::json& r : runs) {
+      const bool win = r["result"] == "won";
+      won += win;
+      seconds += r["game_seconds"].get<double>();
+      coins += r["coins"].get<int>();
+      damage += r["damage_taken"].get<int>();
+      if (!win) losses += (losses.empty() ? "" : ",") + r.value("cause", r["result"].get<std::string>());
+    }
+    EXPECT_EQ(row[2], std::to_string(won));
+    EXPECT_NEAR(std::stod(row[3]), won / 2.0, 0.005);
+    EXPECT_NEAR(std::stod(row[4]), seconds / 2, 0.051);
+    EXPECT_NEAR(std::stod(row[5]), coins / 2, 0.051);
+    EXPECT_NEAR(std::stod(row[6]), damage / 2, 0.051);
+    EXPECT_EQ(row[7], losses.empty() ? "-" : losses);
+  }
+}
+
+} // namespace
