@@ -64,6 +64,8 @@ void enemy_spawner::fix_rockets() {
     gui_script = hud->get_component<ui::InGameGUI>();
   else
     engine::log_error("enemy spawner::: issue in finding ingamegui script");
+  // The display counts the level's own rockets, without the saved ones.
+  if (ui::InGameGUI* gui = gui_script.get()) gui->total_level_rockets = max_rockets;
   max_rockets += store.get_int(stored_keys::SAVED_MISSILES);
 }
 

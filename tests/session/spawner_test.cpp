@@ -21,6 +21,7 @@
 #include "session/enemy_spawner.h"
 #include "session/register.h"
 #include "session/stored_keys.h"
+#include "ui/InGameGUI.h"
 #include "ui/register.h"
 
 namespace session::testing {
@@ -102,6 +103,7 @@ protected:
                                      : "";
     ASSERT_TRUE(world.load_scene_text("assult_scene", R"({"objects": [
       {"name": "voice", "tag": "interactive_sound", "components": [{"type": "Spawned"}]},
+      {"name": "ingamegui", "tag": "ingamegui", "components": [{"type": "InGameGUI"}]},
       {"name": "spawner", "tag": "enemy_spawner", "components": [{"type": "enemy_spawner",
         "number_of_waves": )" + l.waves + R"(, "max_number_of_waves": )" + l.bound + R"(,
         "number_of_helis": )" + l.helis + R"(, "number_of_humvees": )" + l.humvees + R"(, "number_of_tank": )" + l.boats +
@@ -286,6 +288,7 @@ TEST_F(WaveRhythm, TheRocketAllowanceIsTheLevelsHelicoptersAndHumveesPlusTheSave
   load(l);
   world.step(FRAME);
   EXPECT_EQ(enemy_spawner::max_rockets, 5);
+  EXPECT_EQ(world.find("ingamegui")->get_component<ui::InGameGUI>()->total_level_rockets, 1); // without the saved
 
   engine::LogCapture log;
   GameManager::level_no = 3; // beyond the lists
