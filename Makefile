@@ -49,5 +49,8 @@ fuzz: build-fuzz
 	    echo "$$t: exit $$? $$(grep -ah 'stat::number_of_executed_units' fuzz_$$t.log)" ) & \
 	done; wait
 
+shots: build-release
+	SDL_VIDEODRIVER=$${SDL_VIDEODRIVER:-offscreen} ./build/release/bench/render/readme_shots docs
+
 clean:
 	rm -rf build

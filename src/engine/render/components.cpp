@@ -220,6 +220,7 @@ void ParticleEmitter::on_disable() {
 
 void ParticleEmitter::play() {
   playing_ = true;
+  has_last_origin_ = false;
   played_ = 0;
   emit_debt_ = 0;
   emit(burst);
@@ -228,9 +229,13 @@ void ParticleEmitter::play() {
 void ParticleEmitter::stop() { playing_ = false; }
 
 void ParticleEmitter::emit(int count) {
+  Vec3 here = world_space ? transform().position() : Vec3{};
+  emit_from(count, here, here);
+}
+
+void ParticleEmitter::emit_from(int count, Vec3 from, Vec3 to) {
   uint32_t& rng = particle_state();
   Transform& t = transform();
-  Vec3 origin = world_space ? t.position() : Vec3{};
   Quat turn = world_space ? t.rotation() : Quat{};
   float cone = clamp(cone_angle, 0, 180) * DEG_TO_RAD;
   for (int i = 0; i < count && static_cast<int>(particles_.size()) < max_particles; ++i) {
@@ -241,7 +246,7 @@ void ParticleEmitter::emit(int count) {
     float phi = particle_random(rng) * 2 * PI;
     Vec3 dir = turn * Vec3{ring * std::cos(phi), ring * std::sin(phi), z};
     Particle p;
-    p.position = origin;
+    p.position = lerp(from, to, static_cast<float>(i + 1) / static_cast<float>(count));
     p.velocity = dir * (speed * (1 + speed_spread * (particle_random(rng) * 2 - 1)));
     p.lifetime = std::max(0.01f, lifetime * (1 + lifetime_spread * (particle_random(rng) * 2 - 1)));
     particles_.push_back(p);
@@ -264,7 +269,14 @@ void ParticleEmitter::update() {
   emit_debt_ += rate * dt;
   int whole = static_cast<int>(emit_debt_);
   emit_debt_ -= static_cast<float>(whole);
-  emit(whole);
+  // Spread over the way the emitter came this frame: a tracer draws a streak, not dots.
+  Vec3 here = world_space ? transform().position() : Vec3{};
+  Vec3 from = world_space && has_last_origin_ ? last_origin_ : here;
+  if (whole > 0) {
+    emit_from(whole, from, here);
+    last_origin_ = here;
+    has_last_origin_ = true;
+  }
   if (duration > 0 && played_ >= duration) playing_ = false;
 }
 
@@ -301,6 +313,15 @@ void ParticleEmitter::describe(TypeBuilder<ParticleEmitter>& t) {
   t.message<&ParticleEmitter::emit>("emit");
 }
 
+// --- destroy after --------------------------------------------------------------------------------
+
+void DestroyAfter::on_create() { game_object().world().destroy(game_object(), std::max(seconds, 0.0f)); }
+
+void DestroyAfter::describe(TypeBuilder<DestroyAfter>& t) {
+  t.name("DestroyAfter");
+  t.field<&DestroyAfter::seconds>("seconds", "game seconds after creation");
+}
+
 void register_render_types() {
   register_camera_types();
   types().add<MeshRenderer>();
@@ -308,6 +329,7 @@ void register_render_types() {
   types().add<FarTerrain>();
   types().add<RenderSettings>();
   types().add<ParticleEmitter>();
+  types().add<DestroyAfter>();
 }
 
 } // namespace engine

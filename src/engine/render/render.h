@@ -9,6 +9,7 @@
 //                     the ground, dunes, then hills; optionally a river valley along its Z axis
 //   "Light"           the directional light (the sun): colour and intensity; direction = forward
 //   "ParticleEmitter" camera-facing particles: burst, rate, lifetime, speed, size and colour over life
+//   "DestroyAfter"    removes its object a set time after it is made: effects copied and left
 //   "RenderSettings"  the scene's look: sky material, ambient colour, fog (exponential squared)
 //   "Camera"          from engine/camera/camera.h
 //
@@ -208,6 +209,19 @@ private:
   bool playing_ = false;
   float played_ = 0;
   float emit_debt_ = 0;
+  Vec3 last_origin_;       // where the emitter was at its last emission
+  bool has_last_origin_ = false;
+  void emit_from(int count, Vec3 from, Vec3 to);
+};
+
+/// Removes its object `seconds` of game time after creation, so an effect (content/templates/fx_*)
+/// can be copied and left to play out; the copier may still destroy it sooner.
+class DestroyAfter : public Component {
+public:
+  float seconds = 5;
+
+  void on_create() override;
+  static void describe(TypeBuilder<DestroyAfter>& t);
 };
 
 /// Registers the render components (and Camera) with the type registry.
