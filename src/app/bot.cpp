@@ -7,6 +7,7 @@
 #include "engine/camera/camera.h"
 #include "engine/physics/physics.h"
 #include "player/Gun.h"
+#include "ui/InGameGUI.h"
 
 namespace app {
 namespace {
@@ -16,6 +17,8 @@ constexpr float PROBE_PIXELS_X = 80, PROBE_PIXELS_Y = 40;
 constexpr int PROBE_DRAG_FRAMES = 10, PROBE_SETTLE_FRAMES = 40;
 constexpr float MAX_PIXELS_PER_FRAME = 40;
 constexpr uint32_t SIGHT_MASK = ~(1u << player::Gun::IGNORED_LAYER);
+constexpr int LOW_HEALTH = 35;   // the health shown below which a player reaches for a kit
+constexpr float HEAL_WAIT = 1.5f; // seconds to see the kit work before pressing again
 constexpr float LOOK_LAG = 0.1f; // seconds the view takes to follow a drag, about
 
 float wrap_degrees(float a) {
@@ -156,9 +159,21 @@ void Bot::keep_weapon_ready(engine::World& world, engine::ScriptedInput& script)
   if (gun && gun->Clip <= 0 && gun->gunState == player::Gun::READY) script.press_key("r", script.now(), 1);
 }
 
+void Bot::heal_when_low(engine::World& world, engine::ScriptedInput& script) {
+  // What the display shows: the health and the medic kits left. With none left the key would open
+  // the store, which a player in a fight leaves alone.
+  heal_wait_ -= world.time().delta;
+  engine::GameObject* display = world.find_with_tag(common::tags::INGAMEGUI);
+  const ui::InGameGUI* hud = display ? display->get_component<ui::InGameGUI>() : nullptr;
+  if (!hud || hud->total_medic_packs <= 0 || hud->player_health >= LOW_HEALTH || heal_wait_ > 0) return;
+  script.press_key(ui::InGameGUI::MEDIC_KIT_KEY, script.now(), 1);
+  heal_wait_ = HEAL_WAIT;
+}
+
 bool Bot::play(engine::World& world, const engine::Camera& camera, engine::ScriptedInput& script) {
   const float dt = std::max(world.time().delta, 1e-4f);
   keep_weapon_ready(world, script);
+  heal_when_low(world, script);
   const bool seen = choose_target(world, camera);
   if (!target_.object) {
     drag(script, {});

@@ -42,6 +42,7 @@ private:
   void probe(engine::World& world, const engine::Camera& camera, engine::ScriptedInput& script);
   bool play(engine::World& world, const engine::Camera& camera, engine::ScriptedInput& script);
   void keep_weapon_ready(engine::World& world, engine::ScriptedInput& script);
+  void heal_when_low(engine::World& world, engine::ScriptedInput& script);
 
   float skill_;
   std::mt19937_64 random_;
@@ -57,6 +58,7 @@ private:
   engine::Vec3 last_point_;
   engine::Vec3 stray_; // this shot's aiming error, metres
   float reaction_left_ = 0;
+  float heal_wait_ = 0; // seconds before the medic kit key is pressed again
   int search_frames_ = 0;
 };
 
