@@ -291,7 +291,8 @@ def main():
                   rate_check_panel(), loading_panel()):
         put_child(gui, panel)
 
-    controller = node("store_item_controller", [{"type": "store_item_controller"}], tag="store_item_controller")
+    controller = node("store_item_controller", [{"type": "store_item_controller", "jet": "air_strike_jet"}],
+                      tag="store_item_controller")
     names = [o["name"] for o in objects]
     if "store_item_controller" in names:
         objects[names.index("store_item_controller")] = controller

@@ -201,6 +201,18 @@ int run_replay(engine::World& world, const Options& options, const Replay& repla
   return 0;
 }
 
+/// Whether the --screenshot is due this frame: after the first real second, at the asked game
+/// second, or a few frames after the result panel opened (so its first frame has been drawn).
+bool screenshot_due(const engine::World& world, const Options& options, long& ended_at) {
+  if (options.screenshot_at_end) {
+    const long frame = static_cast<long>(world.time().frame_count);
+    if (ended_at < 0 && match_ended(world)) ended_at = frame;
+    return ended_at >= 0 && frame >= ended_at + 10;
+  }
+  if (options.screenshot_at >= 0) return world.time().time >= options.screenshot_at;
+  return world.time().real_time >= 1.0;
+}
+
 int run_windowed(engine::World& world, const Options& options, engine::UiSystem& ui, const std::string& data_dir,
                  MatchDriver& driver, Recorder& recorder) {
   auto window = engine::Window::open("Gunsight");
@@ -214,6 +226,7 @@ int run_windowed(engine::World& world, const Options& options, engine::UiSystem&
   // A screenshot shows the game after one second at a steady frame rate, so it is the same
   // picture however fast the machine draws.
   const bool screenshot = !options.screenshot.empty();
+  long ended_at = -1;
   int code = 0;
   double last = engine::real_seconds_now();
   for (long frame = 0; options.frames == 0 || frame < options.frames; ++frame) {
@@ -228,8 +241,13 @@ int run_windowed(engine::World& world, const Options& options, engine::UiSystem&
     renderer.draw_ui(ui.draw_list());
     if (engine::input().key_pressed("f12") && !data_dir.empty())
       renderer.save_screenshot(data_dir + "screenshot-" + std::to_string(world.time().frame_count) + ".png");
-    if (screenshot && world.time().real_time >= 1.0) {
+    if (screenshot && screenshot_due(world, options, ended_at)) {
       if (!renderer.save_screenshot(options.screenshot)) code = 1;
+      break;
+    }
+    if (screenshot && options.max_seconds > 0 && world.time().time >= options.max_seconds) {
+      engine::log_error("the screenshot's moment did not come within --max-seconds; none was taken");
+      code = 1;
       break;
     }
     window->end_frame();

@@ -82,6 +82,14 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         error = "--screenshot needs a file name";
         return std::nullopt;
       }
+    } else if (a == "--screenshot-at") {
+      if (!value(v)) return std::nullopt;
+      if (v == "end") {
+        o.screenshot_at_end = true;
+      } else if (!parse_number(v, o.screenshot_at) || !(o.screenshot_at >= 0)) {
+        error = "--screenshot-at takes game seconds from 0 or \"end\", not \"" + v + "\"";
+        return std::nullopt;
+      }
     } else if (a == "--record" || a == "--replay") {
       std::string& file = a == "--record" ? o.record : o.replay;
       if (!value(file)) return std::nullopt;
@@ -130,6 +138,10 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     error = "--balance plays its own runs: it takes only --levels, --seeds and --skill";
     return std::nullopt;
   }
+  if ((o.screenshot_at >= 0 || o.screenshot_at_end) && o.screenshot.empty()) {
+    error = "--screenshot-at says when to take the --screenshot, which is missing";
+    return std::nullopt;
+  }
   if (!o.replay.empty()) o.headless = true;
   if (o.headless && !o.screenshot.empty()) {
     error = "--screenshot needs a window (without a display, run with SDL_VIDEODRIVER=offscreen)";
@@ -152,6 +164,8 @@ std::string usage() {
          "                     were pressed (headless); in a window the start panel waits for you\n"
          "  --screenshot FILE  write a PNG of what the game shows after its first second, then stop\n"
          "                     (SDL_VIDEODRIVER=offscreen makes one without a display)\n"
+         "  --screenshot-at T  take it at T seconds of game time instead (the match's clock, which\n"
+         "                     starts with the start button); \"end\": once the result panel shows\n"
          "  --bot              with --level: the automatic player plays the match through the\n"
          "                     player's inputs (drags, fire, zoom, reload, medic kit)\n"
          "  --skill S          the automatic player's skill from 0 to 1 (default 0.5): how fast it\n"

@@ -20,6 +20,8 @@ struct Options {
   bool bot = false;            ///< the automatic player plays the match through the player's inputs
   float skill = 0.5f;          ///< the automatic player's skill, 0 to 1
   std::string screenshot;      ///< write a PNG of the game after its first second, then stop
+  double screenshot_at = -1;   ///< with `screenshot`: at this game second instead (-1: unset)
+  bool screenshot_at_end = false; ///< with `screenshot`: once the match's result panel shows
   std::string record;          ///< write the match down into this file as it is played
   std::string replay;          ///< play this recorded match back headless
   bool balance = false;        ///< play levels_first..levels_last `seeds` times each and print a table

@@ -18,6 +18,21 @@ TEST(Options, ReadsEveryFlagWithItsValue) {
   EXPECT_FALSE(o->help);
 }
 
+TEST(Options, TheScreenshotIsTakenAtAGameSecondOrAtTheEndOfTheMatch) {
+  std::string error;
+  auto at = parse_options({"--screenshot", "a.png", "--screenshot-at", "12.5"}, error);
+  ASSERT_TRUE(at) << error;
+  EXPECT_DOUBLE_EQ(at->screenshot_at, 12.5);
+  EXPECT_FALSE(at->screenshot_at_end);
+  auto end = parse_options({"--screenshot-at", "end", "--screenshot", "b.png"}, error);
+  ASSERT_TRUE(end) << error;
+  EXPECT_TRUE(end->screenshot_at_end);
+  auto plain = parse_options({"--screenshot", "c.png"}, error);
+  ASSERT_TRUE(plain) << error;
+  EXPECT_LT(plain->screenshot_at, 0) << "after the first real second, as before";
+  EXPECT_FALSE(plain->screenshot_at_end);
+}
+
 TEST(Options, NoArgumentsMeansAWindowedGameWithAClockSeed) {
   std::string error;
   auto o = parse_options({}, error);
@@ -43,6 +58,10 @@ TEST(Options, MistakesAreRefusedWithAReason) {
       {{"--frames", "ten"}, "above 0"},
       {{"--data-dir", ""}, "needs a folder"},
       {{"--fly"}, "unknown option \"--fly\""},
+      {{"--screenshot", "a.png", "--screenshot-at", "soon"}, "game seconds from 0 or \"end\""},
+      {{"--screenshot", "a.png", "--screenshot-at", "-1"}, "game seconds from 0"},
+      {{"--screenshot", "a.png", "--screenshot-at", "nan"}, "game seconds from 0"},
+      {{"--screenshot-at", "end"}, "which is missing"},
   };
   for (const Case& c : cases) {
     std::string error;

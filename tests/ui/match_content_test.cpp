@@ -142,6 +142,25 @@ TEST_F(MatchContent, EveryPanelOfTheDisplayIsAssigned) {
   for (const engine::LogLine& line : log.lines()) EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
 }
 
+TEST_F(MatchContent, TheAirStrikeButtonSendsTheJetOfTheMatchScene) {
+  engine::settings().set_int(keys::AIR_STRIKE_COUNT, 1);
+  engine::LogCapture log;
+  engine::World world(3);
+  engine::PhysicsWorld physics(world);
+  ASSERT_TRUE(world.load_scene("assult_scene"));
+  for (int i = 0; i < 3; ++i) world.step(FRAME);
+  world.find("game_starter")->get_component<session::game_starter>()->start_the_game();
+  world.step(FRAME);
+  InGameGUI& gui = *world.find("ingamegui")->get_component<InGameGUI>();
+  EXPECT_EQ(gui.total_air_strikes, 1);
+  gui.air_strike_pressed();
+  EXPECT_NE(world.find("air_strike_jet"), nullptr);
+  EXPECT_EQ(engine::settings().get_int(keys::AIR_STRIKE_COUNT), 0);
+  EXPECT_EQ(gui.air_strike_count->text, "0");
+  for (int i = 0; i < 10; ++i) world.step(FRAME);
+  for (const engine::LogLine& line : log.lines()) EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
+}
+
 // Every widget of a panel lies on the screen, at the sizes of a laptop, a desktop and a tall phone.
 TEST_F(MatchContent, ThePanelsFitLandscapeScreensOfEveryShape) {
   engine::World world(3);
