@@ -196,7 +196,8 @@ def store_panel():
         label("title", "STORE", (-200, 226), (300, 70), 48, align_x="start"),
         node("balance", [rect((220, 226), (260, 60))], [
             node("coin", [rect((-90, 0), (48, 48)), image("ui_coin_icon", raycast_target=False)]),
-            node("value", [rect((30, 0), (180, 56)), text("0", 36, GOLD, align_x="start")]),
+            node("value", [rect((30, 0), (180, 56)), text("0", 36, GOLD, align_x="start"),
+                           {"type": "show_values", "value_type": "coins"}]),
         ]),
     ] + rows + [
         button("back_button", "BACK  [Esc]", (0, -226), (260, 76), STORE, "back_pressed", font=28),

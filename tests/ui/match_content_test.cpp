@@ -161,6 +161,26 @@ TEST_F(MatchContent, TheAirStrikeButtonSendsTheJetOfTheMatchScene) {
   for (const engine::LogLine& line : log.lines()) EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
 }
 
+TEST_F(MatchContent, TheStoreShowsTheBalanceAndSellsAPackOfTheMatchScene) {
+  engine::settings().set_int(keys::TOTAL_COINS, 650);
+  engine::settings().set_int(keys::MEDIC_PACK_COUNT, 2);
+  engine::World world(3);
+  engine::PhysicsWorld physics(world);
+  ASSERT_TRUE(world.load_scene("assult_scene"));
+  for (int i = 0; i < 3; ++i) world.step(FRAME);
+  InGameGUI& gui = *world.find("ingamegui")->get_component<InGameGUI>();
+  gui.buy_rockets();
+  world.step(FRAME);
+  auto text_of = [&world](const char* path) { return world.find(path)->get_component<engine::Text>()->text; };
+  EXPECT_EQ(text_of("ingamegui/store_panel/card/balance/value"), "650");
+  EXPECT_EQ(text_of("ingamegui/store_panel/card/medic/buy_button/price"), "150");
+  world.find("ingamegui/store_panel")->get_component<store_selection>()->buy_medic_pack(
+    world.find("ingamegui/store_panel/card/medic/buy_button"));
+  EXPECT_EQ(text_of("ingamegui/store_panel/card/balance/value"), "500");
+  EXPECT_EQ(text_of("ingamegui/store_panel/card/medic/owned"), "5");
+  EXPECT_EQ(gui.medi_kit_count->text, "5");
+}
+
 // Every widget of a panel lies on the screen, at the sizes of a laptop, a desktop and a tall phone.
 TEST_F(MatchContent, ThePanelsFitLandscapeScreensOfEveryShape) {
   engine::World world(3);
