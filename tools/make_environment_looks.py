@@ -78,6 +78,14 @@ def main():
         # The group is one line of its own, the root's last child, so the rest of the file (which
         # others edit) keeps its form.
         group = '  ' + json.dumps(look_group(spec))
+        template = json.loads("\n".join(lines))
+        names = [c["name"] for c in template.get("children", [])]
+        if "look" in names and not any(line.startswith('  {"name": "look"') for line in lines):
+            # Someone wrote the file out whole, the group with it: do the same.
+            template["children"][names.index("look")] = look_group(spec)
+            with open(path, "w") as f:
+                f.write(json.dumps(template, indent=1) + "\n")
+            continue
         lines = [line for line in lines if not line.startswith('  {"name": "look"')]
         if lines[-2:] != [" ]", "}"]:
             raise SystemExit(env + ": the template does not end with its root's children")
