@@ -7,6 +7,7 @@
 #include "app/bot.h"
 #include "app/match_report.h"
 #include "app/replay.h"
+#include "app/touches_to_interface.h"
 #include "common/register.h"
 #include "enemies/register.h"
 #include "menus/register.h"
@@ -27,6 +28,7 @@
 #include "engine/window/window.h"
 #include "player/register.h"
 #include "session/GameManager.h"
+#include "session/first_run_defaults.h"
 #include "session/register.h"
 #include "ui/register.h"
 
@@ -57,37 +59,6 @@ public:
     engine::analytics().update();
     engine::http().update();
   }
-};
-
-/// Hands this frame's touches (the mouse is one on the desktop) to the interface, which lets the
-/// top-most widget take each. Added after the input and before the interface, so the interface
-/// answers within the same frame.
-class TouchesToInterface : public engine::WorldSystem {
-public:
-  explicit TouchesToInterface(engine::UiSystem& ui) : ui_(ui) {}
-  void begin_frame(engine::World&) override {
-    const engine::Input& in = engine::input();
-    pointers_.clear();
-    for (int i = 0; i < in.touch_count(); ++i) {
-      const engine::Touch& t = in.touch(i);
-      pointers_.push_back({t.finger_id, t.position, phase_of(t.phase)});
-    }
-    ui_.process_pointers(pointers_);
-  }
-
-private:
-  static engine::PointerPhase phase_of(engine::TouchPhase p) {
-    switch (p) {
-    case engine::TouchPhase::Began: return engine::PointerPhase::Began;
-    case engine::TouchPhase::Moved: return engine::PointerPhase::Moved;
-    case engine::TouchPhase::Stationary: return engine::PointerPhase::Stationary;
-    case engine::TouchPhase::Ended: return engine::PointerPhase::Ended;
-    case engine::TouchPhase::Cancelled: return engine::PointerPhase::Cancelled;
-    }
-    return engine::PointerPhase::Cancelled;
-  }
-  engine::UiSystem& ui_;
-  std::vector<engine::Pointer> pointers_;
 };
 
 /// What a player would do at the start of a match the program was asked to play when nobody is
@@ -284,6 +255,9 @@ int run(const Options& options, FrameTimes* times) {
   } else {
     engine::log_warning("no data folder: progress is kept for this run only");
   }
+  // Whichever scene the program starts in, a new player starts with the first-run values; a key
+  // that is already there is left alone, so a second launch changes nothing.
+  session::write_first_run_defaults(engine::settings());
 
   std::optional<Replay> replay;
   if (!options.replay.empty()) {

@@ -14,8 +14,10 @@ public:
   std::vector<engine::ObjectRef> array_enemy_pos; // a soldier placed at position i gets spawn id i
   std::vector<int> level_elements;                // enemies placed at the start, as template indexes
   engine::ObjectRef player_start_pos;
-  engine::Vec3 rot_x_limits{-360, 360, 0}; // x maximum, y minimum, z starting angle of the heading
-  engine::Vec3 rot_y_limits{-360, 360, 0}; // x and y: the two pitch limits
+  // Left out, the limits leave the look free: the whole turn of the heading and the look's own
+  // pitch range (a maximum below the minimum would lock the view).
+  engine::Vec3 rot_x_limits{360, -360, 0}; // x maximum, y minimum, z starting angle of the heading
+  engine::Vec3 rot_y_limits{60, -60, 0};   // x maximum and y minimum of the pitch
   bool should_not_fog = false;
   engine::Vec2 speed_of_bird{3.5f, 5};
   float speed_of_chasing = 4;

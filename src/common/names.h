@@ -37,6 +37,8 @@ inline const engine::Name BASE{"base"};
 inline const engine::Name DEST_WAND{"dest_wand"};
 inline const engine::Name DEST_POS{"dest_pos"};
 inline const engine::Name DEST_POS_ACTIVE{"dest_pos_active"};
+inline const engine::Name HELI_WANDERING_POS{"heli_wandering_pos"}; // the player helicopter's path
+inline const engine::Name BOAT_WANDERING_POS{"boat_wandering_pos"}; // the player boat's path
 inline const engine::Name HELI_MOVING_CONTAINER{"heli_moving_container"};
 inline const engine::Name HELI_SPAWN_POS{"heli_spawn_pos"};
 inline const engine::Name HELI_DEST_POS{"heli_dest_pos"};

@@ -59,6 +59,15 @@ constexpr Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
 constexpr float lerp(float a, float b, float t) { return a + (b - a) * t; }
 constexpr float clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 constexpr float clamp01(float v) { return clamp(v, 0.0f, 1.0f); }
+/// The share of the remaining way that an ease at `rate` per second covers in `dt` seconds. Easing
+/// by it every frame gives the same motion at any frame rate, where a fixed share a frame would
+/// run three times faster at 180 frames per second than at 60.
+inline float ease(float rate, float dt) { return 1 - std::exp(-rate * dt); }
+/// The rate whose ease covers `share` (0 to 1, below 1) of the way in one frame at `frames_per_second`:
+/// the rate that keeps the feel of an ease once tuned as a share per frame.
+inline float rate_of_share(float share, float frames_per_second = 60) {
+  return -frames_per_second * std::log(1 - share);
+}
 
 struct Quat {
   float x = 0, y = 0, z = 0, w = 1;

@@ -7,9 +7,18 @@
 
 namespace player {
 
-float drift_step(float current, float strength, float wave) {
+namespace {
+// The rig's eases and decays, per second (each tuned as a share per frame at 60 frames per second),
+// so that the kick, the breath and the drift feel the same at any frame rate.
+const float DRIFT_RATE = engine::rate_of_share(1.0f / 100);
+const float KICK_DECAY_RATE = engine::rate_of_share(1.0f / 20); // the kick fades by a twentieth a frame
+const float BREATH_RATE = engine::rate_of_share(1.0f / 10);
+constexpr float DRIFT_FRAMES = 60; // the drift was added once a frame at 60 frames per second
+} // namespace
+
+float drift_step(float current, float strength, float wave, float dt) {
   const float r = static_cast<float>(engine::random().range(-10, 10));
-  return current + engine::time().time_scale * (strength * (wave * r / 5) - current) / 100;
+  return current + (strength * (wave * r / 5) - current) * engine::ease(DRIFT_RATE, dt);
 }
 
 float angle_difference(float a, float b) {
@@ -58,18 +67,19 @@ void FPSController::update() {
   last_rig_position_ = transform().position();
 
   boost_multiplier += (1 - boost_multiplier) * dt;
-  stunY -= stunY / 20; // the kick fades by a twentieth a frame
+  stunY *= 1 - engine::ease(KICK_DECAY_RATE, dt);
   if (Noise) {
     const float t = static_cast<float>(clock.time);
-    noisedeltaX = drift_step(noisedeltaX, noiseX, std::cos(t));
-    noisedeltaY = drift_step(noisedeltaY, noiseY, std::sin(t));
+    noisedeltaX = drift_step(noisedeltaX, noiseX, std::cos(t), dt);
+    noisedeltaY = drift_step(noisedeltaY, noiseY, std::sin(t), dt);
   } else {
     noisedeltaX = noisedeltaY = 0;
   }
-  rotationXtemp += mouseDirection.x * sensitivityX * sensitivityXMult + noisedeltaX * breathHolderVal;
-  rotationYtemp += mouseDirection.y * sensitivityY * sensitivityYMult + noisedeltaY * breathHolderVal;
-  rotationX += clock.time_scale * (rotationXtemp - rotationX) / delayMouse;
-  rotationY += clock.time_scale * (rotationYtemp - rotationY) / delayMouse;
+  rotationXtemp += mouseDirection.x * sensitivityX * sensitivityXMult + noisedeltaX * breathHolderVal * DRIFT_FRAMES * dt;
+  rotationYtemp += mouseDirection.y * sensitivityY * sensitivityYMult + noisedeltaY * breathHolderVal * DRIFT_FRAMES * dt;
+  const float follow = delayMouse > 1 ? engine::ease(engine::rate_of_share(1 / delayMouse), dt) : 1;
+  rotationX += (rotationXtemp - rotationX) * follow;
+  rotationY += (rotationYtemp - rotationY) * follow;
   if (rotationX >= 360 || rotationX <= -360) rotationX = rotationXtemp = 0;
   rotationX = wrap_and_clamp(rotationX, minimumX, maximumX);
   rotationY = wrap_and_clamp(rotationY, minimumY, maximumY);
@@ -80,7 +90,7 @@ void FPSController::update() {
   const engine::Quat pitch = engine::Quat::angle_axis(rotationY + stunY, -engine::Vec3::right());
   turned_object().transform().set_local_rotation(originalRotation * heading * pitch);
 
-  breathHolderVal += (breathHolderValtarget - breathHolderVal) / 10;
+  breathHolderVal += (breathHolderValtarget - breathHolderVal) * engine::ease(BREATH_RATE, dt);
   if (engine::Camera* camera = FPSCamera.get()) {
     const engine::Vec3 now = camera->transform().euler_angles();
     rotationDif = {angle_difference(now.x, lastRotation.x), angle_difference(now.y, lastRotation.y),

@@ -64,9 +64,9 @@ private:
   int gun_shown_ = -1; // -1 not told yet
 };
 
-/// Drift of a zoomed sight: each call moves the drift a hundredth of the way to a fresh wobble of
-/// `strength`, scaled by the time scale (so a frozen game does not drift).
-float drift_step(float current, float strength, float wave);
+/// Drift of a zoomed sight: moves the drift towards a fresh wobble of `strength`, a hundredth of the
+/// way in a 60th of a second of game time `dt` (so a frozen game does not drift).
+float drift_step(float current, float strength, float wave, float dt);
 
 /// The angle difference a - b brought into (-180, 180], for angles read back as 0..360.
 float angle_difference(float a, float b);

@@ -19,12 +19,6 @@ using common::tags::FADE;
 using common::messages::FADE_IN;
 constexpr int TUT_SHOOT_STEP = 3;
 
-// Whether a pointer at `at` lies on an on-screen control (so a click there is the control's).
-bool over_a_widget(engine::Vec2 at) {
-  engine::UiSystem* ui = engine::UiSystem::current();
-  return ui && ui->hit_test(*engine::World::current(), at) != nullptr;
-}
-
 } // namespace
 
 void FPSInputController::on_start() {
@@ -59,8 +53,9 @@ void FPSInputController::update() {
 
 void FPSInputController::desktop_controls() {
   const engine::Input& in = engine::input();
-  const bool mouse_fire = in.mouse_held(engine::MouseButton::Left) && !over_a_widget(in.mouse_position());
-  if (in.key_held("space") || mouse_fire) shoot_pressed();
+  // Fire comes from the fire control and its key only: the left button is the look's finger, and
+  // a drag to look around must never empty the clip.
+  if (in.key_held("space")) shoot_pressed();
   if (in.key_pressed("z")) zoom_pressed();
   GunHanddle* guns = gunHanddle.get();
   if (!guns) return;

@@ -59,6 +59,7 @@ constexpr float ROCKET_SHOWN_AT = 0.4f;    // normalised time of the reload that
 constexpr float MACHINE_GUN_SPIN = 500;
 constexpr float MUZZLE_FLASH_SECONDS = 0.05f;
 constexpr float SHELL_LIFETIME = 5;
+const float UNZOOM_RATE = engine::rate_of_share(1.0f / 10); // the view widens a tenth of the way a 60th of a second
 const engine::Color AIM_ON_ENEMY{1, 0, 0, 1};
 const engine::Color AIM_ELSEWHERE{1, 1, 1, 1};
 
@@ -136,8 +137,14 @@ void Gun::on_start() {
 void Gun::SetActive(bool active) {
   Active = active;
   game_object().set_active(active);
+  // A switch ends any zoom for good: the sight goes, the zoom button comes back, and the next zoom
+  // of either weapon starts from the beginning.
   Zooming = false;
+  zoom_pressed = once = zoom_temp_bool = called = false;
+  value_radial_slider = 0;
+  if (engine::Animator* animator = anim_controller.get()) animator->set_bool("zooming", false);
   zoom_panel_shown(false);
+  set_active(non_zoom_panel, true);
   IndexZoom = 0;
   if (engine::Camera* camera = NormalCamera.get()) camera->field_of_view = fovTemp;
 }
@@ -383,7 +390,7 @@ void Gun::update_field_of_view() {
   engine::Camera* camera = NormalCamera.get();
   if (!camera) return;
   if (!Zooming) {
-    camera->field_of_view += (fovTemp - camera->field_of_view) / 10;
+    camera->field_of_view += (fovTemp - camera->field_of_view) * engine::ease(UNZOOM_RATE, engine::time().delta);
     return;
   }
   if (ZoomFOVLists.empty() || !zoom_temp_bool) return;

@@ -20,15 +20,8 @@ void collect_guns(engine::GameObject& object, std::vector<engine::Ref<Gun>>& out
 
 } // namespace
 
-void GunHanddle::on_start() {
+void GunHanddle::on_create() {
   if (Guns.empty()) collect_guns(game_object(), Guns);
-  if (engine::Camera* camera = FPScamera.get()) {
-    for (auto& ref : Guns)
-      if (Gun* gun = ref.get()) {
-        gun->NormalCamera = camera;
-        gun->fovTemp = camera->field_of_view;
-      }
-  }
   game_data& catalogue = game_data::instance();
   temp = catalogue.get_ist_weapon_no();
   if (temp < 1) {
@@ -40,6 +33,23 @@ void GunHanddle::on_start() {
     stats.set_int(keys::weapon_stability(1), 1);
     engine::settings().write_batch(stats);
     temp = 1;
+  } else if (temp >= static_cast<int>(Guns.size()) && Guns.size() > 1) {
+    // A number from a bigger catalogue (or a damaged store) would hide every weapon for good.
+    engine::log_warning("stored weapon number " + std::to_string(temp) + " is beyond the " +
+                        std::to_string(Guns.size() - 1) + " weapons of the rig; the first weapon is equipped");
+    catalogue.set_ist_weapon_no(1);
+    temp = 1;
+  }
+  catalogue.hold_equipped_weapon();
+}
+
+void GunHanddle::on_start() {
+  if (engine::Camera* camera = FPScamera.get()) {
+    for (auto& ref : Guns)
+      if (Gun* gun = ref.get()) {
+        gun->NormalCamera = camera;
+        gun->fovTemp = camera->field_of_view;
+      }
   }
   SwitchGun(temp);
 }

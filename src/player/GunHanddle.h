@@ -20,6 +20,10 @@ public:
   engine::Ref<Gun> CurrentGun;
   int temp = 0; // the selected weapon number
 
+  /// Settles the equipped weapon number (the first weapon when the stored one is out of the rig's
+  /// range) and holds its upgrade levels in the catalogue for the match, before any control or
+  /// weapon has its first frame.
+  void on_create() override;
   void on_start() override;
 
   /// Shows gun `index` and hides the others; an index outside the list leaves them all hidden.

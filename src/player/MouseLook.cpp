@@ -7,10 +7,21 @@
 #include "player/names.h"
 #include "engine/camera/camera.h"
 #include "engine/input/input.h"
+#include "engine/random.h"
 #include "player/FPSController.h"
 #include "ui/InGameGUI.h"
 
 namespace player {
+
+namespace {
+// The eases of the look, per second, so that the view feels the same at 30, 60 or 200 frames per
+// second. Each was tuned as a share of the way per frame at 60 frames per second.
+const float TARGET_RATE = engine::rate_of_share(1.0f / 3); // the smoothed angles follow the targets
+constexpr float TOUCH_VIEW_RATE = 9;                       // the camera follows the angles (touch)
+constexpr float MOUSE_VIEW_RATE = 5;                       // ... (the desktop mouse, before any touch)
+const float DRIFT_RATE = engine::rate_of_share(1.0f / 100); // the drift eases towards its wave
+constexpr float DRIFT_FRAMES = 60; // the drift was added once a frame at 60 frames per second
+} // namespace
 
 void MouseLook::on_start() {
   engine::World& world = *engine::World::current();
@@ -30,21 +41,27 @@ void MouseLook::on_start() {
   minimumY = -OPENING_PITCH_LIMIT;
   maximumY = OPENING_PITCH_LIMIT;
   if (engine::GameObject* gui = world.find_with_tag(common::tags::INGAMEGUI)) gui_script = gui->get_component<ui::InGameGUI>();
-  drift();
-  rotationX += engine::time().time_scale * (rotationXtemp - rotationX) / 3;
-  rotationY = engine::clamp(rotationY + engine::time().time_scale * (rotationYtemp - rotationY) / 3, minimumY, maximumY);
-  smooth(9 * engine::time().delta);
+  follow(engine::time().delta, TOUCH_VIEW_RATE);
 }
 
-void MouseLook::drift() {
+void MouseLook::drift(float dt) {
+  // The wave is drawn afresh each frame; only its ease depends on the frame time.
   const float t = static_cast<float>(engine::time().time);
-  noisedeltaX = drift_step(noisedeltaX, noiseX, std::cos(t));
-  noisedeltaY = drift_step(noisedeltaY, noiseY, std::sin(t));
+  const float share = engine::ease(DRIFT_RATE, dt);
+  const float rx = static_cast<float>(engine::random().range(-10, 10));
+  const float ry = static_cast<float>(engine::random().range(-10, 10));
+  noisedeltaX += (noiseX * (std::cos(t) * rx / 5) - noisedeltaX) * share;
+  noisedeltaY += (noiseY * (std::sin(t) * ry / 5) - noisedeltaY) * share;
+  rotationXtemp += noisedeltaX * DRIFT_FRAMES * dt;
+  rotationYtemp += noisedeltaY * DRIFT_FRAMES * dt;
 }
 
-void MouseLook::smooth(float factor) {
+void MouseLook::follow(float dt, float view_rate) {
+  const float share = engine::ease(TARGET_RATE, dt);
+  rotationX += (rotationXtemp - rotationX) * share;
+  rotationY = engine::clamp(rotationY + (rotationYtemp - rotationY) * share, minimumY, maximumY);
   const engine::Quat target = engine::Quat::euler(-rotationY, rotationX, 0);
-  transform().set_local_rotation(engine::slerp(transform().local_rotation(), target, factor));
+  transform().set_local_rotation(engine::slerp(transform().local_rotation(), target, engine::ease(view_rate, dt)));
 }
 
 void MouseLook::late_update() {
@@ -64,36 +81,39 @@ void MouseLook::late_update() {
   ui::InGameGUI* gui = gui_script.get();
   if (!gui || gui->Mode != ui::InGameGUI::PLAYING) return;
 
-  const engine::Input& in = engine::input();
-  const float time_scale = engine::time().time_scale;
+  // Game time: the look stands still while the game is frozen and slows with it.
   const float dt = engine::time().delta;
+  const engine::Input& in = engine::input();
+  engine::Vec2 moved;
   if (in.touch_count() > 0) {
     my_once_time_bool = false;
-    for (int i = 0; i < in.touch_count(); ++i) {
-      const engine::Touch& touch = in.touch(i);
-      if (touch.phase != engine::TouchPhase::Moved || axes != RotationAxes::MouseXAndY) continue;
+    view_rate_ = TOUCH_VIEW_RATE;
+    if (axes == RotationAxes::MouseXAndY) {
+      for (int i = 0; i < in.touch_count(); ++i) {
+        const engine::Touch& touch = in.touch(i);
+        if (touch.phase == engine::TouchPhase::Moved) moved = moved + touch.delta_position;
+      }
+    }
+    if (moved.x != 0 || moved.y != 0) {
       // The look slows down as the sight zooms in.
       if (engine::Camera* camera = engine::Camera::main(*engine::World::current()))
         sensitivityX = sensitivityY = camera->field_of_view / 600;
-      drift();
-      rotationXtemp += touch.delta_position.x * sensitivityX * sensitivity + noisedeltaX;
-      rotationYtemp += touch.delta_position.y * sensitivityY * sensitivity + noisedeltaY;
-      rotationX += time_scale * (rotationXtemp - rotationX) / 3;
-      rotationY += time_scale * (rotationYtemp - rotationY) / 3;
-      rotationY = engine::clamp(rotationY, minimumY, maximumY);
-      smooth(9 * dt);
+      rotationXtemp += moved.x * sensitivityX * sensitivity;
+      rotationYtemp += moved.y * sensitivityY * sensitivity;
     }
   } else if (my_once_time_bool) {
-    drift();
-    rotationXtemp += in.axis("Mouse X") * sensitivityX + noisedeltaX;
-    rotationYtemp += in.axis("Mouse Y") * sensitivityY + noisedeltaY;
-    rotationX += time_scale * (rotationXtemp - rotationX) / 3;
-    rotationY += time_scale * (rotationYtemp - rotationY) / 3;
-    rotationY = engine::clamp(rotationY, minimumY, maximumY);
-    smooth(5 * dt);
+    view_rate_ = MOUSE_VIEW_RATE;
+    moved = {in.axis("Mouse X"), in.axis("Mouse Y")};
+    rotationXtemp += moved.x * sensitivityX;
+    rotationYtemp += moved.y * sensitivityY;
   }
+  // The drift shakes a moving aim only: a view at rest stays where it was left.
+  if (moved.x != 0 || moved.y != 0) drift(dt);
   rotationXtemp = engine::clamp(rotationXtemp, x_min_limit, x_max_limit);
   rotationYtemp = engine::clamp(rotationYtemp, y_min_limit, y_max_limit);
+  // Every frame, moving or not, so that the view settles where the drag left it instead of
+  // waiting for the next movement to catch up.
+  follow(dt, view_rate_);
 }
 
 void MouseLook::describe(engine::TypeBuilder<MouseLook>& t) {

@@ -1,7 +1,8 @@
 #pragma once
 // The touch look: every finger that moves turns the view (a finger on a control too), slower as
-// the sight zooms in and scaled by the player's sensitivity setting, smoothed, with a small drift,
-// inside the heading and pitch limits of the level's environment. `MouseLook` turns its own
+// the sight zooms in and scaled by the player's sensitivity setting, smoothed, with a small drift
+// while the aim moves, inside the heading and pitch limits of the level's environment. Every ease
+// is written per second, so the look feels the same at any frame rate. `MouseLook` turns its own
 // object, which carries the view camera. It moves only while the match is playing.
 //
 // `camerarotate` is the mouse-and-keyboard pitch of desktop builds.
@@ -52,8 +53,12 @@ public:
   static void describe(engine::TypeBuilder<MouseLook>& t);
 
 private:
-  void drift();
-  void smooth(float factor);
+  /// Adds this frame's drift to the targets.
+  void drift(float dt);
+  /// The smoothed angles follow the targets and the camera follows the angles, `view_rate` per second.
+  void follow(float dt, float view_rate);
+
+  float view_rate_ = 9;
 };
 
 class camerarotate : public engine::Component {

@@ -126,14 +126,14 @@ void route_carrier::arrive() {
   next_pt();
 }
 
-bird_movement_1::bird_movement_1() : route_carrier(tags::HELI_WANDERING_POS, true) {}
+bird_movement_1::bird_movement_1() : route_carrier(common::tags::HELI_WANDERING_POS, true) {}
 
 void bird_movement_1::describe(engine::TypeBuilder<bird_movement_1>& t) {
   t.name("bird_movement_1");
   describe_route(t);
 }
 
-bird_movement_Boat::bird_movement_Boat() : route_carrier(tags::BOAT_WANDERING_POS, false) {}
+bird_movement_Boat::bird_movement_Boat() : route_carrier(common::tags::BOAT_WANDERING_POS, false) {}
 
 void bird_movement_Boat::describe(engine::TypeBuilder<bird_movement_Boat>& t) {
   t.name("bird_movement_Boat");

@@ -34,6 +34,12 @@ int game_data::get_ist_clipsize() { return stored_level(keys::weapon_clipsize(ge
 int game_data::get_ist_damage() { return stored_level(keys::weapon_damage(get_ist_weapon_no())); }
 int game_data::get_ist_stability() { return stored_level(keys::weapon_stability(get_ist_weapon_no())); }
 
+void game_data::hold_equipped_weapon() {
+  ist_clip_size = get_ist_clipsize();
+  ist_damage = get_ist_damage();
+  zoom = ist_stability = get_ist_stability();
+}
+
 void game_data::describe(engine::TypeBuilder<game_data>& t) {
   t.name("game_data");
   t.field<&game_data::ist_clip_size>("ist_clip_size", "clip-size level held for the match");

@@ -37,6 +37,9 @@ public:
   int get_ist_clipsize();
   int get_ist_damage();
   int get_ist_stability();
+  /// Holds the equipped weapon's stored levels (1 where a key is missing) in `ist_clip_size`,
+  /// `ist_damage`, `zoom` and `ist_stability`, as equipping it does: the match starts with them.
+  void hold_equipped_weapon();
 
   static void describe(engine::TypeBuilder<game_data>& t);
 

@@ -8,8 +8,6 @@
 namespace player {
 
 namespace tags {
-inline const engine::Name HELI_WANDERING_POS{"heli_wandering_pos"}; // the helicopter's waypoint container
-inline const engine::Name BOAT_WANDERING_POS{"boat_wandering_pos"}; // the boat's waypoint container
 inline const engine::Name PLAYER_HELI{"player_heli"};               // the player's helicopter model
 inline const engine::Name LOOK{"look"};                             // what `lookat` faces
 inline const engine::Name PLAIN_ENEMY{"enemy"};                     // what the plain test bullet hurts

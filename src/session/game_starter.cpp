@@ -13,6 +13,7 @@ using namespace common;
 
 namespace {
 constexpr std::string_view BIRD_MOVEMENT_1 = "bird_movement_1";
+constexpr std::string_view BIRD_MOVEMENT_BOAT = "bird_movement_Boat";
 constexpr std::string_view HELI_STATIC_MOVEMENT = "heli_static_movement";
 } // namespace
 
@@ -58,14 +59,18 @@ void game_starter::on_create() {
 void game_starter::set_carrier_mode(bool is_static) {
   engine::GameObject* rig = player.get();
   if (!rig) return;
-  // The carrier's components belong to the player's area, so they are looked up by name. The one
-  // that the level needs must be there: without it the rig neither flies nor hovers.
+  // The carrier's components belong to the player's area, so they are looked up by name. A level
+  // that moves uses the carrier whose path it lays out (the boat's on a river, else the
+  // helicopter's); every other carrier is off, so none looks for a path the level does not have.
+  // The one the level needs must be there: without it the rig neither flies, sails nor hovers.
+  const bool boat = !is_static && game_object().world().find_with_tag(tags::BOAT_WANDERING_POS);
   auto enable = [rig](std::string_view type_name, bool on) {
     engine::Component* c = component_named(*rig, type_name);
     if (c) c->set_enabled(on);
     else if (on) engine::log_error("the player rig has no " + std::string(type_name) + " for this level's carrier");
   };
-  enable(BIRD_MOVEMENT_1, !is_static);
+  enable(BIRD_MOVEMENT_1, !is_static && !boat);
+  enable(BIRD_MOVEMENT_BOAT, boat);
   enable(HELI_STATIC_MOVEMENT, is_static);
 }
 

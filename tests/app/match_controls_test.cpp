@@ -1,0 +1,397 @@
+// The match scene played through its on-screen controls as the program wires them: touches go to
+// the interface and to the look, the real "assult_scene" content builds the rig, the sight and the
+// level. What the player meets is asserted here, not what a hand-built rig would do.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "app/game.h"
+#include "app/touches_to_interface.h"
+#include "engine/camera/camera.h"
+#include "engine/engine.h"
+#include "engine/input/input.h"
+#include "engine/log.h"
+#include "engine/physics/physics.h"
+#include "engine/storage/settings_store.h"
+#include "engine/widgets/widgets.h"
+#include "player/Gun.h"
+#include "player/GunHanddle.h"
+#include "player/MouseLook.h"
+#include "player/game_data.h"
+#include "session/GameManager.h"
+#include "session/enemy_spawner.h"
+
+namespace app {
+namespace {
+
+using engine::Vec2;
+using player::Gun;
+
+/// A match of the real scene at `fps` frames per second, driven by scripted touches and keys.
+class Match {
+public:
+  explicit Match(int level = 1, float fps = 60) : frame_(1.0f / fps) {
+    world.add_system(touches);
+    world.add_system(ui);
+    session::GameManager::level_no = level;
+    EXPECT_TRUE(world.load_scene("assult_scene"));
+    step(2);
+  }
+
+  /// Presses START as a finger would and lets the game run a moment.
+  void press_start() {
+    tap("ingamegui/start_panel/start_button");
+    step_for(0.5f);
+  }
+
+  engine::GameObject& object(const std::string& path) {
+    engine::GameObject* o = world.find(path);
+    EXPECT_NE(o, nullptr) << path;
+    return *o;
+  }
+  /// Whether the control at `path` is shown (an inactive object is not found by path).
+  bool shown(const std::string& path) {
+    engine::GameObject* o = world.find(path);
+    return o && o->active_in_hierarchy();
+  }
+  Vec2 centre(const std::string& path) { return ui.screen_rect(object(path)).centre(); }
+
+  void tap(const std::string& path) {
+    script.tap(next_finger(), centre(path), script.now());
+    step(3);
+  }
+  void step(int frames) {
+    for (int i = 0; i < frames; ++i) world.step(frame_);
+  }
+  void step_for(float seconds) { step(frames_in(seconds)); }
+  int frames_in(float seconds) const { return static_cast<int>(std::lround(seconds / frame_)); }
+  /// A finger drawn from `from` to `to` over `seconds`, then lifted; runs until it is lifted.
+  void drag(Vec2 from, Vec2 to, float seconds) {
+    const int frames = std::max(1, frames_in(seconds));
+    script.drag(next_finger(), from, to, frames, script.now());
+    step(frames + 2);
+  }
+  int next_finger() { return finger_++ % 5; }
+
+  engine::Transform& look() { return object("Player/view/look").transform(); }
+  /// The view's heading and pitch relative to the carrier, degrees.
+  float heading() { return signed_angle(look().local_euler_angles().y); }
+  float pitch() { return signed_angle(look().local_euler_angles().x); }
+  float field_of_view() { return object("Player/view/look/Main Camera").get_component<engine::Camera>()->field_of_view; }
+  player::GunHanddle& holder() { return *object("Player").get_component<player::GunHanddle>(); }
+  Gun& gun() { return *holder().CurrentGun.get(); }
+
+  engine::World world{7};
+  engine::ScriptedInput script;
+  engine::InputSystem input{world, script};
+  engine::UiSystem ui;
+  TouchesToInterface touches{ui};
+  engine::PhysicsWorld physics{world};
+
+private:
+  static float signed_angle(float a) {
+    a = std::fmod(a, 360.0f);
+    if (a > 180) a -= 360;
+    if (a <= -180) a += 360;
+    return a;
+  }
+  float frame_;
+  int finger_ = 0;
+};
+
+class MatchControls : public ::testing::Test {
+protected:
+  void SetUp() override {
+    register_all_types();
+    engine::install_settings(std::make_unique<engine::SettingsStore>());
+    player::game_data::forget_instance();
+    player::MouseLook::sensitivity = 1;
+    Gun::Zooming = false;
+    Gun::IndexZoom = 0;
+    Gun::shots_fired_total = 0;
+  }
+  engine::SettingsStore& store() { return engine::settings(); }
+};
+
+const std::string CONTROLS = "ingamegui/controls/";
+
+// --- looking and firing ------------------------------------------------------------------------
+
+TEST_F(MatchControls, ADragAcrossTheViewTurnsItAndFiresNothing) {
+  Match m;
+  m.press_start();
+  const int rounds = m.gun().AmmoIn;
+  const float before = m.heading();
+  // On the desktop the left button is held through the drag, and the mouse is the finger.
+  const int frames = m.frames_in(0.5f);
+  const int first = m.script.now();
+  m.script.at(first).mouse_button(engine::MouseButton::Left, true);
+  m.script.drag(1, {400, 300}, {800, 300}, frames, first);
+  for (int i = 1; i <= frames; ++i) m.script.at(first + i).mouse_move({400.0f / static_cast<float>(frames), 0});
+  m.script.at(first + frames + 1).mouse_button(engine::MouseButton::Left, false);
+  m.step(frames + 2);
+  m.step_for(1);
+  EXPECT_GT(std::abs(m.heading() - before), 5.0f);
+  EXPECT_EQ(Gun::shots_fired_total, 0);
+  EXPECT_EQ(m.gun().AmmoIn, rounds);
+}
+
+struct HeldFire {
+  int weapon;
+  const char* name;
+};
+
+class HeldFireControl : public MatchControls, public ::testing::WithParamInterface<HeldFire> {};
+
+TEST_P(HeldFireControl, HoldingTheFireControlKeepsFiringAsHoldingSpaceDoes) {
+  const float seconds = 3;
+  int by_control = 0, by_key = 0;
+  for (bool key : {false, true}) {
+    SetUp();
+    store().set_int("weapon_sel_1", GetParam().weapon);
+    store().set_int("weapon_" + std::to_string(GetParam().weapon) + "_clipsize", 3);
+    Match m;
+    m.press_start();
+    ASSERT_EQ(m.gun().game_object().name(), GetParam().name);
+    const int frames = m.frames_in(seconds);
+    if (key) {
+      m.script.press_key("space", m.script.now(), frames);
+    } else {
+      m.script.at(m.script.now()).touch_down(4, m.centre(CONTROLS + "fire_button"));
+      m.script.at(m.script.now() + frames).touch_up(4, m.centre(CONTROLS + "fire_button"));
+    }
+    m.step(frames + 2);
+    (key ? by_key : by_control) = Gun::shots_fired_total;
+  }
+  EXPECT_GT(by_control, 1);
+  EXPECT_NEAR(by_control, by_key, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWeapon, HeldFireControl,
+                         ::testing::Values(HeldFire{1, "bolt_rifle"}, HeldFire{2, "semi_auto_rifle"},
+                                           HeldFire{3, "machine_gun"}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// --- the look at any frame rate ----------------------------------------------------------------
+
+struct LookRun {
+  float field_of_view = 0;
+  float mid_drag = 0, after_drag = 0, after_nudge = 0, later = 0;
+  float against_nudge = 0; // how far the view swung the wrong way after the nudge
+};
+
+LookRun look_at(float fps) {
+  Match m(1, fps);
+  m.press_start();
+  LookRun r;
+  r.field_of_view = m.field_of_view();
+  const float start = m.heading();
+  // 200 px to the right over half a second; halfway through, where is the view?
+  const int frames = m.frames_in(0.5f);
+  m.script.drag(1, {440, 360}, {640, 360}, frames, m.script.now());
+  m.step(frames / 2 + 1);
+  r.mid_drag = m.heading() - start;
+  m.step(frames - frames / 2 + 1);
+  m.step_for(1);
+  r.after_drag = m.heading() - start;
+  // A 4 px nudge back.
+  const float before_nudge = m.heading();
+  m.script.drag(2, {640, 360}, {636, 360}, 1, m.script.now());
+  for (int i = 0, n = m.frames_in(1); i < n; ++i) {
+    m.step(1);
+    r.against_nudge = std::max(r.against_nudge, m.heading() - before_nudge);
+  }
+  r.after_nudge = m.heading() - before_nudge;
+  // At rest, with and without a finger resting on the screen.
+  m.script.at(m.script.now()).touch_down(3, {200, 200});
+  m.step_for(1.5f);
+  m.script.at(m.script.now()).touch_up(3, {200, 200});
+  m.step_for(1.5f);
+  r.later = m.heading() - before_nudge - r.after_nudge;
+  return r;
+}
+
+TEST_F(MatchControls, TheLookFeelsTheSameAt30And60And200FramesASecond) {
+  const LookRun at60 = look_at(60);
+  // 200 px at sensitivity 1: 200 * field of view / 600 degrees.
+  EXPECT_NEAR(at60.after_drag, 200 * at60.field_of_view / 600, 0.5f);
+  for (float fps : {30.0f, 200.0f}) {
+    SetUp();
+    const LookRun r = look_at(fps);
+    EXPECT_NEAR(r.mid_drag, at60.mid_drag, 1.0f) << fps;
+    EXPECT_NEAR(r.after_drag, at60.after_drag, 0.3f) << fps;
+    EXPECT_NEAR(r.after_nudge, at60.after_nudge, 0.1f) << fps;
+  }
+}
+
+TEST_F(MatchControls, ANudgeAfterADragMovesTheViewOnlyTheNudgesWayAndARestingViewStaysPut) {
+  for (float fps : {30.0f, 60.0f, 200.0f}) {
+    SetUp();
+    const LookRun r = look_at(fps);
+    // 4 px back: about 4 * field of view / 600 degrees, never a swing the old way.
+    EXPECT_NEAR(r.after_nudge, -4 * r.field_of_view / 600, 0.05f) << fps;
+    EXPECT_LT(r.against_nudge, 0.02f) << fps;
+    EXPECT_NEAR(r.later, 0, 0.01f) << fps;
+  }
+}
+
+// --- the zoom ----------------------------------------------------------------------------------
+
+/// Zooms with the zoom button and waits for the sight to come up.
+void zoom_in(Match& m) {
+  m.tap(CONTROLS + "non_zoom_panel/zoom_button");
+  m.step_for(1.5f);
+}
+
+/// Draws the radial control from its centre to the bottom of the screen: the whole dial.
+void radial_to_the_end(Match& m) {
+  const Vec2 from = m.centre(CONTROLS + "zoom_panel/radial_zoom");
+  m.drag(from, {from.x, 0}, 0.5f);
+  m.step(5);
+}
+
+struct RadialCase {
+  int stability;
+  float narrowest;
+};
+
+class RadialZoom : public MatchControls, public ::testing::WithParamInterface<RadialCase> {};
+
+TEST_P(RadialZoom, TheRadialControlNarrowsTheViewAsFarAsTheWeaponsStabilityAllows) {
+  store().set_int("weapon_1_stability", GetParam().stability);
+  Match m;
+  m.press_start();
+  zoom_in(m);
+  ASSERT_TRUE(m.shown(CONTROLS + "zoom_panel"));
+  EXPECT_NEAR(m.field_of_view(), 40, 0.01f);
+  radial_to_the_end(m);
+  EXPECT_NEAR(m.field_of_view(), GetParam().narrowest, 0.01f);
+  EXPECT_EQ(Gun::shots_fired_total, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stability, RadialZoom, ::testing::Values(RadialCase{1, 15}, RadialCase{3, 5}),
+                         [](const auto& p) { return "Stability" + std::to_string(p.param.stability); });
+
+TEST_F(MatchControls, SwitchingWhileZoomedBringsTheZoomButtonBackAndTheNextZoomWorks) {
+  Match m;
+  m.press_start();
+  zoom_in(m);
+  radial_to_the_end(m);
+  ASSERT_FALSE(m.shown(CONTROLS + "non_zoom_panel/zoom_button"));
+  m.tap(CONTROLS + "switch_button");
+  m.step_for(0.5f);
+  EXPECT_TRUE(m.holder().CurrentGun->is_rocket_launcher);
+  EXPECT_TRUE(m.shown(CONTROLS + "non_zoom_panel/zoom_button"));
+  EXPECT_FALSE(m.shown(CONTROLS + "zoom_panel"));
+  EXPECT_FALSE(Gun::Zooming);
+  // The launcher zooms, and so does the rifle after switching back.
+  zoom_in(m);
+  EXPECT_TRUE(m.shown(CONTROLS + "zoom_panel"));
+  radial_to_the_end(m);
+  EXPECT_NEAR(m.field_of_view(), 15, 0.01f);
+  m.tap(CONTROLS + "switch_button");
+  m.step_for(0.5f);
+  EXPECT_EQ(m.gun().game_object().name(), "bolt_rifle");
+  zoom_in(m);
+  radial_to_the_end(m);
+  EXPECT_NEAR(m.field_of_view(), 15, 0.01f);
+}
+
+// --- what the store brings to the match --------------------------------------------------------
+
+TEST_F(MatchControls, TheEquippedWeaponsUpgradesReachTheMatch) {
+  store().set_int("weapon_1_clipsize", 4);
+  store().set_int("weapon_1_stability", 2);
+  Match m;
+  EXPECT_EQ(player::game_data::instance().ist_clip_size, 4);
+  EXPECT_EQ(player::game_data::instance().zoom, 2);
+  m.press_start();
+  for (int i = 1; i <= 10; ++i)
+    EXPECT_EQ(m.shown(CONTROLS + "bullet_row/bullet_" + std::to_string(i)), i <= 4) << i;
+}
+
+TEST_F(MatchControls, AStoredSensitivityReachesTheLook) {
+  float turned[2] = {};
+  const float stored[2] = {0.5f, 2};
+  for (int i = 0; i < 2; ++i) {
+    SetUp();
+    store().set_float("sen_value", stored[i]);
+    Match m;
+    m.press_start();
+    EXPECT_FLOAT_EQ(player::MouseLook::sensitivity, stored[i]);
+    const float before = m.heading();
+    m.drag({400, 300}, {500, 300}, 0.3f);
+    m.step_for(1);
+    turned[i] = m.heading() - before;
+  }
+  EXPECT_NEAR(turned[1] / turned[0], 4, 0.2f);
+}
+
+TEST_F(MatchControls, AStoredWeaponNumberBeyondTheRigFallsBackToTheFirstWeapon) {
+  store().set_int("weapon_sel_1", 9);
+  engine::LogCapture log;
+  Match m;
+  m.press_start();
+  EXPECT_EQ(log.count("stored weapon number 9 is beyond the 3 weapons of the rig"), 1);
+  EXPECT_EQ(m.gun().game_object().name(), "bolt_rifle");
+  m.tap(CONTROLS + "switch_button");
+  EXPECT_TRUE(m.gun().is_rocket_launcher);
+  m.tap(CONTROLS + "switch_button");
+  EXPECT_EQ(m.gun().game_object().name(), "bolt_rifle");
+}
+
+// --- the level ---------------------------------------------------------------------------------
+
+TEST_F(MatchControls, EachLevelRunsTheCarrierItLaysOutAndNoOther) {
+  struct Case {
+    int level;
+    const char* on;
+  };
+  for (Case c : {Case{1, "bird_movement_1"}, Case{2, "bird_movement_Boat"}, Case{3, "heli_static_movement"}}) {
+    SetUp();
+    engine::LogCapture log;
+    Match m(c.level);
+    m.press_start();
+    EXPECT_EQ(log.count("Container Could not found"), 0) << c.level;
+    for (const char* carrier : {"bird_movement_1", "bird_movement_Boat", "heli_static_movement"}) {
+      const engine::Component* component = m.object("Player").get_component(*engine::types().find(carrier));
+      ASSERT_NE(component, nullptr) << carrier;
+      EXPECT_EQ(component->enabled(), std::string(carrier) == c.on) << c.level << " " << carrier;
+    }
+  }
+}
+
+TEST_F(MatchControls, ALevelOutOfRangeIsBuiltAsLevelOneWithLevelOnesQuota) {
+  for (int asked : {0, 99}) {
+    SetUp();
+    Match m(asked);
+    auto* spawner = m.world.find_with_tag("enemy_spawner")->get_component<session::enemy_spawner>();
+    auto* manager = m.world.find_with_tag("ingamegui")->get_component<session::GameManager>();
+    EXPECT_EQ(session::GameManager::level_no, 1) << asked;
+    EXPECT_EQ(manager->max_humvee, spawner->number_of_humvees[1]) << asked;
+    EXPECT_EQ(manager->max_heli, spawner->number_of_helis[1]) << asked;
+  }
+}
+
+TEST_F(MatchControls, TheMatchsCountsSurviveAWeaponShownForTheFirstTimeMidMatch) {
+  Gun::head_shot_count = 5;
+  session::GameManager::soldier_killed = 5;
+  Match m;
+  m.press_start();
+  EXPECT_EQ(Gun::head_shot_count, 0); // the match started afresh
+  EXPECT_EQ(session::GameManager::soldier_killed, 0);
+  Gun::head_shot_count = 2;
+  Gun::flag_alarmed = true;
+  session::GameManager::soldier_killed = 3;
+  m.tap(CONTROLS + "switch_button");
+  m.step_for(0.5f);
+  ASSERT_TRUE(m.gun().is_rocket_launcher);
+  EXPECT_EQ(Gun::head_shot_count, 2);
+  EXPECT_TRUE(Gun::flag_alarmed);
+  EXPECT_EQ(session::GameManager::soldier_killed, 3);
+}
+
+} // namespace
+} // namespace app
