@@ -3,11 +3,16 @@
 // They are matched as strings against content and other components, spellings included. Names
 // that other areas send or answer live in common/names.h.
 
+#include "common/names.h"
 #include "engine/name.h"
 
 namespace player {
 
 namespace tags {
+// The carriers' paths are level data, declared with the other level tags; named here too for the
+// rig's code.
+using common::tags::BOAT_WANDERING_POS;
+using common::tags::HELI_WANDERING_POS;
 inline const engine::Name PLAYER_HELI{"player_heli"};               // the player's helicopter model
 inline const engine::Name LOOK{"look"};                             // what `lookat` faces
 inline const engine::Name PLAIN_ENEMY{"enemy"};                     // what the plain test bullet hurts
