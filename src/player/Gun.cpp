@@ -167,7 +167,11 @@ void Gun::show_controls(bool show) {
   set_active(switch_btn, show);
 }
 
-void Gun::zoom_panel_shown(bool shown) { set_active(zoom_panel, shown); }
+void Gun::zoom_panel_shown(bool shown) {
+  set_active(zoom_panel, shown);
+  // The sight brings its own reticle: the unzoomed mark would be a second one over it.
+  set_active(crosshair, !shown);
+}
 
 // --- the controls ----------------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -391,6 +392,47 @@ TEST_F(MatchControls, TheMatchsCountsSurviveAWeaponShownForTheFirstTimeMidMatch)
   EXPECT_EQ(Gun::head_shot_count, 2);
   EXPECT_TRUE(Gun::flag_alarmed);
   EXPECT_EQ(session::GameManager::soldier_killed, 3);
+}
+
+} // namespace
+} // namespace app
+
+namespace app {
+namespace {
+
+// --- the sight ---------------------------------------------------------------------------------
+
+TEST_F(MatchControls, TheSightIsRoundWithOneReticleAndTheControlsClearOfItsLens) {
+  Match m;
+  m.press_start();
+  EXPECT_TRUE(m.shown(CONTROLS + "crosshair"));
+  zoom_in(m);
+  ASSERT_TRUE(m.shown(CONTROLS + "zoom_panel/sight"));
+  EXPECT_FALSE(m.shown(CONTROLS + "crosshair")); // the sight's own reticle is the only one
+  for (Vec2 screen : {Vec2{1280, 720}, Vec2{1920, 1080}, Vec2{2400, 1080}, Vec2{1024, 768}, Vec2{2732, 2048}}) {
+    m.ui.set_screen_size(screen);
+    const engine::Rect lens = m.ui.screen_rect(m.object(CONTROLS + "zoom_panel/sight"));
+    EXPECT_NEAR(lens.size().x, lens.size().y, 0.5f) << screen.x << "x" << screen.y;
+    EXPECT_NEAR(lens.size().y, screen.y, 0.5f) << screen.x << "x" << screen.y;
+    EXPECT_NEAR(lens.centre().x, screen.x / 2, 0.5f);
+    // Black from each side of the screen to the lens, and nothing past the screen.
+    const engine::Rect left = m.ui.screen_rect(m.object(CONTROLS + "zoom_panel/sight/mask_left"));
+    const engine::Rect right = m.ui.screen_rect(m.object(CONTROLS + "zoom_panel/sight/mask_right"));
+    EXPECT_NEAR(left.min.x, 0, 0.5f);
+    EXPECT_NEAR(left.max.x, lens.min.x, 0.5f);
+    EXPECT_NEAR(right.min.x, lens.max.x, 0.5f);
+    EXPECT_NEAR(right.max.x, screen.x, 0.5f);
+    // Where the screen is wide enough for them beside the lens, the controls keep off it.
+    if (screen.x / screen.y < 16.0f / 9 - 0.01f) continue;
+    for (const char* control : {"fire_button", "reload_button", "switch_button", "zoom_panel/radial_zoom",
+                                "zoom_panel/zoom_out_button"}) {
+      engine::Rect r = m.ui.screen_rect(m.object(CONTROLS + control));
+      // The lens is round: a control may sit in its square's corner, outside the circle.
+      const Vec2 nearest{std::clamp(lens.centre().x, r.min.x, r.max.x), std::clamp(lens.centre().y, r.min.y, r.max.y)};
+      const float from_centre = std::hypot(nearest.x - lens.centre().x, nearest.y - lens.centre().y);
+      EXPECT_GE(from_centre, lens.size().x / 2 - 1) << control << " at " << screen.x << "x" << screen.y;
+    }
+  }
 }
 
 } // namespace

@@ -235,11 +235,20 @@ UiSystem::Layout UiSystem::child_layout(const GameObject& object, const Layout& 
   Vec2 a_min{parent.rect.min.x + span.x * r->anchor_min.x, parent.rect.min.y + span.y * r->anchor_min.y};
   Vec2 a_max{parent.rect.min.x + span.x * r->anchor_max.x, parent.rect.min.y + span.y * r->anchor_max.y};
   Vec2 size{a_max.x - a_min.x + r->size.x * parent.unit_x, a_max.y - a_min.y + r->size.y * parent.unit_y};
+  if (r->aspect > 0 && size.x > 0 && size.y > 0) {
+    if (size.x > size.y * r->aspect) size.x = size.y * r->aspect;
+    else size.y = size.x / r->aspect;
+  }
   Vec2 at{lerp(a_min.x, a_max.x, r->pivot.x) + r->position.x * parent.unit_x,
           lerp(a_min.y, a_max.y, r->pivot.y) + r->position.y * parent.unit_y};
   // The object's own scale grows the rectangle about its pivot and carries on to its children.
   out.rect.min = {at.x - size.x * r->pivot.x * s.x, at.y - size.y * r->pivot.y * s.y};
   out.rect.max = {out.rect.min.x + size.x * s.x, out.rect.min.y + size.y * s.y};
+  if (r->cut_to_screen) {
+    out.rect.min = {std::max(out.rect.min.x, 0.0f), std::max(out.rect.min.y, 0.0f)};
+    out.rect.max = {std::min(out.rect.max.x, screen_.x), std::min(out.rect.max.y, screen_.y)};
+    out.rect.max = {std::max(out.rect.max.x, out.rect.min.x), std::max(out.rect.max.y, out.rect.min.y)};
+  }
   out.unit_x = parent.unit_x * s.x;
   out.unit_y = parent.unit_y * s.y;
   return out;
@@ -515,6 +524,8 @@ void UiRect::describe(TypeBuilder<UiRect>& t) {
   t.field<&UiRect::pivot>("pivot", "fraction of the own rectangle, 0..1");
   t.field<&UiRect::position>("position", "canvas units from the anchors");
   t.field<&UiRect::size>("size", "canvas units added to the anchors' span");
+  t.field<&UiRect::aspect>("aspect", "width / height kept inside the span; 0 free");
+  t.field<&UiRect::cut_to_screen>("cut_to_screen", "the rectangle ends at the screen's edges");
 }
 
 void Text::describe(TypeBuilder<Text>& t) {

@@ -120,6 +120,12 @@ public:
   Vec2 pivot{0.5f, 0.5f};
   Vec2 position;           ///< pivot offset from the anchors' reference point, units
   Vec2 size{100, 100};     ///< added to the anchors' span, units
+  /// When above 0, the width-to-height ratio the rectangle keeps: it is fitted inside what the
+  /// anchors and size give, about the pivot (1 keeps a circle round at every screen shape).
+  float aspect = 0;
+  /// Cuts the rectangle to the screen: a band from an inner edge out to the screen's edge (the
+  /// black beside a round sight) is written as a long rectangle that ends where the screen does.
+  bool cut_to_screen = false;
 
   /// Stretches over the whole parent with the edges inset by `inset` units.
   void stretch(float inset = 0);
