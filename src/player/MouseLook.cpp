@@ -17,7 +17,7 @@ namespace {
 // The eases of the look, per second, so that the view feels the same at 30, 60 or 200 frames per
 // second. Each was tuned as a share of the way per frame at 60 frames per second.
 const float TARGET_RATE = engine::rate_of_share(1.0f / 3); // the smoothed angles follow the targets
-constexpr float TOUCH_VIEW_RATE = 9;                       // the camera follows the angles (touch)
+constexpr float TOUCH_VIEW_RATE = 9;                        // the camera follows the angles (touch)
 constexpr float MOUSE_VIEW_RATE = 5;                       // ... (the desktop mouse, before any touch)
 const float DRIFT_RATE = engine::rate_of_share(1.0f / 100); // the drift eases towards its wave
 constexpr float DRIFT_FRAMES = 60; // the drift was added once a frame at 60 frames per second
@@ -111,9 +111,10 @@ void MouseLook::late_update() {
   if (moved.x != 0 || moved.y != 0) drift(dt);
   rotationXtemp = engine::clamp(rotationXtemp, x_min_limit, x_max_limit);
   rotationYtemp = engine::clamp(rotationYtemp, y_min_limit, y_max_limit);
-  // Every frame, moving or not, so that the view settles where the drag left it instead of
-  // waiting for the next movement to catch up.
-  follow(dt, view_rate_);
+  // While a finger moves, and once every finger is lifted: the view settles where the drag left
+  // it instead of waiting for the next movement to catch up. A finger resting on the screen holds
+  // the view where it is.
+  if (moved.x != 0 || moved.y != 0 || in.touch_count() == 0) follow(dt, view_rate_);
 }
 
 void MouseLook::describe(engine::TypeBuilder<MouseLook>& t) {
