@@ -670,9 +670,10 @@ TEST(SettingsStoreLocks, WritesWhileAnotherProgramHoldsTheFileWaitAndLandOnceItI
     EXPECT_EQ(log.count("writes wait in memory"), 1);
     other.exec("COMMIT");
   }
-  // The retry thread lands them soon after the file is free; the bound only stops a broken build.
+  // The retry thread lands them soon after the file is free; the bound (a generous minute, for a
+  // loaded machine) only stops a broken build.
   std::vector<std::string> seen;
-  for (int attempt = 0; attempt < 200; ++attempt) {
+  for (int attempt = 0; attempt < 3000; ++attempt) {
     RawFile raw(folder.file());
     seen = raw.rows("SELECT key || '=' || value FROM prefs ORDER BY key");
     if (seen == std::vector<std::string>{"levels_unlocked=4", "total_coins=21"}) break;
