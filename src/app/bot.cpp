@@ -20,6 +20,7 @@ constexpr uint32_t SIGHT_MASK = ~(1u << player::Gun::IGNORED_LAYER);
 constexpr int LOW_HEALTH = 35;   // the health shown below which a player reaches for a kit
 constexpr float HEAL_WAIT = 1.5f; // seconds to see the kit work before pressing again
 constexpr float LOOK_LAG = 0.1f; // seconds the view takes to follow a drag, about
+constexpr float GIVE_UP_SECONDS = 3;
 
 float wrap_degrees(float a) {
   while (a > 180) a -= 360;
@@ -86,6 +87,7 @@ bool Bot::choose_target(engine::World& world, const engine::Camera& camera) {
   bool best_seen = false;
   for (engine::Name tag : {common::tags::ENEMY_SOLDIER, common::tags::ENEMY}) {
     for (engine::GameObject* enemy : world.find_all_with_tag(tag)) {
+      if (enemy == given_up_.get()) continue;
       engine::Vec3 point;
       if (!aim_point(*enemy, point)) continue;
       bool seen = visible(camera, *enemy, point);
@@ -174,7 +176,18 @@ bool Bot::play(engine::World& world, const engine::Camera& camera, engine::Scrip
   const float dt = std::max(world.time().delta, 1e-4f);
   keep_weapon_ready(world, script);
   heal_when_low(world, script);
+  given_up_left_ -= dt;
+  if (given_up_left_ <= 0) given_up_ = {};
   const bool seen = choose_target(world, camera);
+  // One that stays out of sight however the view turns (behind a wall, past the look's limits)
+  // is given up for a while, as a player looks for another.
+  unseen_for_ = seen ? 0 : unseen_for_ + dt;
+  if (unseen_for_ > GIVE_UP_SECONDS) {
+    given_up_ = target_.object;
+    given_up_left_ = GIVE_UP_SECONDS * 2;
+    target_.object = {};
+    unseen_for_ = 0;
+  }
   if (!target_.object) {
     drag(script, {});
     return false;
@@ -188,7 +201,7 @@ bool Bot::play(engine::World& world, const engine::Camera& camera, engine::Scrip
   engine::Vec2 error = angles_to(camera, aim);
 
   // Turn a share of the way each frame, faster the better the player.
-  const float rate = seen ? 3 + 9 * skill_ : 1.5f;
+  const float rate = seen ? 2 + 4 * skill_ : 1.5f;
   const float share = 1 - std::exp(-rate * dt);
   engine::Vec2 pixels{error.x * share / degrees_per_pixel_.x, error.y * share / degrees_per_pixel_.y};
   pixels.x = std::clamp(pixels.x, -MAX_PIXELS_PER_FRAME, MAX_PIXELS_PER_FRAME);

@@ -58,8 +58,10 @@ private:
   engine::Vec3 last_point_;
   engine::Vec3 stray_; // this shot's aiming error, metres
   float reaction_left_ = 0;
+  float unseen_for_ = 0;         // seconds the target has been out of sight
+  engine::ObjectRef given_up_;   // left alone for a while: it stayed out of sight
+  float given_up_left_ = 0;
   float heal_wait_ = 0; // seconds before the medic kit key is pressed again
-  int search_frames_ = 0;
 };
 
 } // namespace app
