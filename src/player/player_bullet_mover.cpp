@@ -62,21 +62,30 @@ void player_bullet_mover::impact_of_bullet(engine::GameObject& hit) {
   switch (hit_kind) {
   case ShotKind::Head:
   case ShotKind::Soldier:
-  case ShotKind::Enemy: deal(hit, damage_is); break;
+    impact_effect(blood_effect_prefab);
+    deal(hit, damage_is);
+    break;
+  case ShotKind::Enemy:
+    impact_effect(metal_effect_prefab);
+    deal(hit, damage_is);
+    break;
   case ShotKind::Blocker:
   case ShotKind::Sand:
     wood_hit_sound();
     sand_effect();
     break;
   case ShotKind::Barrel:
+    impact_effect(metal_effect_prefab);
     hit.send_message(EXPLODE_BARREL);
     wood_hit_sound();
     break;
   case ShotKind::Wood:
+    impact_effect(wood_effect_prefab);
     wood_hit_sound();
     if (helicopter_part) deal(hit, BULLET_HELI_DAMAGE);
     break;
   case ShotKind::Metal:
+    impact_effect(metal_effect_prefab);
     if (helicopter_part) deal(hit, BULLET_HELI_DAMAGE);
     break;
   case ShotKind::Nothing:
@@ -135,9 +144,10 @@ void player_bullet_mover::wood_hit_sound() {
   if (engine::GameObject* voices = sound_player.get()) voices->send_message(WOOD_HIT_SOUND);
 }
 
-void player_bullet_mover::sand_effect() {
-  if (sand_effect_prefab)
-    engine::World::current()->instantiate(sand_effect_prefab, transform().position(), engine::Quat::identity());
+void player_bullet_mover::sand_effect() { impact_effect(sand_effect_prefab); }
+
+void player_bullet_mover::impact_effect(const engine::TemplateRef& effect) {
+  if (effect) engine::World::current()->instantiate(effect, transform().position(), engine::Quat::identity());
 }
 
 void player_bullet_mover::describe(engine::TypeBuilder<player_bullet_mover>& t) {
@@ -145,6 +155,9 @@ void player_bullet_mover::describe(engine::TypeBuilder<player_bullet_mover>& t) 
   t.field<&player_bullet_mover::is_rocket>("is_rocket", "the launcher's rocket");
   t.field<&player_bullet_mover::explosion>("explosion", "template copied where a rocket lands");
   t.field<&player_bullet_mover::sand_effect_prefab>("sand_effect_prefab", "template copied where a bullet hits sand or a blocker");
+  t.field<&player_bullet_mover::blood_effect_prefab>("blood_effect_prefab", "template copied where a bullet hits a soldier");
+  t.field<&player_bullet_mover::metal_effect_prefab>("metal_effect_prefab", "template copied where a bullet hits metal, a vehicle or a barrel");
+  t.field<&player_bullet_mover::wood_effect_prefab>("wood_effect_prefab", "template copied where a bullet hits wood");
   t.field<&player_bullet_mover::damage_is>("damage_is", "damage carried; set by the gun");
 }
 

@@ -27,6 +27,10 @@ public:
   bool is_call = false; // the rocket has reported its impact
   engine::ObjectRef sound_player;
   engine::TemplateRef sand_effect_prefab;
+  // What a bullet throws up where it hits, by what it hits, so a player sees where each shot went.
+  engine::TemplateRef blood_effect_prefab;
+  engine::TemplateRef metal_effect_prefab;
+  engine::TemplateRef wood_effect_prefab;
   ShotKind hit_kind = ShotKind::Nothing; // what the gun found at the target
   bool helicopter_part = false;
 
@@ -47,6 +51,7 @@ private:
   void report_rocket_hit();
   void wood_hit_sound();
   void sand_effect();
+  void impact_effect(const engine::TemplateRef& effect);
   bool arrived_ = false;
 };
 
