@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <set>
 #include <sstream>
@@ -99,6 +100,50 @@ std::vector<std::string> files_starting_with(const std::string& folder, const st
     if (name.rfind(prefix, 0) == 0) found.push_back(entry.path().string());
   }
   return found;
+}
+
+// Runs `write_one(store, i)` for i = first, first + 1, ... in a child process on the store in
+// `folder`, which reports each finished write, and kills it with SIGKILL once `reports` writes are
+// reported. Returns the last write the child finished, or -1 (with a failure) when it did not run
+// or stopped by itself.
+int write_until_killed(const std::string& folder, int first, int reports,
+                       const std::function<void(SettingsStore&, int)>& write_one) {
+  int report[2];
+  if (pipe(report) != 0) {
+    ADD_FAILURE() << "no pipe";
+    return -1;
+  }
+  const pid_t child = fork();
+  if (child < 0) {
+    ADD_FAILURE() << "no child";
+    return -1;
+  }
+  if (child == 0) {
+    close(report[0]);
+    engine::set_log_quiet(true);
+    auto store = SettingsStore::open(folder);
+    if (store->file_path().empty()) _exit(3);
+    for (int i = first;; ++i) {
+      write_one(*store, i);
+      if (write(report[1], &i, sizeof i) != sizeof i) _exit(4);
+    }
+  }
+  close(report[1]);
+  int done = -1;
+  int reported = 0;
+  while (reported < reports && read(report[0], &done, sizeof done) == sizeof done) ++reported;
+  kill(child, SIGKILL);
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFSIGNALED(status)) {
+    ADD_FAILURE() << "the child stopped by itself, status " << status;
+    close(report[0]);
+    return -1;
+  }
+  // Writes the child finished between our last read and the kill count as well.
+  int late = 0;
+  while (read(report[0], &late, sizeof late) == sizeof late) done = late;
+  close(report[0]);
+  return done;
 }
 
 TEST(SettingsStore, ReadsAMissingKeyAsZeroOrTheCallersFallback) {
@@ -385,38 +430,15 @@ TEST(SettingsStore, LeavesAFileThatAnotherProgramHoldsAloneAndGoesOnInMemory) {
 
 TEST(SettingsStore, KeepsEveryReportedWriteWhenKilled) {
   TempFolder folder;
-  int report[2];
-  ASSERT_EQ(pipe(report), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(report[0]);
-    engine::set_log_quiet(true);
-    auto store = SettingsStore::open(folder.path());
-    if (store->file_path().empty()) _exit(3);
-    for (int i = 0;; ++i) {
-      const std::string key = "write_" + std::to_string(i);
-      switch (i % 3) {
-      case 0: store->set_int(key, i); break;
-      case 1: store->set_float(key, i * 0.5f); break;
-      default: store->set_string(key, std::to_string(i)); break;
-      }
-      store->set_int("last_write", i);
-      if (write(report[1], &i, sizeof i) != sizeof i) _exit(4);
+  const int done = write_until_killed(folder.path(), 0, 150, [](SettingsStore& store, int i) {
+    const std::string key = "write_" + std::to_string(i);
+    switch (i % 3) {
+    case 0: store.set_int(key, i); break;
+    case 1: store.set_float(key, i * 0.5f); break;
+    default: store.set_string(key, std::to_string(i)); break;
     }
-  }
-  close(report[1]);
-  int done = -1;
-  int reported = 0;
-  while (reported < 150 && read(report[0], &done, sizeof done) == sizeof done) ++reported;
-  kill(child, SIGKILL);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself, status " << status;
-  // Writes the child finished between our last read and the kill count as well.
-  int late = 0;
-  while (read(report[0], &late, sizeof late) == sizeof late) done = late;
-  close(report[0]);
+    store.set_int("last_write", i);
+  });
   ASSERT_GE(done, 149);
 
   {
@@ -511,34 +533,13 @@ TEST(SettingsStore, WritesNothingOfABatchTheDiskRefusesButServesItForThisRun) {
 // both of the same write, never one without the other.
 TEST(SettingsStore, KeepsTheKeysOfABatchTogetherWhenKilled) {
   TempFolder folder;
-  int report[2];
-  ASSERT_EQ(pipe(report), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(report[0]);
-    engine::set_log_quiet(true);
-    auto store = SettingsStore::open(folder.path());
-    if (store->file_path().empty()) _exit(3);
-    for (int i = 1;; ++i) {
-      engine::SettingsBatch batch;
-      batch.set_int("total_coins", i * 75);
-      batch.set_int("levels_unlocked", i);
-      store->write_batch(batch);
-      if (write(report[1], &i, sizeof i) != sizeof i) _exit(4);
-    }
-  }
-  close(report[1]);
-  int done = -1;
-  int reported = 0;
-  while (reported < 100 && read(report[0], &done, sizeof done) == sizeof done) ++reported;
-  kill(child, SIGKILL);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself, status " << status;
-  int late = 0;
-  while (read(report[0], &late, sizeof late) == sizeof late) done = late;
-  close(report[0]);
+  const int done = write_until_killed(folder.path(), 1, 100, [](SettingsStore& store, int i) {
+    engine::SettingsBatch batch;
+    batch.set_int("total_coins", i * 75);
+    batch.set_int("levels_unlocked", i);
+    store.write_batch(batch);
+  });
+  ASSERT_GE(done, 1);
 
   RawFile raw(folder.file());
   const std::vector<std::string> rows = raw.rows("SELECT key, value FROM prefs ORDER BY key");
