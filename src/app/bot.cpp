@@ -58,13 +58,9 @@ engine::Vec2 Bot::angles_to(const engine::Camera& camera, engine::Vec3 point) co
           std::atan2(d.y, flat) * engine::RAD_TO_DEG - view.y};
 }
 
-bool Bot::aim_point(engine::GameObject& enemy, engine::Vec3& out) const {
-  if (engine::GameObject* body = find_tagged(enemy, common::tags::BODY)) {
-    out = body->transform().position();
-    return true;
-  }
-  out = enemy.transform().position() + engine::Vec3{0, 1, 0};
-  return true;
+engine::Vec3 Bot::aim_point(engine::GameObject& enemy) const {
+  if (engine::GameObject* body = find_tagged(enemy, common::tags::BODY)) return body->transform().position();
+  return enemy.transform().position() + engine::Vec3{0, 1, 0};
 }
 
 bool Bot::visible(const engine::Camera& camera, engine::GameObject& enemy, engine::Vec3 point) const {
@@ -88,8 +84,7 @@ bool Bot::choose_target(engine::World& world, const engine::Camera& camera) {
   for (engine::Name tag : {common::tags::ENEMY_SOLDIER, common::tags::ENEMY}) {
     for (engine::GameObject* enemy : world.find_all_with_tag(tag)) {
       if (enemy == given_up_.get()) continue;
-      engine::Vec3 point;
-      if (!aim_point(*enemy, point)) continue;
+      const engine::Vec3 point = aim_point(*enemy);
       bool seen = visible(camera, *enemy, point);
       engine::Vec2 a = angles_to(camera, point);
       float turn = std::hypot(a.x, a.y);
@@ -137,7 +132,7 @@ void Bot::drag(engine::ScriptedInput& script, engine::Vec2 pixels) {
   finger_at_ = to;
 }
 
-void Bot::probe(engine::World& world, const engine::Camera& camera, engine::ScriptedInput& script) {
+void Bot::probe(const engine::Camera& camera, engine::ScriptedInput& script) {
   // Drags a known distance and measures how far the view turned: the look's speed depends on the
   // zoom and the sensitivity setting, which a player learns by feel.
   if (frames_in_stage_ == 0) probe_start_ = view_angles(camera);
@@ -151,14 +146,14 @@ void Bot::probe(engine::World& world, const engine::Camera& camera, engine::Scri
   if (std::fabs(turned.x) < 0.2f || std::fabs(turned.y) < 0.1f) return;
   degrees_per_pixel_ = {turned.x / PROBE_PIXELS_X, turned.y / PROBE_PIXELS_Y};
   stage_ = Stage::Play;
-  (void)world;
 }
 
 void Bot::keep_weapon_ready(engine::World& world, engine::ScriptedInput& script) {
   engine::GameObject* shown = world.find_with_tag(common::tags::GUN);
   player::Gun* gun = shown ? shown->get_component<player::Gun>() : nullptr;
-  if (gun && gun->Clip <= 0 && gun->gunState == player::Gun::READY && !script.finished()) return;
-  if (gun && gun->Clip <= 0 && gun->gunState == player::Gun::READY) script.press_key("r", script.now(), 1);
+  // Once per empty clip: a press already written waits in the script.
+  if (gun && gun->Clip <= 0 && gun->gunState == player::Gun::READY && script.finished())
+    script.press_key("r", script.now(), 1);
 }
 
 void Bot::heal_when_low(engine::World& world, engine::ScriptedInput& script) {
@@ -234,7 +229,7 @@ bool Bot::after_frame(engine::World& world, engine::ScriptedInput& script) {
       frames_in_stage_ = -1;
     }
     break;
-  case Stage::Probe: probe(world, *camera, script); break;
+  case Stage::Probe: probe(*camera, script); break;
   case Stage::Play: in_sight = play(world, *camera, script); break;
   }
   ++frames_in_stage_;

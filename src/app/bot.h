@@ -33,13 +33,13 @@ private:
   enum class Stage { Zoom, Probe, Play };
 
   bool choose_target(engine::World& world, const engine::Camera& camera);
-  bool aim_point(engine::GameObject& enemy, engine::Vec3& out) const;
+  engine::Vec3 aim_point(engine::GameObject& enemy) const;
   bool visible(const engine::Camera& camera, engine::GameObject& enemy, engine::Vec3 point) const;
   /// Yaw and pitch in degrees from the view's forward to `point`.
   engine::Vec2 angles_to(const engine::Camera& camera, engine::Vec3 point) const;
   engine::Vec2 view_angles(const engine::Camera& camera) const;
   void drag(engine::ScriptedInput& script, engine::Vec2 pixels);
-  void probe(engine::World& world, const engine::Camera& camera, engine::ScriptedInput& script);
+  void probe(const engine::Camera& camera, engine::ScriptedInput& script);
   bool play(engine::World& world, const engine::Camera& camera, engine::ScriptedInput& script);
   void keep_weapon_ready(engine::World& world, engine::ScriptedInput& script);
   void heal_when_low(engine::World& world, engine::ScriptedInput& script);
