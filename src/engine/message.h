@@ -2,6 +2,7 @@
 // The argument of a named message: nothing, an integer, a real number, a string, a 3-vector or a
 // scene object. It only lives for the call, so a string argument is a view of the sender's text.
 
+#include <limits>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -43,11 +44,20 @@ using MessageHandler = bool (*)(Component&, const MessageArg&);
 enum class Receiver { Optional, Required };
 
 /// Converts an argument to the receiving operation's parameter type. Numbers convert both ways
-/// (a real number to an integer rounds to the nearest). Returns false when the kinds cannot meet.
+/// (a real number to an integer rounds to the nearest). Returns false when the kinds cannot meet,
+/// and for a real number no integer can hold (NaN, infinite or beyond the int range).
 inline bool convert_arg(const MessageArg& a, int& out) {
-  if (a.kind == MessageArg::Kind::Int) out = a.i;
-  else if (a.kind == MessageArg::Kind::Float) out = static_cast<int>(a.f < 0 ? a.f - 0.5f : a.f + 0.5f);
-  else return false;
+  if (a.kind == MessageArg::Kind::Int) {
+    out = a.i;
+    return true;
+  }
+  if (a.kind != MessageArg::Kind::Float) return false;
+  const double rounded = a.f < 0 ? double(a.f) - 0.5 : double(a.f) + 0.5;
+  // Written so that NaN fails too.
+  if (!(rounded > double(std::numeric_limits<int>::min()) - 1.0 &&
+        rounded < double(std::numeric_limits<int>::max()) + 1.0))
+    return false;
+  out = static_cast<int>(rounded);
   return true;
 }
 inline bool convert_arg(const MessageArg& a, float& out) {

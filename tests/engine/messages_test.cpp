@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "test_components.h"
 
 namespace engine::testing {
@@ -41,6 +43,8 @@ TEST_F(Messages, NumericArgumentsArriveInTheReceiversType) {
   const Case cases[] = {
       {"take_int", MessageArg(7), "t.int 7"},
       {"take_int", MessageArg(40.0f), "t.int 40"},
+      {"take_int", MessageArg(-2.5f), "t.int -3"},
+      {"take_int", MessageArg(2e9f), "t.int 2000000000"},
       {"take_float", MessageArg(3), "t.float 3.000000"},
       {"take_float", MessageArg(0.5f), "t.float 0.500000"},
       {"take_text", MessageArg("hello"), "t.text hello"},
@@ -55,10 +59,16 @@ TEST_F(Messages, NumericArgumentsArriveInTheReceiversType) {
 }
 
 TEST_F(Messages, AnArgumentThatCannotBeConvertedIsLoggedAndNotDelivered) {
-  LogCapture log;
-  target.send_message("take_int", MessageArg("seven"));
-  EXPECT_TRUE(journal().empty());
-  EXPECT_EQ(log.count("does not fit"), 2);
+  const MessageArg unfit[] = {MessageArg("seven"), MessageArg(3e9f), MessageArg(-3e9f),
+                              MessageArg(std::numeric_limits<float>::infinity()),
+                              MessageArg(std::numeric_limits<float>::quiet_NaN())};
+  for (const MessageArg& arg : unfit) {
+    LogCapture log;
+    journal().clear();
+    target.send_message("take_int", arg);
+    EXPECT_TRUE(journal().empty());
+    EXPECT_EQ(log.count("does not fit"), 2);
+  }
 }
 
 TEST_F(Messages, AMissingReceiverIsLoggedOnlyWhenRequired) {

@@ -5,7 +5,7 @@
 
 #include "engine/log.h"
 #include "gun_fixture.h"
-#include "player/aiming_plan.h"
+#include "aiming_plan.h"
 #include "player/player_bullet_mover.h"
 #include "player/rotate.h"
 #include "player/zoom_controls.h"

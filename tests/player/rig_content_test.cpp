@@ -5,7 +5,7 @@
 
 #include "engine/log.h"
 #include "gun_fixture.h"
-#include "player/aiming_plan.h"
+#include "aiming_plan.h"
 #include "session/game_starter.h"
 
 namespace player::testing {

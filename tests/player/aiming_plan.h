@@ -1,5 +1,5 @@
 #pragma once
-// A scripted aiming plan for headless runs and the automatic player: sweeps of the view by finger
+// A scripted aiming plan for the headless tests: sweeps of the view by finger
 // drags, each followed by holding the fire control for a span of frames, written into the engine's
 // scripted input. The fire control is the desktop key (space), so the plan needs no widget layout.
 

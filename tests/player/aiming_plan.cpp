@@ -1,4 +1,4 @@
-#include "player/aiming_plan.h"
+#include "aiming_plan.h"
 
 #include <algorithm>
 
