@@ -458,6 +458,7 @@ template <class T> void describe_route_walker(engine::TypeBuilder<T>& t) {
   t.template field<&T::anim_controller>("anim_controller", "default: the first Animator in the soldier");
   t.template field<&T::wandering_class_trans>("wandering_class_trans", "routes by spawn id (an array_class_of_trans)");
   t.template field<&T::states>("states", "animator states followed");
+  t.template field<&T::my_spawn_id_is>("my_spawn_id_is", "spawn id (route and firing group) of a soldier placed by hand");
   t.template message<&T::start_action>(START_ACTION_MESSAGE);
   t.template message<&T::hit_play_2>("hit_play_2");
   t.template message<&T::request_for_next_pos>("request_for_next_pos");

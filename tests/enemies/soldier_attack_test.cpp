@@ -37,7 +37,7 @@ protected:
          {"name": "g1", "components": [{"type": "class_of_trans", "trasn": ["firing/g1/spot"]}],
           "children": [{"name": "spot", "position": [6, 0, 30]}]}]},
       {"name": "soldier", "tag": "enemy_soldier", "position": [0, 0, 40], "components": [
-        {"type": "Animator", "controller": "soldier_attack"},
+        {"type": "Animator", "controller": "enemy_soldier"},
         {"type": ")" + std::string(attack) + R"(", "enabled": false, "bullet_prefab": "bullet",
          "bullet_fire_pos": "soldier/hand", "muzzle": "soldier/flash", "my_spawn_id_is": )" + std::to_string(spawn_id) + R"(}],
        "children": [{"name": "hand", "position": [0.2, 1.4, 0.3]}, {"name": "flash", "active": false}]}]})"));

@@ -1,6 +1,10 @@
 // The soldier as the content makes it: the real "enemy_soldier" template's parts classified as the
 // shot resolves them, the player's bullet handing its damage over by a message that must be
-// received, and the real match scene where scripted input aims at a soldier, fires and kills it.
+// received, and the real match scene where scripted input aims at a soldier, fires and kills it,
+// and where every kind of soldier the match holds walks, hands over to its attack and fires.
+
+#include <algorithm>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +14,9 @@
 #include "enemies/enemy_attacking.h"
 #include "enemies/enemy_damage.h"
 #include "enemies/enemy_movement.h"
+#include "enemies/enemy_projectiles.h"
+#include "player/player_damage_controller.h"
+#include "session/enemy_spawner.h"
 #include "session/position_distributor.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
@@ -226,6 +233,125 @@ TEST_F(SoldierContent, EveryEnvironmentsSoldiersAndWaypointsStandOnLandNotWater)
       EXPECT_FALSE(hit.object->compare_tag("water")) << p->name();
       EXPECT_LT(std::abs(hit.point.y - p->transform().position().y), 0.05f) << p->name(); // on the ground
     }
+  }
+}
+
+// --- soldiers of the real match that fight ------------------------------------------------------------
+
+/// What one soldier of the real match did: when it reached its firing position and when it first
+/// fired, in seconds of game time (negative while it has not).
+struct Fighter {
+  engine::ObjectRef soldier;
+  double arrived = -1, fired = -1;
+};
+
+/// Watches every soldier of the real match that carries an attack, frame by frame, with nobody at
+/// the player's controls.
+class MatchWatch {
+public:
+  explicit MatchWatch(int level) {
+    reset_soldier_session(level);
+    engine::time().time_scale = 1;
+  }
+  engine::World& world() { return world_; }
+  bool start() {
+    if (!world_.load_scene("assult_scene")) return false;
+    world_.step(FRAME);
+    world_.step(FRAME);
+    return app::press_start(world_);
+  }
+  void run_for(double seconds) {
+    const double until = world_.time().time + seconds;
+    while (world_.time().time < until) step();
+  }
+  void step() {
+    world_.step(FRAME);
+    const double now = world_.time().time;
+    for (engine::GameObject* s : world_.find_all_with_tag("enemy_soldier")) {
+      soldier_attack* attack = attack_of(*s);
+      if (!attack || !attack->enabled()) continue;
+      Fighter& f = fighter(*s);
+      if (f.arrived < 0 && !attack->is_running && attack->waiting_end_state) f.arrived = now;
+      if (f.fired < 0 && attack->bullet_count > 0) f.fired = now;
+    }
+  }
+  std::vector<Fighter>& fighters() { return fighters_; }
+  float damage_taken() {
+    auto* health = world_.find_with_tag("Player")->get_component<player::player_damage_controller>();
+    return health ? health->overall_damage : 0;
+  }
+
+private:
+  static soldier_attack* attack_of(engine::GameObject& soldier) {
+    for (const auto& c : soldier.components())
+      if (auto* a = dynamic_cast<soldier_attack*>(c.get())) return a;
+    return nullptr;
+  }
+  Fighter& fighter(engine::GameObject& soldier) {
+    for (Fighter& f : fighters_)
+      if (f.soldier.get() == &soldier) return f;
+    fighters_.push_back({engine::ObjectRef(&soldier)});
+    return fighters_.back();
+  }
+  engine::World world_{5};
+  engine::PhysicsWorld physics_{world_};
+  std::vector<Fighter> fighters_;
+};
+
+/// How soon after reaching its firing position a soldier opens fire: its first burst.
+constexpr double FIRES_WITHIN = 3;
+
+TEST_F(SoldierContent, ASoldierOfAWaveHandsOverRunsToItsSpotAndFiresAtThePlayerSoonAfter) {
+  MatchWatch match(1);
+  ASSERT_TRUE(match.start());
+  engine::World& world = match.world();
+  // The level's first soldiers die, so the spawner releases its first wave.
+  for (engine::GameObject* s : world.find_all_with_tag("enemy_soldier")) s->send_message("damage_is", 1000.0f);
+  auto* spawner = world.find_with_tag("enemy_spawner")->get_component<session::enemy_spawner>();
+  for (int frame = 0; frame < 60 * 10 && spawner->current_wave == 0; ++frame) match.step();
+  ASSERT_EQ(spawner->current_wave, 1);
+  std::vector<engine::GameObject*> wave = world.find_all_with_tag("enemy_soldier");
+  ASSERT_GE(wave.size(), 2u);
+  for (engine::GameObject* s : wave) {
+    // Alarmed as it was copied: it attacks from its first frame on.
+    EXPECT_FALSE(s->get_component<enemy_movement2>()->enabled()) << s->name();
+    EXPECT_TRUE(s->get_component<enemy_attacking_1>()->enabled()) << s->name();
+  }
+  const float damage_before = match.damage_taken();
+  match.run_for(20);
+  for (engine::GameObject* s : wave) {
+    const auto f = std::find_if(match.fighters().begin(), match.fighters().end(),
+                                [s](const Fighter& x) { return x.soldier.get() == s; });
+    ASSERT_NE(f, match.fighters().end()) << s->name();
+    ASSERT_GE(f->arrived, 0) << "a soldier of the wave never reached its firing position";
+    ASSERT_GE(f->fired, f->arrived);
+    EXPECT_LE(f->fired - f->arrived, FIRES_WITHIN);
+  }
+  // The enemy weapon: bullets that reach the player's collider hurt.
+  EXPECT_GT(match.damage_taken(), damage_before);
+}
+
+TEST_F(SoldierContent, EveryLevelsSoldiersWalkTheirRoutesAndOnTheCarriersAlarmFightFromTheirSpots) {
+  for (int level : {1, 2, 3}) {
+    SCOPED_TRACE(level);
+    MatchWatch match(level);
+    ASSERT_TRUE(match.start());
+    engine::World& world = match.world();
+    std::vector<engine::ObjectRef> walkers;
+    for (auto* walker : world.find_objects_of_type<enemy_movement2>()) walkers.push_back(walker->game_object().ref());
+    ASSERT_FALSE(walkers.empty());
+    // Nobody shoots at them: what alarms them is the carrier reaching an alerting point of its path,
+    // and the wave objects it switches on come alarmed by the next one.
+    match.run_for(90);
+    int fought = 0;
+    for (const Fighter& f : match.fighters()) {
+      if (f.arrived < 0) continue;
+      fought += 1;
+      EXPECT_GE(f.fired, f.arrived);
+      EXPECT_LE(f.fired - f.arrived, FIRES_WITHIN);
+    }
+    EXPECT_GE(fought, static_cast<int>(walkers.size()) / 2);
+    EXPECT_GT(match.damage_taken(), 0);
   }
 }
 

@@ -1,14 +1,19 @@
 // Every level of the match scene flown as the content lays it out: the player must be able to reach
-// the enemies for most of the flight. An enemy position is reachable when the view, turned within
-// the level's look limits about the carrier's nose, can point at it, and it is within shooting
-// range. A path that circles the village with the village behind the limits fails here.
+// the enemies for most of the flight. A place is reachable when the view, turned within the level's
+// look limits about the carrier's nose, can point at it, and it is within shooting range. The places
+// are where soldiers stand at the start and where they fight from: the firing spot of every firing
+// group, which soldiers run to once alarmed. A path that circles the village with the village
+// behind the limits fails here, and so does a firing spot too close below a hovering carrier.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "carrier_fixture.h"
 #include "common/level_data.h"
+#include "common/names.h"
 #include "player/MouseLook.h"
 #include "session/GameManager.h"
 #include "session/game_starter.h"
@@ -29,9 +34,22 @@ constexpr double FLIGHT_LIMIT = 600;
 float degrees(float radians) { return radians * 180.0f / 3.14159265f; }
 
 struct Reach {
-  std::vector<int> reachable; // samples at which each enemy position was reachable
+  std::vector<std::string> places;
+  std::vector<int> reachable; // samples at which each place was reachable
   int samples = 0;
 };
+
+/// The enemy positions and the first waypoint of every firing group, where soldiers stand and fight.
+std::vector<engine::GameObject*> soldier_places(engine::World& world, const common::array_start_pos& env) {
+  std::vector<engine::GameObject*> places;
+  for (const engine::ObjectRef& p : env.array_enemy_pos) places.push_back(p.get());
+  for (engine::Name tag : {common::tags::DEST_POS, common::tags::DEST_POS_ACTIVE})
+    if (engine::GameObject* holder = world.find_with_tag(tag))
+      if (auto* groups = holder->get_component<common::array_class_of_trans>())
+        for (const auto& group : groups->class_of_trans_array)
+          if (group && !group->trasn.empty()) places.push_back(group->trasn.front().get());
+  return places;
+}
 
 class LevelReach : public ::testing::Test {
 protected:
@@ -56,15 +74,18 @@ protected:
     auto* gui = world->find_with_tag("ingamegui")->get_component<ui::InGameGUI>();
     const double limit = env->is_static ? HOVER_SECONDS : FLIGHT_LIMIT;
     Reach r;
-    r.reachable.assign(env->array_enemy_pos.size(), 0);
+    const std::vector<engine::GameObject*> places = soldier_places(*world, *env);
+    for (engine::GameObject* p : places) r.places.push_back(p ? p->name() + " of " + p->parent()->name() : "(none)");
+    r.reachable.assign(places.size(), 0);
     for (int frame = 0; world->time().time < limit && !gui->is_game_ended; ++frame) {
       world->step(FRAME);
       if (frame % 30) continue;
       r.samples += 1;
       const engine::Transform& eye = look_object->transform();
       const engine::Quat frame_rotation = look_object->parent()->transform().rotation();
-      for (size_t i = 0; i < env->array_enemy_pos.size(); ++i) {
-        const Vec3 at = env->array_enemy_pos[i]->transform().position() + Vec3{0, 1.2f, 0}; // the chest
+      for (size_t i = 0; i < places.size(); ++i) {
+        if (!places[i]) continue;
+        const Vec3 at = places[i]->transform().position() + Vec3{0, 1.2f, 0}; // the chest
         const Vec3 to = frame_rotation.inverse() * (at - eye.position());
         const float heading = degrees(std::atan2(to.x, to.z));
         const float pitch = degrees(std::atan2(to.y, std::sqrt(to.x * to.x + to.z * to.z)));
@@ -79,14 +100,14 @@ protected:
   std::unique_ptr<engine::World> world;
 };
 
-TEST_F(LevelReach, EveryEnemyPositionIsWithinTheLookLimitsAndInRangeForMostOfEveryLevel) {
+TEST_F(LevelReach, EveryPlaceASoldierStandsOrFightsFromIsWithinTheLookLimitsAndInRangeForMostOfEveryLevel) {
   for (int level : {1, 2, 3}) {
     reset_player_session();
     const Reach r = fly(level);
     ASSERT_GT(r.samples, 10) << level;
     for (size_t i = 0; i < r.reachable.size(); ++i) {
       const double share = static_cast<double>(r.reachable[i]) / r.samples;
-      EXPECT_GE(share, MOST_OF_THE_FLIGHT) << "level " << level << ": enemy position " << i << " is reachable "
+      EXPECT_GE(share, MOST_OF_THE_FLIGHT) << "level " << level << ": " << r.places[i] << " is reachable "
                                            << static_cast<int>(share * 100) << "% of the flight";
     }
   }

@@ -409,7 +409,7 @@ TEST(LevelLists, TheMatchSceneCarriesEveryListForAllNinetyLevels) {
     ASSERT_TRUE(spawner.contains(list)) << list;
     EXPECT_EQ(spawner[list].size(), 91u) << list;
   }
-  EXPECT_EQ(spawner["enemy_soldier_prefab"], "enemy_soldier");
+  EXPECT_EQ(spawner["enemy_soldier_prefab"], "enemy_soldier_walker"); // alarmed as it is copied, it fights at once
 }
 
 TEST(LevelLists, EachMissionRisesAndStartsAboveTheLastOnesStart) {
