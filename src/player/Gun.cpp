@@ -113,10 +113,13 @@ void Gun::on_start() {
   const int rounds = rounds_for(clip_level, SemiAuto, InfinityAmmo, is_machine_gun || is_machine_gun_else);
   Clip = ClipSize = AmmoIn = clip_size_bullets = rounds;
   if (is_rocket_launcher) {
+    // The launcher fires the rockets the player owns and no more: the one it comes loaded with is
+    // one of them, and with none owned it comes empty.
     Clip = 0;
-    ClipSize = clip_size_bullets = AmmoIn = 1;
-    AmmoPack = engine::settings().get_int(keys::ROCKET_COUNT);
-    if (engine::GameObject* gui = in_game_gui.get()) gui->send_message(UPDATE_ROCKET_VALUE, AmmoPack);
+    ClipSize = clip_size_bullets = 1;
+    AmmoIn = std::min(engine::settings().get_int(keys::ROCKET_COUNT), 1);
+    set_active(rocket, AmmoIn > 0);
+    update_rocket();
   }
   const engine::Vec2 screen = engine::screen_size();
   screen_width_mid = static_cast<int>(screen.x) / 2;
@@ -207,7 +210,8 @@ void Gun::Reload() {
 
 void Gun::update_rocket() {
   if (!is_rocket_launcher) return;
-  AmmoPack = engine::settings().get_int(keys::ROCKET_COUNT);
+  // The stored count still holds the rockets already in the launcher (a rocket leaves it when fired).
+  AmmoPack = std::max(0, engine::settings().get_int(keys::ROCKET_COUNT) - AmmoIn - Clip);
   if (engine::GameObject* gui = in_game_gui.get()) gui->send_message(UPDATE_ROCKET_VALUE, AmmoPack);
 }
 

@@ -21,6 +21,7 @@
 #include "player/GunHanddle.h"
 #include "player/MouseLook.h"
 #include "player/game_data.h"
+#include "player/strike_counts.h"
 #include "session/GameManager.h"
 #include "session/enemy_spawner.h"
 
@@ -311,6 +312,25 @@ TEST_F(MatchControls, TheEquippedWeaponsUpgradesReachTheMatch) {
   m.press_start();
   for (int i = 1; i <= 10; ++i)
     EXPECT_EQ(m.shown(CONTROLS + "bullet_row/bullet_" + std::to_string(i)), i <= 4) << i;
+}
+
+TEST_F(MatchControls, TheLauncherFiresTheRocketsThePlayerOwnsAndNoMore) {
+  for (int owned : {0, 2}) {
+    SetUp();
+    store().set_int("rocket_count", owned);
+    player::strike_counts::reset();
+    Match m;
+    m.press_start();
+    m.tap(CONTROLS + "switch_button");
+    ASSERT_TRUE(m.gun().is_rocket_launcher);
+    // Fire held long enough for every reload the rockets would need.
+    const int frames = m.frames_in(12);
+    m.script.press_key("space", m.script.now(), frames);
+    m.step(frames + 2);
+    EXPECT_EQ(player::strike_counts::rockets_fired, owned);
+    EXPECT_EQ(store().get_int("rocket_count"), 0);
+    EXPECT_TRUE(m.shown("ingamegui/controls/hud/out_of_rockets"));
+  }
 }
 
 TEST_F(MatchControls, AStoredSensitivityReachesTheLook) {

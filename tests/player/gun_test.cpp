@@ -47,22 +47,31 @@ TEST_F(GunTest, TheRoundsOfAWeaponComeFromItsStoredClipSizeLevel) {
   }
 }
 
-TEST_F(GunTest, TheLauncherHoldsOneRocketAndTellsTheDisplayTheStoredRocketCount) {
-  store("rocket_count", 0);
-  GunRig rig;
-  rig.holder().SwitchGun(0);
-  rig.run(3);
-  Gun& launcher = rig.launcher();
-  EXPECT_EQ(launcher.Clip, 0);
-  EXPECT_EQ(launcher.ClipSize, 1);
-  EXPECT_EQ(launcher.AmmoIn, 1);
-  EXPECT_EQ(launcher.AmmoPack, 0);
-  EXPECT_EQ(Told::values("ingamegui", "update_rocket_value").back(), 0);
-  // With the visible rocket gone the display hears that the rockets are finished, every frame.
-  rig.weapon_object("launcher/rocket")->set_active(false);
-  const int before = Told::count("ingamegui", "rocket_finished");
-  rig.run(5);
-  EXPECT_EQ(Told::count("ingamegui", "rocket_finished"), before + 5);
+struct LauncherCase {
+  int owned;
+  int loaded, reserve; // the rocket in the launcher and those beside it
+};
+
+TEST_F(GunTest, TheLauncherComesLoadedWithOneOfTheRocketsOwnedAndTellsTheDisplayTheRest) {
+  for (LauncherCase c : {LauncherCase{0, 0, 0}, LauncherCase{1, 1, 0}, LauncherCase{2, 1, 1}, LauncherCase{5, 1, 4}}) {
+    SCOPED_TRACE(c.owned);
+    reset_gun_session();
+    store("rocket_count", c.owned);
+    GunRig rig;
+    rig.holder().SwitchGun(0);
+    rig.run(3);
+    Gun& launcher = rig.launcher();
+    EXPECT_EQ(launcher.Clip, 0);
+    EXPECT_EQ(launcher.ClipSize, 1);
+    EXPECT_EQ(launcher.AmmoIn, c.loaded);
+    EXPECT_EQ(launcher.AmmoPack, c.reserve);
+    EXPECT_EQ(rig.weapon_object("launcher/rocket")->active_self(), c.loaded > 0);
+    EXPECT_EQ(Told::values("ingamegui", "update_rocket_value").back(), c.reserve);
+    // With none owned the display hears that the rockets are finished, every frame.
+    const int before = Told::count("ingamegui", "rocket_finished");
+    rig.run(5);
+    EXPECT_EQ(Told::count("ingamegui", "rocket_finished"), before + (c.owned == 0 ? 5 : 0));
+  }
 }
 
 // --- damage ----------------------------------------------------------------------------------------
