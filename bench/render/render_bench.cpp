@@ -82,7 +82,7 @@ void fill_the_view(engine::World& world) {
   for (int i = 0; i < 2; ++i) place("enemy_humvee", 90.0f + 15 * i, 20.0f - 40 * i);
   for (int i = 0; i < 4; ++i) place("explosive_barrel", 60.0f + 6 * i, 8.0f - 5 * i);
   for (int i = 0; i < 2; ++i) place("enemy_heli", 110.0f + 20 * i, -25.0f + 50 * i);
-  place("rocket_explosion", 70, 0);
+  place("fx_explosion_small", 70, 0);
 }
 
 void BM_BusyMatchFrame(benchmark::State& state) {

@@ -5,6 +5,7 @@
 #include "common/names.h"
 #include "engine/camera/camera.h"
 #include "engine/physics/physics.h"
+#include "player/effect_copy.h"
 #include "player/player_damage_controller.h"
 #include "session/GameManager.h"
 
@@ -172,10 +173,7 @@ void enemy_rocket_mover::describe(engine::TypeBuilder<enemy_rocket_mover>& t) {
 // --- enemy_rocket_blast --------------------------------------------------------------------------------
 
 void enemy_rocket_blast::show_explosion() {
-  if (!Effect) return;
-  engine::World& world = game_object().world();
-  if (engine::GameObject* blast = world.instantiate(Effect, transform().position(), transform().rotation()))
-    world.destroy(*blast, EFFECT_LIFETIME);
+  player::leave_effect(Effect, transform().position(), transform().rotation(), EFFECT_LIFETIME);
 }
 
 void enemy_rocket_blast::Active() { game_object().world().destroy(game_object()); }

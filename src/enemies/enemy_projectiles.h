@@ -87,7 +87,7 @@ private:
 };
 
 /// The blast part of an enemy rocket: "show_explosion" leaves the blast effect where the rocket
-/// is (gone after 3 s); "Active" ends the rocket.
+/// is (to play out, or gone after 3 s when it does not clear itself); "Active" ends the rocket.
 class enemy_rocket_blast : public engine::Component {
 public:
   static constexpr float EFFECT_LIFETIME = 3;

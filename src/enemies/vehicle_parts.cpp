@@ -5,11 +5,12 @@
 #include "common/level_data.h"
 #include "common/names.h"
 #include "engine/models/models.h"
+#include "player/effect_copy.h"
 
 namespace enemies {
 
 namespace {
-constexpr float EFFECT_SECONDS = 6;       // long enough for the slowest explosion to fade
+constexpr float EFFECT_SECONDS = 6; // for an effect that does not clear itself away
 } // namespace
 
 float per_frame_share(float share_at_60, float dt) {
@@ -37,10 +38,7 @@ std::vector<engine::ObjectRef> waypoint_group(engine::Name tag) {
 }
 
 void leave_effect(const engine::TemplateRef& effect, engine::Vec3 at) {
-  if (!effect) return;
-  engine::World& world = *engine::World::current();
-  if (engine::GameObject* copy = world.instantiate(effect, at, engine::Quat::identity()))
-    world.destroy(*copy, EFFECT_SECONDS);
+  player::leave_effect(effect, at, engine::Quat::identity(), EFFECT_SECONDS);
 }
 
 void leave_wreck(const engine::TemplateRef& wreck, engine::Vec3 at, engine::Quat facing) {

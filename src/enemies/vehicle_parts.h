@@ -25,7 +25,7 @@ void turn_toward(engine::Transform& t, engine::Vec3 point, float share);
 /// log line, when there is no such object or group.
 std::vector<engine::ObjectRef> waypoint_group(engine::Name tag);
 
-/// Copies an effect template (an explosion) at `at`, to clear itself away a few seconds later.
+/// Copies an effect template (an explosion) at `at`, left to play out (player::leave_effect).
 void leave_effect(const engine::TemplateRef& effect, engine::Vec3 at);
 /// Copies a wreck template at `at`, turned as `facing`; a wreck stays.
 void leave_wreck(const engine::TemplateRef& wreck, engine::Vec3 at, engine::Quat facing);

@@ -4,6 +4,7 @@
 
 #include "common/names.h"
 #include "engine/physics/physics.h"
+#include "player/effect_copy.h"
 #include "player/game_data.h"
 #include "player/names.h"
 
@@ -84,9 +85,7 @@ void Damage::on_collision_enter(const engine::Collision& collision) {
 void Damage::show_explosion() {
   if (!Effect || shown_) return;
   shown_ = true;
-  engine::World& world = game_object().world();
-  if (engine::GameObject* copy = world.instantiate(Effect, transform().position(), transform().rotation()))
-    world.destroy(*copy, EFFECT_SECONDS);
+  leave_effect(Effect, transform().position(), transform().rotation(), EFFECT_SECONDS);
 }
 
 // --- simple targets --------------------------------------------------------------------------------

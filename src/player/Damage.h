@@ -28,7 +28,7 @@ public:
 class Damage : public DamageBase {
 public:
   static constexpr int HEAVY = 80;                // above this every soldier is told to explode
-  static constexpr float EFFECT_SECONDS = 3;       // the effect's copy goes after this
+  static constexpr float EFFECT_SECONDS = 3;       // an effect that does not clear itself goes after this
   static constexpr float EXPLOSION_UPWARDS = 3;
 
   bool should_show_effect = false; // touched a wall or a blocker; nothing reads it

@@ -2,6 +2,7 @@
 
 #include "common/names.h"
 #include "engine/physics/physics.h"
+#include "player/effect_copy.h"
 
 namespace player {
 
@@ -17,11 +18,8 @@ void tell_tagged(engine::Name tag, engine::Name message, const engine::MessageAr
 
 void rocket_damage_controller::rocket_hit(engine::GameObject* rocket) {
   if (!rocket) return;
-  engine::World& world = game_object().world();
   transform().set_position(rocket->transform().position());
-  if (explosion)
-    if (engine::GameObject* copy = world.instantiate(explosion, transform().position(), engine::Quat::identity()))
-      world.destroy(*copy, EXPLOSION_SECONDS);
+  leave_effect(explosion, transform().position(), engine::Quat::identity(), EXPLOSION_SECONDS);
   start_routine(strike());
 }
 

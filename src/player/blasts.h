@@ -19,7 +19,7 @@ class rocket_damage_controller : public engine::Component {
 public:
   static constexpr float CLOSE_DAMAGE = 1500;
   static constexpr float NEAR_DAMAGE = 50;
-  static constexpr float EXPLOSION_SECONDS = 3; // the explosion's copy goes after this
+  static constexpr float EXPLOSION_SECONDS = 3; // an explosion that does not clear itself goes after this
 
   engine::TemplateRef explosion;
   float min_explode_distance = 0; // closer than this: 1500 (the scene tunes it)

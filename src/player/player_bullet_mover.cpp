@@ -1,6 +1,7 @@
 #include "player/player_bullet_mover.h"
 
 #include "common/names.h"
+#include "player/effect_copy.h"
 
 namespace player {
 
@@ -130,7 +131,7 @@ void player_bullet_mover::impact_of_rocket(engine::GameObject& hit) {
 }
 
 void player_bullet_mover::explode() {
-  if (explosion) engine::World::current()->instantiate(explosion, transform().position(), engine::Quat::identity());
+  leave_effect(explosion, transform().position(), engine::Quat::identity(), EFFECT_SECONDS);
 }
 
 void player_bullet_mover::report_rocket_hit() {
@@ -147,7 +148,7 @@ void player_bullet_mover::wood_hit_sound() {
 void player_bullet_mover::sand_effect() { impact_effect(sand_effect_prefab); }
 
 void player_bullet_mover::impact_effect(const engine::TemplateRef& effect) {
-  if (effect) engine::World::current()->instantiate(effect, transform().position(), engine::Quat::identity());
+  leave_effect(effect, transform().position(), engine::Quat::identity(), EFFECT_SECONDS);
 }
 
 void player_bullet_mover::describe(engine::TypeBuilder<player_bullet_mover>& t) {

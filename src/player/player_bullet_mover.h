@@ -14,6 +14,7 @@ class player_bullet_mover : public engine::Component {
 public:
   static constexpr float SPEED = 500;    // units per second
   static constexpr float LIFETIME = 2;   // seconds
+  static constexpr float EFFECT_SECONDS = 3; // an impact effect that does not clear itself goes after this
   // What a rocket does to what it hits, and what an ordinary bullet does to a helicopter's parts.
   static constexpr float ROCKET_ENEMY_DAMAGE = 15010;
   static constexpr float ROCKET_SAND_HELI_DAMAGE = 5010;

@@ -333,6 +333,25 @@ TEST_F(MatchControls, TheLauncherFiresTheRocketsThePlayerOwnsAndNoMore) {
   }
 }
 
+TEST_F(MatchControls, ARocketOnTheGroundExplodesWithAFlashDebrisAndASmokeColumnThatLingers) {
+  store().set_int("rocket_count", 1);
+  Match m;
+  m.press_start();
+  m.tap(CONTROLS + "switch_button");
+  ASSERT_TRUE(m.gun().is_rocket_launcher);
+  m.drag({640, 500}, {640, 200}, 0.5f); // the world drawn up: the view turns down to the ground
+  m.step_for(1);
+  ASSERT_GT(m.pitch(), 15.0f);
+  m.script.press_key("space", m.script.now(), 3);
+  m.step_for(1);
+  engine::GameObject* blast = m.world.find("fx_explosion");
+  ASSERT_NE(blast, nullptr);
+  EXPECT_LT(blast->transform().position().y, 1.0f); // on the ground
+  for (const char* part : {"flash", "debris", "shock", "smoke_column"}) EXPECT_NE(blast->transform().find(part), nullptr) << part;
+  m.step_for(6);
+  EXPECT_NE(m.world.find("fx_explosion/smoke_column"), nullptr);
+}
+
 TEST_F(MatchControls, AStoredSensitivityReachesTheLook) {
   float turned[2] = {};
   const float stored[2] = {0.5f, 2};

@@ -159,7 +159,7 @@ TEST_F(Boat, HasTwoThousandHealthGoesDownAtZeroAndIsCountedOnce) {
   world.step(FRAME);
   EXPECT_EQ(ref.get(), nullptr);
   EXPECT_NE(world.find("boat_wreck"), nullptr);
-  EXPECT_NE(world.find("vehicle_explosion"), nullptr);
+  EXPECT_NE(world.find("fx_explosion"), nullptr);
   EXPECT_EQ(session::GameManager::tank_destroyed, 1);
 }
 

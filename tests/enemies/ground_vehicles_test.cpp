@@ -91,7 +91,7 @@ TEST_F(NavHumvee, IgnoresThePlayersDamageMessageAndDiesOnlyByItsOwnOrByExplosion
   world.step(FRAME);
   EXPECT_EQ(ref.get(), nullptr);
   EXPECT_NE(world.find("humvee_wreck"), nullptr);
-  EXPECT_NE(world.find("vehicle_explosion"), nullptr);
+  EXPECT_NE(world.find("fx_explosion"), nullptr);
 }
 
 TEST_F(NavHumvee, ALauncherProjectileLeavesOnlyTheWreckAndCountsOnce) {
@@ -101,7 +101,7 @@ TEST_F(NavHumvee, ALauncherProjectileLeavesOnlyTheWreckAndCountsOnce) {
   world.step(FRAME);
   EXPECT_EQ(session::GameManager::humvee_destroyed, 1);
   EXPECT_NE(world.find("humvee_wreck"), nullptr);
-  EXPECT_EQ(world.find("vehicle_explosion"), nullptr);
+  EXPECT_EQ(world.find("fx_explosion"), nullptr);
 }
 
 // --- the car --------------------------------------------------------------------------------------
@@ -238,7 +238,7 @@ TEST_F(StraightHumvee, HasTwoThousandHealthSurvivesAtZeroAndIsCountedOnceWhateve
   world.step(FRAME);
   EXPECT_EQ(ref.get(), nullptr);
   EXPECT_NE(world.find("humvee_wreck"), nullptr);
-  EXPECT_NE(world.find("vehicle_explosion"), nullptr);
+  EXPECT_NE(world.find("fx_explosion"), nullptr);
 }
 
 TEST_F(StraightHumvee, AnAirStrikeDestroysItAndALauncherProjectileRemovesItWithoutAWreck) {

@@ -149,14 +149,16 @@ TEST_F(Helicopter, GoingDownByDamageLeavesItsWreckAndExplosionAndSoundsTheBlast)
   ASSERT_NE(wreck, nullptr);
   EXPECT_EQ(wreck->transform().position(), there);
   world.step(FRAME);
-  EXPECT_NE(world.find("vehicle_explosion"), nullptr);
+  EXPECT_NE(world.find("fx_explosion"), nullptr);
   EXPECT_NE(wreck->transform().find("fire"), nullptr);
   EXPECT_NE(wreck->transform().find("smoke"), nullptr);
   EXPECT_EQ(Heard::of("voice", "barrel_shot_sound"), 1);
   // The wreck falls to the ground and burns there.
   run_for(world, 6);
   EXPECT_LT(wreck->transform().position().y, 3.0f);
-  EXPECT_EQ(world.find("vehicle_explosion"), nullptr);
+  EXPECT_NE(world.find("fx_explosion/smoke_column"), nullptr); // the smoke column lingers
+  run_for(world, 9);
+  EXPECT_EQ(world.find("fx_explosion"), nullptr);
 }
 
 TEST_F(Helicopter, ALauncherProjectileRemovesItAtOnceWithoutAWreck) {
@@ -166,7 +168,7 @@ TEST_F(Helicopter, ALauncherProjectileRemovesItAtOnceWithoutAWreck) {
   world.step(FRAME);
   EXPECT_EQ(world.find("enemy_heli"), nullptr);
   EXPECT_EQ(world.find("heli_wreck"), nullptr);
-  EXPECT_EQ(world.find("vehicle_explosion"), nullptr);
+  EXPECT_EQ(world.find("fx_explosion"), nullptr);
   EXPECT_EQ(session::GameManager::heli_destroyed, 1);
 }
 

@@ -24,6 +24,7 @@
 #include "engine/storage/settings_store.h"
 #include "player/air_strike_movement.h"
 #include "player/blasts.h"
+#include "player/effect_copy.h"
 #include "player/register.h"
 #include "player/strike_counts.h"
 #include "session/GameManager.h"
@@ -144,7 +145,7 @@ TEST_F(Blasts, ARocketStrikingSceneryHurtsTheSoldiersAroundItsImpactByDistance) 
   controller.set_tag(common::tags::ROCKET_DAMAGE_CONTROLLER);
   auto* blast = controller.add_component<rocket_damage_controller>();
   blast->min_explode_distance = 4;
-  blast->explosion = world.load_template("rocket_explosion");
+  blast->explosion = world.load_template("fx_explosion");
   soldier("close", {2, 0, 50});
   soldier("near", {10, 0, 50});
   soldier("far", {20, 0, 50});
@@ -161,8 +162,51 @@ TEST_F(Blasts, ARocketStrikingSceneryHurtsTheSoldiersAroundItsImpactByDistance) 
   EXPECT_EQ(Heard::count("far", "damage_is"), 0);
   EXPECT_EQ(blast->damage_is, 1500);
   EXPECT_EQ(engine::distance(controller.transform().position(), {0, 0, 50}), 0);
-  run_for(3.1f);
-  EXPECT_EQ(world.find("rocket_explosion"), nullptr); // the explosion's copy is gone
+  // The explosion plays out in its own time: its smoke column lingers, then it clears away.
+  run_for(5);
+  EXPECT_NE(world.find("fx_explosion/smoke_column"), nullptr);
+  run_for(9.1f);
+  EXPECT_EQ(world.find("fx_explosion"), nullptr);
+}
+
+// --- what an explosion leaves ---------------------------------------------------------------------------
+
+TEST_F(Blasts, AnEffectThatClearsItselfKeepsItsOwnTimeAndAnyOtherGoesAfterTheCallersSeconds) {
+  struct Case {
+    const char* name;
+    float alive_at, gone_at;
+  };
+  world.load_template_text("plain_puff", R"({"name": "plain_puff", "components": [{"type": "ParticleEmitter"}]})");
+  for (Case c : {Case{"fx_explosion", 13.5f, 14.1f}, Case{"fx_explosion_small", 7.5f, 8.1f}, Case{"plain_puff", 2.9f, 3.1f}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(leave_effect(world.load_template(c.name), {0, 0, 10}, engine::Quat::identity(), 3), nullptr);
+    run_for(c.alive_at);
+    EXPECT_NE(world.find(c.name), nullptr);
+    run_for(c.gone_at - c.alive_at);
+    EXPECT_EQ(world.find(c.name), nullptr);
+  }
+}
+
+TEST_F(Blasts, EveryExplosionOfTheGameFlashesThrowsDebrisAndLeavesASmokeColumnThatLingers) {
+  struct Case {
+    const char* name;
+    float smoke_until; // seconds the smoke column still shows
+  };
+  for (Case c : {Case{"fx_explosion", 10}, Case{"fx_explosion_small", 6}}) {
+    SCOPED_TRACE(c.name);
+    engine::GameObject* blast = leave_effect(world.load_template(c.name), {0, 0, 10}, engine::Quat::identity(), 3);
+    ASSERT_NE(blast, nullptr);
+    auto live = [&](const char* part) {
+      engine::GameObject* o = blast->transform().find(part);
+      auto* emitter = o ? o->get_component<engine::ParticleEmitter>() : nullptr;
+      return emitter ? emitter->particles().size() : size_t{0};
+    };
+    run(2);
+    for (const char* part : {"flash", "fireball", "debris", "shock", "smoke_column"}) EXPECT_GT(live(part), size_t{0}) << part;
+    run_for(c.smoke_until);
+    EXPECT_EQ(live("flash"), size_t{0});
+    EXPECT_GT(live("smoke_column"), size_t{0});
+  }
 }
 
 // --- barrels and buildings -----------------------------------------------------------------------------
@@ -339,12 +383,12 @@ TEST_F(Blasts, AFallingThingExplodesWhereItTouchesTheGround) {
   ASSERT_TRUE(world.load_scene_text("s", R"({"objects": [
     {"name": "ground", "tag": "ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [50, 1, 50]}]},
     {"name": "bomb", "position": [0, 3, 0], "components": [{"type": "Rigidbody"}, {"type": "SphereCollider", "radius": 0.3},
-      {"type": "eexxplode", "explosion": "rocket_explosion"}]}]})"));
+      {"type": "eexxplode", "explosion": "fx_explosion_small"}]}]})"));
   run_for(0.3f);
   EXPECT_NE(world.find("bomb"), nullptr);
   run_for(1.5f);
   EXPECT_EQ(world.find("bomb"), nullptr);
-  EXPECT_NE(world.find("rocket_explosion"), nullptr);
+  EXPECT_NE(world.find("fx_explosion_small"), nullptr);
 }
 
 TEST_F(Blasts, ScatteringPushesEachPartByItsPositionScaledOnTheFlaggedAxes) {

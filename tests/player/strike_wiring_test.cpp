@@ -28,6 +28,7 @@ TEST_F(StrikeWiring, ARifleBulletSetsOffABarrelOnTheSightsLine) {
   rig.run(3);
   EXPECT_EQ(rig.world().find("explosive_barrel"), nullptr);
   EXPECT_NE(rig.world().find("barrel_debris"), nullptr);
+  EXPECT_NE(rig.world().find("fx_explosion/smoke_column"), nullptr);
 }
 
 TEST_F(StrikeWiring, ARocketBringsABuildingDownAtOnceAndReportsItsImpact) {
@@ -42,6 +43,7 @@ TEST_F(StrikeWiring, ARocketBringsABuildingDownAtOnceAndReportsItsImpact) {
   rig.shoot_and_land();
   rig.run(3);
   EXPECT_EQ(rig.world().find("destructible_building"), nullptr);
+  EXPECT_NE(rig.world().find("fx_explosion/smoke_column"), nullptr);
   // The blast around the impact hurts the soldier standing 6 units from it; the far one hears nothing.
   EXPECT_NEAR(engine::distance(controller.transform().position(), {0, 0, 20}), 0, 3);
   EXPECT_FALSE(Told::values("soldier_a", "damage_is").empty());

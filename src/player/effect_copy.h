@@ -1,0 +1,14 @@
+#pragma once
+// Effects copied where something happened (an explosion, a puff where a bullet landed) and left to
+// play out.
+
+#include "engine/engine.h"
+
+namespace player {
+
+/// Copies `effect` at `at`, turned as `facing`. An effect that clears itself away (it carries a
+/// DestroyAfter, as content/templates/fx_* do) keeps its own time, so a lingering smoke column is
+/// not cut off mid-air; any other copy goes after `seconds`. Null when there is no effect.
+engine::GameObject* leave_effect(const engine::TemplateRef& effect, engine::Vec3 at, engine::Quat facing, float seconds);
+
+} // namespace player
