@@ -39,6 +39,14 @@ engine::GameObject& real_soldier(engine::World& world, engine::Vec3 at) {
   return *world.instantiate(world.load_template("enemy_soldier"), at, engine::Quat::identity());
 }
 
+/// The soldier's part of that name, wherever on its bones it rides.
+engine::GameObject* part(engine::GameObject& soldier, std::string_view name) {
+  if (soldier.name() == name) return &soldier;
+  for (engine::GameObject* child : soldier.children())
+    if (engine::GameObject* found = part(*child, name)) return found;
+  return nullptr;
+}
+
 /// Flies a player bullet carrying `damage` at `part` of a soldier, as the gun would fire it.
 void shoot_part(SoldierField& field, engine::GameObject& part, float damage) {
   engine::World& world = field.world();
@@ -66,7 +74,7 @@ TEST_F(SoldierContent, TheTemplatesHeadAndBodyAreClassifiedAsTheShotResolvesThem
   player::ShotTarget head = player::classify_shot(hit);
   EXPECT_EQ(head.kind, ShotKind::Head);
   EXPECT_EQ(head.object.get(), &soldier);
-  EXPECT_EQ(head.part->name(), "head");
+  EXPECT_EQ(head.part->name(), "head_collider");
 
   for (float height : {1.15f, 0.5f}) {
     SCOPED_TRACE(height);
@@ -81,6 +89,35 @@ TEST_F(SoldierContent, TheTemplatesHeadAndBodyAreClassifiedAsTheShotResolvesThem
   EXPECT_EQ(player::classify_shot(hit).kind, ShotKind::Scenery); // a body is no target
 }
 
+TEST_F(SoldierContent, TheCollidersFollowTheBonesSoAShotAtTheAnimatedHeadHitsTheHead) {
+  // States whose clips take the head well away from where it stood.
+  for (const char* state : {"death", "crouch_state"}) {
+    SCOPED_TRACE(state);
+    reset_soldier_session(1);
+    SoldierField field;
+    engine::World& world = field.world();
+    engine::PhysicsWorld physics(world);
+    engine::GameObject& soldier = real_soldier(world, {0, 0, 20});
+    field.run(1);
+    const engine::Vec3 standing_head = part(soldier, "head_collider")->transform().position();
+    soldier.get_component<engine::Animator>()->play(state);
+    field.run_for(1.2f);
+    engine::GameObject* collider = part(soldier, "head_collider");
+    ASSERT_EQ(collider->parent()->name(), "head"); // on the head bone
+    const engine::Vec3 head = collider->transform().position();
+    ASSERT_GT(engine::distance(head, standing_head), 0.3f); // the clip moved it
+    // A ray along the view at the head where the clip put it finds the head...
+    engine::RaycastHit hit;
+    ASSERT_TRUE(engine::raycast(engine::Vec3{head.x, head.y, 0}, {0, 0, 1}, 100, ~0u, hit));
+    player::ShotTarget shot = player::classify_shot(hit);
+    EXPECT_EQ(shot.kind, ShotKind::Head);
+    EXPECT_EQ(shot.object.get(), &soldier);
+    // ...and where it stood no head is left.
+    if (engine::raycast(engine::Vec3{standing_head.x, standing_head.y, 0}, {0, 0, 1}, 100, ~0u, hit))
+      EXPECT_NE(player::classify_shot(hit).kind, ShotKind::Head);
+  }
+}
+
 TEST_F(SoldierContent, ABulletHandsItsDamageToTheSoldierByPartAndLevel) {
   // Level 12: 240 health; the level's gun does 40 to the body and 100 more to the head.
   reset_soldier_session(12);
@@ -90,12 +127,12 @@ TEST_F(SoldierContent, ABulletHandsItsDamageToTheSoldierByPartAndLevel) {
   field.run(1);
   auto* health = soldier.get_component<enemy_damage>();
   ASSERT_EQ(health->health_value, 240);
-  shoot_part(field, *world.find("enemy_soldier/left_leg"), 40);
+  shoot_part(field, *part(soldier, "left_leg"), 40);
   EXPECT_EQ(health->health_value, 200);
-  shoot_part(field, *world.find("enemy_soldier/head"), 140);
+  shoot_part(field, *part(soldier, "head_collider"), 140);
   EXPECT_EQ(health->health_value, 60);
   EXPECT_FALSE(health->is_dead);
-  shoot_part(field, *world.find("enemy_soldier/torso"), 60);
+  shoot_part(field, *part(soldier, "torso"), 60);
   EXPECT_TRUE(health->is_dead);
   EXPECT_EQ(session::GameManager::soldier_killed, 1);
   EXPECT_EQ(Heard::count("ingamegui:update_soldier_killed"), 1);
