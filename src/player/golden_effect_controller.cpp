@@ -105,15 +105,16 @@ void golden_effect_controller::update() {
 // --- hit -------------------------------------------------------------------------------------------
 
 void golden_effect_controller::hit_target(engine::GameObject& target) {
-  const bool body = target.compare_tag(common::tags::BODY);
-  if (body || target.compare_tag(common::tags::ENEMY_SOLDIER)) {
+  // A soldier's parts hand their damage to the soldier, as every shot's does.
+  engine::GameObject* soldier = soldier_of(target);
+  if (target.compare_tag(common::tags::BODY) || target.compare_tag(common::tags::ENEMY_SOLDIER)) {
     bullet_damage_value = bullet_manager::instance().bullet_damage_capacity;
-    // A soldier's parts hand their damage to the soldier's root, as every shot's does.
-    engine::GameObject& receiver = body ? root_of(target) : target;
+    engine::GameObject& receiver = soldier ? *soldier : target;
     receiver.send_message(common::messages::DAMAGE_IS, GOLDEN_DAMAGE, engine::Receiver::Required);
   }
   // The gun froze the soldier; its death plays at full speed.
-  if (auto* animator = root_of(target).get_component_in_children<engine::Animator>(true)) animator->speed = 1;
+  engine::GameObject& frozen = soldier ? *soldier : root_of(target);
+  if (auto* animator = frozen.get_component_in_children<engine::Animator>(true)) animator->speed = 1;
 }
 
 void golden_effect_controller::manipulate_final_effect() {

@@ -25,18 +25,23 @@ engine::GameObject& root_of(engine::GameObject& object) {
   return *o;
 }
 
+engine::GameObject* soldier_of(engine::GameObject& part) {
+  for (engine::GameObject* o = &part; o; o = o->parent())
+    if (o->compare_tag(common::tags::ENEMY_SOLDIER) || o->compare_tag(common::tags::DEAD_SOLDIER)) return o;
+  return nullptr;
+}
+
 ShotTarget classify_shot(engine::GameObject& part, engine::GameObject& body) {
   ShotTarget shot;
   shot.part = &part;
   shot.object = &body;
-  engine::GameObject& root = root_of(part);
-  if (root.compare_tag(common::tags::DEAD_SOLDIER)) {
-    shot.kind = ShotKind::Scenery; // a body: no head shot, no damage, a miss
-    return shot;
-  }
-  if (root.compare_tag(common::tags::ENEMY_SOLDIER)) {
+  if (engine::GameObject* soldier = soldier_of(part)) {
+    if (soldier->compare_tag(common::tags::DEAD_SOLDIER)) {
+      shot.kind = ShotKind::Scenery; // a body: no head shot, no damage, a miss
+      return shot;
+    }
     shot.kind = part.compare_tag(HEAD) ? ShotKind::Head : ShotKind::Soldier;
-    shot.object = &root;
+    shot.object = soldier;
     return shot;
   }
   if (body.compare_tag(common::tags::ENEMY)) {

@@ -43,5 +43,9 @@ ShotTarget classify_shot(const engine::RaycastHit& hit);
 
 /// The root of an object's tree.
 engine::GameObject& root_of(engine::GameObject& object);
+/// The soldier, living or dead, that `part` belongs to: its nearest ancestor (itself included)
+/// tagged as one; null when it is no soldier's. A soldier may stand inside a group of the
+/// environment (a wave object), so the root of its tree is not always the soldier.
+engine::GameObject* soldier_of(engine::GameObject& part);
 
 } // namespace player

@@ -140,6 +140,37 @@ TEST_F(SoldierContent, ABulletHandsItsDamageToTheSoldierByPartAndLevel) {
   EXPECT_EQ(world.find("enemy_soldier/health_bar/fill")->transform().local_scale().x, 0);
 }
 
+TEST_F(SoldierContent, ASoldierOfAnEnvironmentsWaveGroupIsTheShotsTargetAndTakesItsDamage) {
+  // The environment's wave objects hold soldiers inside its own tree: the shot must reach the
+  // soldier, not the environment at the root, and a body is still no target once it is dead.
+  reset_soldier_session(1);
+  SoldierField field;
+  engine::World& world = field.world();
+  engine::PhysicsWorld physics(world);
+  world.instantiate(world.load_template("env_village"), {}, engine::Quat::identity());
+  for (engine::GameObject* wave : world.find("env_village/waves")->children())
+    if (wave->name() == "wave_0") wave->set_active(true); // as the carrier's first point shows it
+  engine::GameObject* soldier = world.find("env_village/waves/wave_0/soldier_0");
+  ASSERT_NE(soldier, nullptr);
+  field.run(1);
+  ASSERT_TRUE(soldier->compare_tag("enemy_soldier"));
+  engine::GameObject* torso = world.find("env_village/waves/wave_0/soldier_0/torso");
+  ASSERT_NE(torso, nullptr);
+
+  engine::Rigidbody* body = torso->get_component_in_parent<engine::Rigidbody>();
+  player::ShotTarget shot = player::classify_shot(*torso, body ? body->game_object() : *torso);
+  EXPECT_EQ(shot.kind, ShotKind::Soldier);
+  EXPECT_EQ(shot.object.get(), soldier);
+  EXPECT_EQ(player::soldier_of(*torso), soldier);
+
+  shoot_part(field, *torso, 40); // level 1: 20 health
+  field.run_for(2);                // the soldier stands a hundred metres out
+  EXPECT_TRUE(soldier->get_component<enemy_damage>()->is_dead);
+  EXPECT_EQ(session::GameManager::soldier_killed, 1);
+  EXPECT_EQ(player::classify_shot(*torso, body ? body->game_object() : *torso).kind, ShotKind::Scenery);
+  EXPECT_EQ(player::soldier_of(*world.find("env_village/waves")), nullptr);
+}
+
 TEST_F(SoldierContent, ABulletWhoseSoldierTakesNoDamageSaysSo) {
   reset_soldier_session(1);
   engine::LogCapture log;
