@@ -21,6 +21,8 @@ constexpr int LOW_HEALTH = 35;   // the health shown below which a player reache
 constexpr float HEAL_WAIT = 1.5f; // seconds to see the kit work before pressing again
 constexpr float LOOK_LAG = 0.1f; // seconds the view takes to follow a drag, about
 constexpr float GIVE_UP_SECONDS = 3;
+constexpr float STALL_DEGREES = 0.05f; // a drag that should turn the view at least this far
+constexpr float STALL_SECONDS = 1;     // of the view not following the finger
 
 float wrap_degrees(float a) {
   while (a > 180) a -= 360;
@@ -115,6 +117,7 @@ void Bot::drag(engine::ScriptedInput& script, engine::Vec2 pixels) {
   const engine::Vec2 screen = engine::screen_size();
   const engine::Vec2 home{screen.x * 0.35f, screen.y * 0.5f};
   const int next = script.now();
+  asked_ = {};
   if (!finger_down_) {
     script.at(next).touch_down(FINGER, home);
     finger_down_ = true;
@@ -130,6 +133,7 @@ void Bot::drag(engine::ScriptedInput& script, engine::Vec2 pixels) {
   }
   if (pixels.x != 0 || pixels.y != 0) script.at(next).touch_move(FINGER, to);
   finger_at_ = to;
+  asked_ = pixels;
 }
 
 void Bot::probe(const engine::Camera& camera, engine::ScriptedInput& script) {
@@ -167,6 +171,17 @@ void Bot::heal_when_low(engine::World& world, engine::ScriptedInput& script) {
   heal_wait_ = HEAL_WAIT;
 }
 
+void Bot::track_stall(const engine::Camera& camera, float dt) {
+  const engine::Vec2 view = view_angles(camera);
+  const engine::Vec2 turned{std::fabs(wrap_degrees(view.x - last_view_.x)), std::fabs(view.y - last_view_.y)};
+  const engine::Vec2 asked{std::fabs(asked_.x * degrees_per_pixel_.x), std::fabs(asked_.y * degrees_per_pixel_.y)};
+  last_view_ = view;
+  // A frame that lifted or put down the finger asked nothing and tells nothing.
+  if (asked.x <= STALL_DEGREES && asked.y <= STALL_DEGREES) return;
+  auto stalled = [](float asked, float turned) { return asked > STALL_DEGREES && turned < asked * 0.1f; };
+  stalled_for_ = stalled(asked.x, turned.x) || stalled(asked.y, turned.y) ? stalled_for_ + dt : 0;
+}
+
 bool Bot::play(engine::World& world, const engine::Camera& camera, engine::ScriptedInput& script) {
   const float dt = std::max(world.time().delta, 1e-4f);
   keep_weapon_ready(world, script);
@@ -177,11 +192,15 @@ bool Bot::play(engine::World& world, const engine::Camera& camera, engine::Scrip
   // One that stays out of sight however the view turns (behind a wall, past the look's limits)
   // is given up for a while, as a player looks for another.
   unseen_for_ = seen ? 0 : unseen_for_ + dt;
-  if (unseen_for_ > GIVE_UP_SECONDS) {
+  // One the view will not turn onto (it stands past the look's limits) is given up the same way:
+  // the finger drags on, the view stays where it is.
+  track_stall(camera, dt);
+  if (unseen_for_ > GIVE_UP_SECONDS || stalled_for_ > STALL_SECONDS) {
     given_up_ = target_.object;
     given_up_left_ = GIVE_UP_SECONDS * 2;
     target_.object = {};
     unseen_for_ = 0;
+    stalled_for_ = 0;
   }
   if (!target_.object) {
     drag(script, {});

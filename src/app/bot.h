@@ -41,6 +41,8 @@ private:
   void drag(engine::ScriptedInput& script, engine::Vec2 pixels);
   void probe(const engine::Camera& camera, engine::ScriptedInput& script);
   bool play(engine::World& world, const engine::Camera& camera, engine::ScriptedInput& script);
+  /// Counts the time the view has not followed the finger's drags (it is held at a limit of the look).
+  void track_stall(const engine::Camera& camera, float dt);
   void keep_weapon_ready(engine::World& world, engine::ScriptedInput& script);
   void heal_when_low(engine::World& world, engine::ScriptedInput& script);
 
@@ -59,6 +61,9 @@ private:
   engine::Vec3 stray_; // this shot's aiming error, metres
   float reaction_left_ = 0;
   float unseen_for_ = 0;         // seconds the target has been out of sight
+  float stalled_for_ = 0;        // seconds the view has not followed the finger
+  engine::Vec2 asked_;           // pixels the last drag moved
+  engine::Vec2 last_view_;       // view angles, degrees, a frame ago
   engine::ObjectRef given_up_;   // left alone for a while: it stayed out of sight
   float given_up_left_ = 0;
   float heal_wait_ = 0; // seconds before the medic kit key is pressed again
