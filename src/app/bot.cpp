@@ -19,6 +19,7 @@ constexpr float MAX_PIXELS_PER_FRAME = 40;
 constexpr uint32_t SIGHT_MASK = ~(1u << player::Gun::IGNORED_LAYER);
 constexpr int LOW_HEALTH = 35;   // the health shown below which a player reaches for a kit
 constexpr float HEAL_WAIT = 1.5f; // seconds to see the kit work before pressing again
+constexpr float STRIKE_WAIT = 8;  // seconds for an air strike to do its work before another
 constexpr float LOOK_LAG = 0.1f; // seconds the view takes to follow a drag, about
 constexpr float GIVE_UP_SECONDS = 3;
 constexpr float STALL_DEGREES = 0.05f; // a drag that should turn the view at least this far
@@ -171,6 +172,21 @@ void Bot::heal_when_low(engine::World& world, engine::ScriptedInput& script) {
   heal_wait_ = HEAL_WAIT;
 }
 
+void Bot::strike_when_outgunned(engine::World& world, bool seen, engine::ScriptedInput& script) {
+  // A vehicle shrugs off rifle rounds, and a player about to die with no kit left calls in what
+  // clears the field: the air strike, while the display shows one left.
+  strike_wait_ -= world.time().delta;
+  engine::GameObject* display = world.find_with_tag(common::tags::INGAMEGUI);
+  const ui::InGameGUI* hud = display ? display->get_component<ui::InGameGUI>() : nullptr;
+  engine::GameObject* target = target_.object.get();
+  if (!hud || hud->total_air_strikes <= 0 || strike_wait_ > 0 || !target) return;
+  const bool vehicle_in_sight = seen && target->compare_tag(common::tags::ENEMY);
+  const bool about_to_die = hud->total_medic_packs <= 0 && hud->player_health < LOW_HEALTH;
+  if (!vehicle_in_sight && !about_to_die) return;
+  script.press_key(ui::InGameGUI::AIR_STRIKE_KEY, script.now(), 1);
+  strike_wait_ = STRIKE_WAIT;
+}
+
 void Bot::track_stall(const engine::Camera& camera, float dt) {
   const engine::Vec2 view = view_angles(camera);
   const engine::Vec2 turned{std::fabs(wrap_degrees(view.x - last_view_.x)), std::fabs(view.y - last_view_.y)};
@@ -178,8 +194,8 @@ void Bot::track_stall(const engine::Camera& camera, float dt) {
   last_view_ = view;
   // A frame that lifted or put down the finger asked nothing and tells nothing.
   if (asked.x <= STALL_DEGREES && asked.y <= STALL_DEGREES) return;
-  auto stalled = [](float asked, float turned) { return asked > STALL_DEGREES && turned < asked * 0.1f; };
-  stalled_for_ = stalled(asked.x, turned.x) || stalled(asked.y, turned.y) ? stalled_for_ + dt : 0;
+  auto held = [](float wanted, float got) { return wanted > STALL_DEGREES && got < wanted * 0.1f; };
+  stalled_for_ = held(asked.x, turned.x) || held(asked.y, turned.y) ? stalled_for_ + dt : 0;
 }
 
 bool Bot::play(engine::World& world, const engine::Camera& camera, engine::ScriptedInput& script) {
@@ -195,6 +211,7 @@ bool Bot::play(engine::World& world, const engine::Camera& camera, engine::Scrip
   // One the view will not turn onto (it stands past the look's limits) is given up the same way:
   // the finger drags on, the view stays where it is.
   track_stall(camera, dt);
+  strike_when_outgunned(world, seen, script);
   if (unseen_for_ > GIVE_UP_SECONDS || stalled_for_ > STALL_SECONDS) {
     given_up_ = target_.object;
     given_up_left_ = GIVE_UP_SECONDS * 2;

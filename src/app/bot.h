@@ -45,6 +45,7 @@ private:
   void track_stall(const engine::Camera& camera, float dt);
   void keep_weapon_ready(engine::World& world, engine::ScriptedInput& script);
   void heal_when_low(engine::World& world, engine::ScriptedInput& script);
+  void strike_when_outgunned(engine::World& world, bool seen, engine::ScriptedInput& script);
 
   float skill_;
   std::mt19937_64 random_;
@@ -66,7 +67,8 @@ private:
   engine::Vec2 last_view_;       // view angles, degrees, a frame ago
   engine::ObjectRef given_up_;   // left alone for a while: it stayed out of sight
   float given_up_left_ = 0;
-  float heal_wait_ = 0; // seconds before the medic kit key is pressed again
+  float heal_wait_ = 0;   // seconds before the medic kit key is pressed again
+  float strike_wait_ = 0; // seconds before the air strike key is pressed again
 };
 
 } // namespace app
