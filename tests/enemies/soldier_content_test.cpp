@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "app/bot.h"
@@ -154,7 +156,14 @@ TEST_F(SoldierContent, ASoldierOfAnEnvironmentsWaveGroupIsTheShotsTargetAndTakes
   ASSERT_NE(soldier, nullptr);
   field.run(1);
   ASSERT_TRUE(soldier->compare_tag("enemy_soldier"));
-  engine::GameObject* torso = world.find("env_village/waves/wave_0/soldier_0/torso");
+  // The torso rides the soldier's spine bone, somewhere below the soldier.
+  std::function<engine::GameObject*(engine::GameObject&)> find_torso = [&](engine::GameObject& o) -> engine::GameObject* {
+    if (o.name() == "torso") return &o;
+    for (engine::GameObject* child : o.children())
+      if (engine::GameObject* found = find_torso(*child)) return found;
+    return nullptr;
+  };
+  engine::GameObject* torso = find_torso(*soldier);
   ASSERT_NE(torso, nullptr);
 
   engine::Rigidbody* body = torso->get_component_in_parent<engine::Rigidbody>();
