@@ -432,5 +432,55 @@ TEST_F(SoldierContent, EveryLevelsSoldiersWalkTheirRoutesAndOnTheCarriersAlarmFi
   }
 }
 
+TEST_F(SoldierContent, EveryEnvironmentHoldsMarkedCoverAndTheVillageAndOutpostSoldiersOnTowers) {
+  struct Case {
+    const char* environment;
+    bool towers; // the river has none
+  };
+  for (const Case& c : {Case{"env_village", true}, Case{"env_river", false}, Case{"env_outpost", true}}) {
+    const char* environment = c.environment;
+    SCOPED_TRACE(environment);
+    reset_soldier_session(1);
+    SoldierField field;
+    engine::World& world = field.world();
+    engine::PhysicsWorld physics(world);
+    engine::GameObject& player = world.create_object("Player");
+    player.set_tag("Player");
+    player.transform().set_position({0, 25, -20});
+    world.instantiate(world.load_template(environment), {}, engine::Quat::identity());
+    field.run(2);
+
+    // Firing spots handed out by reservation, each marked as low cover or a pillar with its side spot.
+    auto* spots = world.find_with_tag("dest_pos")->get_component<session::dest_positions>();
+    ASSERT_NE(spots, nullptr);
+    ASSERT_GE(spots->dest_pos.size(), 5u);
+    for (const engine::ObjectRef& spot : spots->dest_pos) {
+      ASSERT_TRUE(spot);
+      auto* marker = spot->get_component<session::target_properties>();
+      ASSERT_NE(marker, nullptr) << spot->name();
+      EXPECT_NE(marker->is_blocker, marker->is_pillar) << spot->name();
+      if (marker->is_pillar) EXPECT_NE(marker->get_pillar_new_destination(), nullptr) << spot->name();
+    }
+
+    // Soldiers on towers stand until the carrier's alarm, then fire from where they stand.
+    std::vector<engine::ObjectRef> perched;
+    for (auto* m : world.find_objects_of_type<enemy_movement_tower>()) perched.push_back(m->game_object().ref());
+    for (auto* m : world.find_objects_of_type<enemy_movement_tower_island>()) perched.push_back(m->game_object().ref());
+    ASSERT_EQ(perched.empty(), !c.towers);
+    std::vector<engine::Vec3> stood;
+    for (const engine::ObjectRef& s : perched) stood.push_back(s->transform().position());
+    for (engine::GameObject* s : world.find_all_with_tag("enemy_soldier")) s->send_message("start_action");
+    field.run_for(4);
+    for (size_t i = 0; i < perched.size(); ++i) {
+      ASSERT_TRUE(perched[i]);
+      auto* attack = perched[i]->get_component<enemy_attacking_tower>();
+      EXPECT_TRUE(attack->enabled());
+      EXPECT_GT(attack->bullet_count, 0) << perched[i]->name();
+      EXPECT_LT(engine::distance(perched[i]->transform().position(), stood[i]), 0.01f);
+      EXPECT_GT(stood[i].y, 0.5f); // up on its tower or island
+    }
+  }
+}
+
 } // namespace
 } // namespace enemies::testing

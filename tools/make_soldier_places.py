@@ -1,0 +1,129 @@
+#!/usr/bin/env python3
+"""Writes the places soldiers fight from into each environment, content/templates/env_*.json, as
+child groups of their own, leaving the rest of each template as it is:
+
+  "soldier_cover"  firing spots handed out by reservation to cover-taking soldiers, each with its
+                   marker (`target_properties`): low cover (a sandbag wall between the spot and the
+                   player, where the soldier crouches and rises) or a pillar (a stone column, with the
+                   side spot the soldier steps out to). The "dest_pos" object (waves/firing_groups)
+                   gets the `dest_positions` list of them.
+  "towers"         watch towers (content/models/tower.glb) with a soldier on each platform, who stands
+                   until alarmed and then fires from up there.
+
+Level geometry left "Untagged" here is made a "blocker" by the environment's AutoBlockerTag.
+Run it again after changing a place here.
+
+    tools/make_soldier_places.py
+"""
+import json
+import math
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "templates")
+
+# x, y, z of the spot; "blocker" or "pillar"
+COVER = {
+    "env_village": [((14, 0, 62), "blocker"), ((-20, 0, 80), "blocker"), ((10, 0, 84), "blocker"),
+                    ((-6, 0, 60), "pillar"), ((26, 0, 76), "pillar"), ((-12, 0, 90), "pillar")],
+    "env_river": [((-27, 1, 60), "blocker"), ((31, 1, 84), "blocker"), ((-27, 1, 94), "blocker"),
+                  ((27, 1, 68), "pillar"), ((-31, 1, 80), "pillar"), ((27, 1, 98), "pillar")],
+    "env_outpost": [((-12, 0, 58), "blocker"), ((14, 0, 58), "blocker"), ((-24, 0, 60), "pillar"),
+                    ((26, 0, 60), "pillar"), ((4, 0, 57), "blocker")],
+}
+TOWERS = {"env_village": [(-36, 0, 88), (38, 0, 64)], "env_outpost": [(-30, 0, 56)]}
+PLATFORM = 6.06   # the tower's platform above its foot (tower.glb)
+STONE = [0.55, 0.52, 0.46]
+
+
+def child(o, name):
+    for c in o.get("children", []):
+        if c.get("name") == name:
+            return c
+    raise KeyError(name)
+
+
+def facing(spot, eye):
+    """Degrees about the vertical that turn +Z from `spot` towards `eye`."""
+    return round(math.degrees(math.atan2(eye[0] - spot[0], eye[2] - spot[2])), 1)
+
+
+def towards(spot, eye, metres):
+    dx, dz = eye[0] - spot[0], eye[2] - spot[2]
+    d = math.hypot(dx, dz)
+    return [round(spot[0] + dx / d * metres, 2), spot[1], round(spot[2] + dz / d * metres, 2)]
+
+
+def cover_group(env, eye):
+    group = {"name": "soldier_cover", "children": []}
+    paths = []
+    for i, (spot, kind) in enumerate(COVER[env]):
+        spot = list(spot)
+        s = {"name": "spot_%d" % i, "position": spot, "components": [], "children": []}
+        props = {"type": "target_properties"}
+        if kind == "blocker":
+            props["is_blocker"] = True
+            group["children"].append({
+                "name": "sandbags_%d" % i, "position": towards(spot, eye, 1.2),
+                "rotation": [0, facing(spot, eye), 0],
+                "components": [{"type": "BoxCollider", "size": [3, 1, 0.8], "center": [0, 0.5, 0]},
+                               {"type": "Model", "model": "sandbags.glb"}]})
+        else:
+            props["is_pillar"] = True
+            # The side spot: a step out of the column's shadow, across the line to the player.
+            dx, dz = eye[0] - spot[0], eye[2] - spot[2]
+            d = math.hypot(dx, dz)
+            side = [round(spot[0] - dz / d * 2.5, 2), spot[1], round(spot[2] + dx / d * 2.5, 2)]
+            s["children"].append({"name": "side", "position": side})
+            props["pillar_new_destination"] = "%s/soldier_cover/spot_%d/side" % (env, i)
+            column = towards(spot, eye, 1.2)
+            group["children"].append({
+                "name": "column_%d" % i, "position": column,
+                "components": [{"type": "BoxCollider", "size": [1, 3, 1], "center": [0, 1.5, 0]},
+                               {"type": "MeshRenderer", "mesh": "box", "size": [1, 3, 1], "offset": [0, 1.5, 0],
+                                "color": STONE}]})
+        s["components"].append(props)
+        if not s["children"]:
+            del s["children"]
+        group["children"].insert(i, s)
+        paths.append("%s/soldier_cover/spot_%d" % (env, i))
+    return group, paths
+
+
+def tower_group(env):
+    group = {"name": "towers", "children": []}
+    for i, at in enumerate(TOWERS[env]):
+        group["children"].append({
+            "name": "tower_%d" % i, "tag": "metal", "position": list(at),
+            "components": [{"type": "BoxCollider", "size": [2, 0.15, 2], "center": [0, PLATFORM - 0.08, 0]},
+                           {"type": "Model", "model": "tower.glb"}],
+            "children": [{"template": "enemy_soldier_tower", "name": "soldier", "position": [0, PLATFORM, 0]}]})
+    return group
+
+
+def replace_group(t, group, before="soldier_routes"):
+    names = [c.get("name") for c in t["children"]]
+    if group["name"] in names:
+        t["children"][names.index(group["name"])] = group
+    else:
+        t["children"].insert(names.index(before) if before in names else len(names), group)
+
+
+def main():
+    for env in COVER:
+        path = os.path.join(ROOT, env + ".json")
+        with open(path) as f:
+            t = json.load(f)
+        eye = child(t, "player_start")["position"]  # cover faces where the carrier comes from
+        group, paths = cover_group(env, eye)
+        replace_group(t, group)
+        firing = child(child(t, "waves"), "firing_groups")
+        firing["components"] = [c for c in firing["components"] if c["type"] != "dest_positions"]
+        firing["components"].append({"type": "dest_positions", "dest_pos": paths})
+        if env in TOWERS:
+            replace_group(t, tower_group(env))
+        with open(path, "w") as f:
+            f.write(json.dumps(t, indent=1, ensure_ascii=False))
+
+
+if __name__ == "__main__":
+    main()
