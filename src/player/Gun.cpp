@@ -13,6 +13,7 @@
 #include "engine/storage/settings_store.h"
 #include "engine/widgets/widgets.h"
 #include "player/FPSController.h"
+#include "player/bird_movement.h"
 #include "player/bullet_manager.h"
 #include "player/game_data.h"
 #include "player/golden_effect_controller.h"
@@ -385,11 +386,14 @@ void Gun::eject_shell() {
   engine::GameObject* shell = world.instantiate(Shell, spawn->transform().position(), spawn->transform().rotation());
   if (!shell) return;
   if (auto* body = shell->get_component<engine::Rigidbody>()) {
-    body->add_force(spawn->transform().right() * 2, engine::ForceMode::Impulse);
+    // The case leaves at the carrier's speed, so it tumbles away beside the gun instead of being
+    // left behind in a frame; the push is a force over one physics step, a flick of about 2 m/s.
+    if (auto* carrier = root_of(game_object()).get_component<route_carrier>()) body->set_velocity(carrier->velocity());
+    body->add_force(spawn->transform().right() * 2, engine::ForceMode::Force);
     const engine::Vec3 spin = engine::Quat::euler(engine::random().range(0.0f, 360.0f), engine::random().range(0.0f, 360.0f),
                                                   engine::random().range(0.0f, 360.0f))
                                   .euler_angles();
-    body->add_torque(spin * 10, engine::ForceMode::Impulse);
+    body->add_torque(spin * 10, engine::ForceMode::Force);
   }
   world.destroy(*shell, SHELL_LIFETIME);
 }
@@ -461,13 +465,12 @@ void Gun::Shoot() {
     set_active(rocket, false);
     if (engine::GameObject* gui = in_game_gui.get()) gui->send_message(ROCKET_USED);
   }
-  if (SemiAuto) {
+  if (SemiAuto)
     if (engine::GameObject* mark = crosshair.get()) {
       if (auto* pulse = mark->get_component<engine::ClipPlayer>()) pulse->set_enabled(true);
       mark->transform().set_local_scale(engine::Vec3::one());
     }
-    start_routine(flash_the_muzzel());
-  }
+  start_routine(flash_the_muzzel()); // every shot flashes, the bolt-action rifle's too
 
   engine::RaycastHit hit;
   ShotTarget shot = aim(hit) ? classify_shot(hit) : ShotTarget{};

@@ -92,6 +92,11 @@ void route_carrier::increase_speed() {
   chasing_speed = SPED_UP_SPEED;
 }
 
+engine::Vec3 route_carrier::velocity() const {
+  const bool flying = enabled() && is_moving && !golden_effect_controller::is_golden_bullet && !ui::tutorial::is_tut_running;
+  return flying ? transform().forward() * chasing_speed : engine::Vec3::zero();
+}
+
 void route_carrier::update() {
   if (golden_effect_controller::is_golden_bullet || ui::tutorial::is_tut_running || !is_moving) return;
   const float dt = engine::time().delta;

@@ -45,6 +45,8 @@ public:
   void next_pt();
   /// From the wave manager: a wave object has sped the carrier up.
   void increase_speed();
+  /// Where the carrier is heading and how fast (units per second); still, it is zero.
+  engine::Vec3 velocity() const;
 
 protected:
   route_carrier(engine::Name container_tag, bool shows_enemy_at_every_point)

@@ -12,4 +12,19 @@ engine::GameObject* leave_effect(const engine::TemplateRef& effect, engine::Vec3
   return copy;
 }
 
+void scale_effect(engine::GameObject& effect, float factor) {
+  for (engine::ParticleEmitter* emitter : effect.get_components<engine::ParticleEmitter>()) {
+    emitter->start_size *= factor;
+    emitter->end_size *= factor;
+    emitter->speed *= factor;
+    emitter->gravity *= factor;
+    // The first burst left with the old sizes and speeds when the copy was made.
+    if (emitter->enabled()) {
+      emitter->set_enabled(false);
+      emitter->set_enabled(true);
+    }
+  }
+  for (engine::GameObject* child : effect.children()) scale_effect(*child, factor);
+}
+
 } // namespace player

@@ -11,4 +11,8 @@ namespace player {
 /// not cut off mid-air; any other copy goes after `seconds`. Null when there is no effect.
 engine::GameObject* leave_effect(const engine::TemplateRef& effect, engine::Vec3 at, engine::Quat facing, float seconds);
 
+/// Grows every particle emitter of `effect` and its children by `factor` (sizes, speeds and fall,
+/// so the same shape plays out larger) and starts each afresh.
+void scale_effect(engine::GameObject& effect, float factor);
+
 } // namespace player

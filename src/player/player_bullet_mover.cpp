@@ -1,6 +1,9 @@
 #include "player/player_bullet_mover.h"
 
+#include <cmath>
+
 #include "common/names.h"
+#include "engine/camera/camera.h"
 #include "player/effect_copy.h"
 
 namespace player {
@@ -147,8 +150,21 @@ void player_bullet_mover::wood_hit_sound() {
 
 void player_bullet_mover::sand_effect() { impact_effect(sand_effect_prefab); }
 
+float player_bullet_mover::impact_scale(float distance, float field_of_view) {
+  const float view = distance * std::tan(0.5f * field_of_view * engine::DEG_TO_RAD);
+  const float read = READ_AT_DISTANCE * std::tan(0.5f * READ_AT_FIELD_OF_VIEW * engine::DEG_TO_RAD);
+  return engine::clamp(view / read, 1, MAX_IMPACT_SCALE);
+}
+
 void player_bullet_mover::impact_effect(const engine::TemplateRef& effect) {
-  leave_effect(effect, transform().position(), engine::Quat::identity(), EFFECT_SECONDS);
+  const engine::Vec3 here = transform().position();
+  // Thrown back the way the bullet came, towards the player who fired it.
+  const engine::Quat back = engine::Quat::look_rotation(-transform().forward());
+  engine::GameObject* copy = leave_effect(effect, here, back, EFFECT_SECONDS);
+  engine::Camera* eye = engine::Camera::main(*engine::World::current());
+  if (!copy || !eye) return;
+  const float scale = impact_scale(engine::distance(eye->transform().position(), here), eye->field_of_view);
+  if (scale > 1) scale_effect(*copy, scale);
 }
 
 void player_bullet_mover::describe(engine::TypeBuilder<player_bullet_mover>& t) {

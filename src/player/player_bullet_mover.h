@@ -15,6 +15,11 @@ public:
   static constexpr float SPEED = 500;    // units per second
   static constexpr float LIFETIME = 2;   // seconds
   static constexpr float EFFECT_SECONDS = 3; // an impact effect that does not clear itself goes after this
+  // The impact effects are made to read at this distance through the unzoomed view; farther off,
+  // or through a wider view, they grow so a player still sees where each shot went.
+  static constexpr float READ_AT_DISTANCE = 40;     // units
+  static constexpr float READ_AT_FIELD_OF_VIEW = 60; // degrees
+  static constexpr float MAX_IMPACT_SCALE = 5;
   // What a rocket does to what it hits, and what an ordinary bullet does to a helicopter's parts.
   static constexpr float ROCKET_ENEMY_DAMAGE = 15010;
   static constexpr float ROCKET_SAND_HELI_DAMAGE = 5010;
@@ -37,6 +42,10 @@ public:
 
   /// Takes the gun's classification of the hit: the target and what it is.
   void carry(const ShotTarget& shot);
+
+  /// How much larger an impact effect is drawn `distance` away through a view of `field_of_view`
+  /// degrees: as large on the screen as at READ_AT_DISTANCE unzoomed, never smaller than its own size.
+  static float impact_scale(float distance, float field_of_view);
 
   void on_start() override;
   void update() override;

@@ -15,6 +15,7 @@
 #include "engine/input/input.h"
 #include "engine/log.h"
 #include "engine/physics/physics.h"
+#include "engine/render/render.h"
 #include "engine/storage/settings_store.h"
 #include "engine/widgets/widgets.h"
 #include "player/Gun.h"
@@ -473,6 +474,75 @@ TEST_F(MatchControls, TheSightIsRoundWithOneReticleAndTheControlsClearOfItsLens)
     }
   }
 }
+
+} // namespace
+} // namespace app
+namespace app {
+namespace {
+
+// --- what a shot shows -------------------------------------------------------------------------
+
+class ShotShows : public MatchControls, public ::testing::WithParamInterface<HeldFire> {};
+
+TEST_P(ShotShows, EachShotFlashesAtTheMuzzleAndItsCaseTumblesAwayBesideTheGun) {
+  store().set_int("weapon_sel_1", GetParam().weapon);
+  Match m;
+  m.press_start();
+  ASSERT_EQ(m.gun().game_object().name(), GetParam().name);
+  engine::GameObject* muzzle = m.gun().muzzle.get();
+  ASSERT_NE(muzzle, nullptr);
+  auto* flash = muzzle->get_component<engine::ParticleEmitter>();
+  ASSERT_NE(flash, nullptr);
+  m.script.press_key("space", m.script.now(), 3);
+  int flashing = 0;
+  float nearest_case = 1e9f;
+  for (int i = 0, n = m.frames_in(2.5f); i < n; ++i) { // the bolt-action rifle's case comes with the bolt
+    m.step(1);
+    if (muzzle->active_in_hierarchy() && !flash->particles().empty()) ++flashing;
+    const engine::Vec3 now = m.object("Player/view/look/Main Camera").transform().position();
+    for (engine::Rigidbody* body : m.world.find_objects_of_type<engine::Rigidbody>())
+      if (body->game_object().name() == "shell_case")
+        nearest_case = std::min(nearest_case, engine::distance(body->game_object().transform().position(), now));
+  }
+  EXPECT_EQ(Gun::shots_fired_total, 1);
+  EXPECT_GE(flashing, 2); // 0.05 s of flash: three frames at 60 a second
+  EXPECT_LT(nearest_case, 1.5f) << "the case stays beside the gun, carrier and all";
+}
+
+TEST_F(MatchControls, ABulletThrowsUpSandWhereItLandsAsLargeOnTheScreenFromTheCarrierAsNearBy) {
+  for (bool zoomed : {false, true}) {
+    SetUp();
+    Match m;
+    m.press_start();
+    m.drag({640, 500}, {640, 300}, 0.5f); // the view turns down to the ground
+    m.step_for(1);
+    if (zoomed) {
+      zoom_in(m);
+      radial_to_the_end(m); // 15 degrees
+    }
+    engine::Camera& eye = *m.object("Player/view/look/Main Camera").get_component<engine::Camera>();
+    m.script.press_key("space", m.script.now(), 2);
+    m.step_for(0.4f);
+    engine::GameObject* puff = m.world.find("sand_puff");
+    ASSERT_NE(puff, nullptr) << zoomed;
+    EXPECT_NEAR(puff->transform().position().y, 0, 1.0f); // on the ground
+    const float d = engine::distance(puff->transform().position(), eye.transform().position());
+    ASSERT_GT(d, 30.0f);
+    // The puff covers as much of the view as the template's own size does at 40 units unzoomed.
+    const float own = m.world.load_template("sand_puff").root()->get_component<engine::ParticleEmitter>()->end_size;
+    const float drawn = puff->get_component<engine::ParticleEmitter>()->end_size;
+    const float share = drawn / (2 * d * std::tan(0.5f * eye.field_of_view * engine::DEG_TO_RAD));
+    const float share_near = own / (2 * 40 * std::tan(0.5f * 60 * engine::DEG_TO_RAD));
+    if (zoomed) EXPECT_FLOAT_EQ(drawn, own) << "through the narrow sight it is its own size";
+    else EXPECT_NEAR(share, share_near, 0.05f * share_near); // the carrier moved on a little since
+    EXPECT_GE(share, 0.95f * share_near) << zoomed;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWeapon, ShotShows,
+                         ::testing::Values(HeldFire{1, "bolt_rifle"}, HeldFire{2, "semi_auto_rifle"},
+                                           HeldFire{3, "machine_gun"}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 } // namespace
 } // namespace app

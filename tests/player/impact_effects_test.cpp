@@ -49,3 +49,25 @@ TEST(ImpactEffects, TheRealBulletShowsBloodSparksChipsOrSandByWhatItHitsAndEachE
 
 } // namespace
 } // namespace player::testing
+
+namespace player::testing {
+namespace {
+
+TEST(ImpactEffects, AnImpactFartherOffOrSeenWiderIsDrawnLargerSoItCoversAsMuchOfTheViewAsNearBy) {
+  struct Case {
+    float distance, field_of_view, scale;
+  };
+  const Case cases[] = {
+      {40, 60, 1},    // where the effects are made to read
+      {10, 60, 1},    // nearer: never smaller than its own size
+      {100, 60, 2.5f},
+      {100, 15, 1},   // through the zoomed sight a distant puff is large enough as it is
+      {300, 15, 1.71f},
+      {2000, 60, 5},  // the most it grows
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(player_bullet_mover::impact_scale(c.distance, c.field_of_view), c.scale, 0.01f) << c.distance << " " << c.field_of_view;
+}
+
+} // namespace
+} // namespace player::testing
