@@ -217,7 +217,8 @@ void Gun::update_rocket() {
 }
 
 engine::Routine Gun::flash_the_muzzel() {
-  set_active(muzzle, true);
+  // Through the sight the gun is not drawn, and neither is its flash, which would cloud the lens.
+  set_active(muzzle, !(Zooming && HideGunWhileZooming));
   co_await engine::seconds(MUZZLE_FLASH_SECONDS);
   set_active(muzzle, false);
   if (engine::GameObject* mark = crosshair.get()) {
@@ -572,22 +573,31 @@ void Gun::fire_bullet(const ShotTarget& shot, float damage, engine::Vec3 point) 
   }
   engine::World& world = *engine::World::current();
   engine::GameObject* muzzle_end = MissileOuter.get();
-  const engine::Vec3 at = muzzle_end ? muzzle_end->transform().position() : transform().position();
-  engine::GameObject* bullet = world.instantiate(player_bullet, at, engine::Quat::identity());
+  engine::Vec3 at = muzzle_end ? muzzle_end->transform().position() : transform().position();
+  // Through the sight the gun is not drawn: the shot leaves along the line of sight, so its tracer
+  // is not a bar across the lens.
+  if (Zooming && HideGunWhileZooming)
+    if (engine::Camera* eye = NormalCamera.get()) at = eye->transform().position();
+  engine::Vec3 target;
+  if (point == engine::Vec3::zero()) {
+    engine::Camera* camera = engine::Camera::main(world);
+    const engine::Vec3 eye = camera ? camera->transform().position() : transform().position();
+    target = eye + transform().forward() * BLIND_SHOT_DISTANCE;
+  } else {
+    engine::Random& r = engine::random();
+    target = point + engine::Vec3{r.range(-BULLET_SCATTER, BULLET_SCATTER), r.range(-BULLET_SCATTER, BULLET_SCATTER),
+                                  r.range(-BULLET_SCATTER, BULLET_SCATTER)};
+  }
+  // Facing its target from the first frame it is drawn.
+  const engine::Vec3 way = target - at;
+  const engine::Quat facing = way.length_squared() > 0 ? engine::Quat::look_rotation(way) : engine::Quat::identity();
+  engine::GameObject* bullet = world.instantiate(player_bullet, at, facing);
   auto* mover = bullet ? bullet->get_component<player_bullet_mover>() : nullptr;
   if (!mover) return;
   mover->carry(shot);
   mover->damage_is = damage;
   mover->sound_player = sound_player;
-  if (point == engine::Vec3::zero()) {
-    engine::Camera* camera = engine::Camera::main(world);
-    const engine::Vec3 eye = camera ? camera->transform().position() : transform().position();
-    mover->target = eye + transform().forward() * BLIND_SHOT_DISTANCE;
-  } else {
-    engine::Random& r = engine::random();
-    mover->target = point + engine::Vec3{r.range(-BULLET_SCATTER, BULLET_SCATTER), r.range(-BULLET_SCATTER, BULLET_SCATTER),
-                                         r.range(-BULLET_SCATTER, BULLET_SCATTER)};
-  }
+  mover->target = target;
 }
 
 // --- registration ------------------------------------------------------------------------------------

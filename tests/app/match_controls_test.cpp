@@ -22,6 +22,7 @@
 #include "player/GunHanddle.h"
 #include "player/MouseLook.h"
 #include "player/game_data.h"
+#include "player/player_bullet_mover.h"
 #include "player/strike_counts.h"
 #include "session/GameManager.h"
 #include "session/enemy_spawner.h"
@@ -546,3 +547,20 @@ INSTANTIATE_TEST_SUITE_P(EveryWeapon, ShotShows,
 
 } // namespace
 } // namespace app
+namespace app { namespace {
+TEST_F(MatchControls, TmpImpacts) {
+  store().set_int("weapon_sel_1", 3);
+  Match m;
+  m.press_start();
+  m.drag({640, 420}, {640, 300}, 0.5f);
+  m.step_for(0.5f);
+  std::printf("pitch %f\n", m.pitch());
+  m.script.press_key("space", m.script.now(), 60);
+  for (int i = 0; i < 60; ++i) {
+    m.step(1);
+    int n = 0;
+    for (auto* e : m.world.find_objects_of_type<player::player_bullet_mover>()) { (void)e; ++n; }
+    std::printf("%d bullets %d sand %d blood %d wood %d metal %d\n", i, n, m.world.find("sand_puff") != nullptr, m.world.find("blood_puff") != nullptr, m.world.find("wood_chips") != nullptr, m.world.find("metal_sparks") != nullptr);
+  }
+}
+}}
