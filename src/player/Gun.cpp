@@ -383,6 +383,7 @@ void Gun::run_state_machine() {
 void Gun::eject_shell() {
   engine::GameObject* spawn = ShellSpawn.get();
   if (!Shell || !spawn) return;
+  if (Zooming && HideGunWhileZooming) return; // a case from a gun not drawn would tumble across the lens
   engine::World& world = *engine::World::current();
   engine::GameObject* shell = world.instantiate(Shell, spawn->transform().position(), spawn->transform().rotation());
   if (!shell) return;
