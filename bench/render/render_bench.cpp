@@ -1,17 +1,24 @@
 // Frame time and draw calls of the renderer, offscreen at 1280x720 (on Mesa's software renderer
 // where no GPU is present). Each iteration is one whole frame: the world's step (which draws), the
 // interface, and a wait for the GPU to finish, so the figure is what a frame costs, not how fast
-// commands queue.
+// commands queue. Besides the mean, each run gives the median and 99th percentile frame in
+// milliseconds, the frames per second the median allows, and the CPU time a frame takes over all
+// threads (the software renderer's too: the work itself, which a busy machine does not inflate as
+// it does the wall time); the machine's load average is printed at the start.
 //
 // BM_BusyMatchFrame: the match scene on its busiest carrier, started as the start button does,
 // with a full wave in view: two dozen soldiers, helicopters, humvees, barrels and an explosion's
-// smoke. BM_DemoFrame: the small demo scene, for comparison with earlier figures.
+// smoke. BM_BusyMatchFrameSceneryShadowed: the same with every mesh casting and receiving shadows. BM_DemoFrame: the small demo scene, for comparison with earlier figures.
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "app/game.h"
 #include "app/match_report.h"
@@ -47,6 +54,14 @@ void report(benchmark::State& state, const engine::Renderer& renderer) {
   state.counters["particles"] = s.particles;
 }
 
+// CPU time of every thread of the process, the software renderer's included, milliseconds.
+double process_cpu_ms() {
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
+  auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0; };
+  return ms(use.ru_utime) + ms(use.ru_stime);
+}
+
 void time_frames(benchmark::State& state, engine::World& world, engine::Renderer& renderer) {
   engine::UiDrawList ui;
   engine::UiItem text;
@@ -55,12 +70,23 @@ void time_frames(benchmark::State& state, engine::World& world, engine::Renderer
   text.min = {20, 660};
   text.max = {600, 710};
   ui.items.push_back(text);
+  std::vector<double> frame_ms;
+  const double cpu_before = process_cpu_ms();
   for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
     world.step(FRAME);
     renderer.draw_ui(ui);
     glFinish();
+    frame_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
   report(state, renderer);
+  if (frame_ms.empty()) return;
+  state.counters["all_threads_cpu_ms"] = (process_cpu_ms() - cpu_before) / static_cast<double>(frame_ms.size());
+  std::sort(frame_ms.begin(), frame_ms.end());
+  auto at = [&](double fraction) { return frame_ms[static_cast<size_t>(fraction * static_cast<double>(frame_ms.size() - 1))]; };
+  state.counters["median_ms"] = at(0.5);
+  state.counters["p99_ms"] = at(0.99);
+  state.counters["fps"] = 1000.0 / at(0.5);
 }
 
 // A wave in front of the carrier: soldiers in a loose crowd, vehicles behind them.
@@ -85,7 +111,7 @@ void fill_the_view(engine::World& world) {
   place("fx_explosion_small", 70, 0);
 }
 
-void BM_BusyMatchFrame(benchmark::State& state) {
+void busy_match_frames(benchmark::State& state, bool scenery_shadows) {
   Screen screen;
   if (!screen.open(true)) {
     state.SkipWithError("no window or renderer");
@@ -108,9 +134,17 @@ void BM_BusyMatchFrame(benchmark::State& state) {
   for (int i = 0; i < 60; ++i) world.step(FRAME);
   fill_the_view(world);
   for (int i = 0; i < 30; ++i) world.step(FRAME); // smoke and dust fill in
+  if (scenery_shadows)
+    for (engine::MeshRenderer* mesh : world.find_objects_of_type<engine::MeshRenderer>())
+      mesh->cast_shadows = mesh->receive_shadows = true;
   time_frames(state, world, screen.renderer);
   world.remove_system(screen.renderer);
 }
+
+void BM_BusyMatchFrame(benchmark::State& state) { busy_match_frames(state, false); }
+// The same with the scenery casting and receiving shadows too, which the match's environments
+// switch off at their start: the cost of shadows on every surface.
+void BM_BusyMatchFrameSceneryShadowed(benchmark::State& state) { busy_match_frames(state, true); }
 
 void frame_of_the_demo(benchmark::State& state, bool shadows) {
   Screen screen;
@@ -137,6 +171,16 @@ void BM_DemoFrameWithoutShadows(benchmark::State& state) { frame_of_the_demo(sta
 
 // Levels 1, 2 and 3: the helicopter's path, the boat and the hovering carrier.
 BENCHMARK(BM_BusyMatchFrame)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_BusyMatchFrameSceneryShadowed)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_DemoFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DemoFrameWithoutShadows)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  double load[3] = {0, 0, 0};
+  if (getloadavg(load, 3) == 3) std::printf("load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+  if (const char* threads = std::getenv("LP_NUM_THREADS")) std::printf("LP_NUM_THREADS=%s\n", threads);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

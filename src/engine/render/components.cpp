@@ -70,7 +70,8 @@ void parse_material(Material& m, const std::string& text, const std::string& whe
     if (kind == "lit") m.shader = ShaderKind::Lit;
     else if (kind == "unlit") m.shader = ShaderKind::Unlit;
     else if (kind == "sky") m.shader = ShaderKind::Sky;
-    else log_error("material " + where + ": unknown shader '" + kind + "' (lit, unlit, sky); using lit");
+    else if (kind == "water") m.shader = ShaderKind::Water;
+    else log_error("material " + where + ": unknown shader '" + kind + "' (lit, unlit, sky, water); using lit");
   }
   if (auto c = j.find("color"); c != j.end() && !read_color(*c, m.color))
     log_error("material " + where + ": colour must be [r, g, b] or [r, g, b, a]");

@@ -14,9 +14,13 @@
 //   "Camera"          from engine/camera/camera.h
 //
 // Materials are shared by name (content/materials/<name>.json, or made in code): a colour, a
-// texture, named floats and colours, and a shader ("lit", "unlit" or "sky"). The sky shader reads
-// the float "_Rotation" (degrees about the up axis) and the colours "top", "horizon", "ground",
-// "sun" and "clouds".
+// texture, named floats and colours, and a shader ("lit", "unlit", "sky" or "water"). The sky
+// shader reads the float "_Rotation" (degrees about the up axis) and the colours "top", "horizon",
+// "ground", "sun" and "clouds". The water shader (on box, plane and terrain meshes) moves waves
+// over the surface with the game's time, mirrors the sky's "horizon" colour at a glancing view
+// and glints in the sun; its colour is the deep water's, "shallow" and "foam" colour the water
+// along the banks of a river of the float "river_width" (metres, 0 for none) running along the
+// object's Z axis, and the float "wave_scale" (1 by default) shortens the waves.
 //
 // What the main loop does, with a Window open:
 //   register_render_types();                 // once, before loading scenes
@@ -46,7 +50,7 @@ class Window;
 
 // --- materials -----------------------------------------------------------------------------------
 
-enum class ShaderKind { Lit, Unlit, Sky };
+enum class ShaderKind { Lit, Unlit, Sky, Water };
 
 struct Material {
   std::string name;

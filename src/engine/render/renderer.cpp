@@ -24,10 +24,12 @@ using namespace render_detail;
 
 namespace {
 
-constexpr float SHADOW_RADIUS = 60;     // metres around the view's focus that shadows cover
-constexpr float SHADOW_DEPTH = 400;     // metres the light's box reaches
-constexpr float SHADOW_FOCUS_AHEAD = 35; // metres in front of the camera the box centres on
+constexpr float SHADOW_DISTANCE = 120;  // metres of ground ahead that shadows cover, at a 60 degree view
+constexpr float SHADOW_REACH = 250;     // metres towards the sun that casters may stand above it
+constexpr float SHADOW_QUANTUM = 8;     // metres the light's box grows by, so it keeps a size
 constexpr size_t MAX_PARTICLES = 16384; // per frame, all emitters together
+constexpr size_t JOINT_FLOATS = 12;     // a joint matrix's three rows
+constexpr size_t JOINTS_PER_ROW = 64;   // of the joint texture, as the shaders read it
 
 void uniform_mat(Program& p, const char* name, const Mat4& m) { glUniformMatrix4fv(p.uniform(name), 1, GL_FALSE, m.m); }
 void uniform_vec(Program& p, const char* name, Vec3 v) { glUniform3f(p.uniform(name), v.x, v.y, v.z); }
@@ -114,7 +116,9 @@ Renderer::Impl::~Impl() {
   glDeleteFramebuffers(1, &shadow_fbo);
   glDeleteTextures(1, &shadow_map);
   glDeleteTextures(1, &joint_texture);
-  for (Program* p : {&lit, &depth, &lit_skinned, &depth_skinned, &sky, &particles, &ui}) glDeleteProgram(p->id);
+  for (Program& p : lit) glDeleteProgram(p.id);
+  for (Program& p : depth) glDeleteProgram(p.id);
+  for (Program* p : {&sky, &particles, &ui}) glDeleteProgram(p->id);
 }
 
 bool Renderer::open(Window& window) {
@@ -134,14 +138,27 @@ void Renderer::draw_ui(const UiDrawList& list) {
 }
 
 bool Renderer::Impl::build() {
-  lit.id = build_program(LIT_VS, LIT_FS, "mesh");
-  depth.id = build_program(DEPTH_VS, DEPTH_FS, "shadow");
-  lit_skinned.id = build_program(with_skinning(LIT_VS).c_str(), LIT_FS, "skinned mesh");
-  depth_skinned.id = build_program(with_skinning(DEPTH_VS).c_str(), DEPTH_FS, "skinned shadow");
+  // Every set a draw can ask for: shadowed or not, times rigid, one-bone or four-bone skinned,
+  // and water (never skinned).
+  for (unsigned skin : {0u, unsigned{ONE_BONE}, unsigned{FOUR_BONES}}) {
+    for (unsigned features : {skin, skin | SHADOWED}) {
+      std::string name = "mesh " + std::to_string(features);
+      lit[features].id = build_program(mesh_source(LIT_VS, features).c_str(), mesh_source(LIT_FS, features).c_str(),
+                                       name.c_str());
+      if (!lit[features].id) return false;
+    }
+    std::string name = "shadow " + std::to_string(skin);
+    depth[skin].id = build_program(mesh_source(DEPTH_VS, skin).c_str(), mesh_source(DEPTH_FS, skin).c_str(), name.c_str());
+    if (!depth[skin].id) return false;
+  }
+  for (unsigned features : {unsigned{WATER}, unsigned{WATER | SHADOWED}}) {
+    lit[features].id = build_program(mesh_source(LIT_VS, features).c_str(), mesh_source(LIT_FS, features).c_str(), "water");
+    if (!lit[features].id) return false;
+  }
   sky.id = build_program(SKY_VS, SKY_FS, "sky");
   particles.id = build_program(PARTICLE_VS, PARTICLE_FS, "particle");
   ui.id = build_program(UI_VS, UI_FS, "interface");
-  if (!lit.id || !depth.id || !lit_skinned.id || !depth_skinned.id || !sky.id || !particles.id || !ui.id) return false;
+  if (!sky.id || !particles.id || !ui.id) return false;
 
   Picture one{1, 1, {255, 255, 255, 255}};
   white = textures.create(one, true);
@@ -259,7 +276,11 @@ uint32_t Renderer::Impl::upload(const MeshData& data, const std::vector<ModelSki
     glVertexAttribDivisor(loc, 1);
   }
   if (skin && skin->size() == data.vertices.size()) {
-    m.skinned = true;
+    // Rigid parts on a skeleton (every vertex on one bone) read one joint matrix, not four.
+    bool one_bone = std::all_of(skin->begin(), skin->end(), [](const ModelSkinWeights& w) {
+      return w.weights[1] == 0 && w.weights[2] == 0 && w.weights[3] == 0;
+    });
+    m.skin = one_bone ? ONE_BONE : FOUR_BONES;
     glGenBuffers(1, &m.skin_vbo);
     glBindBuffer(GL_ARRAY_BUFFER, m.skin_vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skin->size() * sizeof(ModelSkinWeights)), skin->data(),
@@ -319,26 +340,27 @@ int Renderer::Impl::push_joints(const MeshRenderer& r) {
   if (r.model_skin < 0 || r.model_skin >= static_cast<int>(model->skins.size())) return -1;
   const ModelSkin& skin = model->skins[static_cast<size_t>(r.model_skin)];
   if (skin.joints.size() != r.joints.size()) return -1;
-  int first = static_cast<int>(joint_data.size() / 16);
+  int first = static_cast<int>(joint_data.size() / JOINT_FLOATS);
   for (size_t j = 0; j < r.joints.size(); ++j) {
     const GameObject* bone = r.joints[j].get();
     Mat4 m = bone ? world_matrix(*bone) * skin.inverse_bind[j] : Mat4{};
-    joint_data.insert(joint_data.end(), m.m, m.m + 16);
+    for (int row = 0; row < 3; ++row) joint_data.insert(joint_data.end(), {m.at(row, 0), m.at(row, 1), m.at(row, 2), m.at(row, 3)});
   }
   return first;
 }
 
 void Renderer::Impl::upload_joints() {
   if (joint_data.empty()) return;
-  constexpr size_t ROW = 256 * 4; // floats in a row of 256 texels
+  constexpr size_t ROW = JOINTS_PER_ROW * JOINT_FLOATS;
+  constexpr GLsizei WIDTH = JOINTS_PER_ROW * 3;
   const int rows = static_cast<int>((joint_data.size() + ROW - 1) / ROW);
   joint_data.resize(static_cast<size_t>(rows) * ROW, 0.0f);
   glBindTexture(GL_TEXTURE_2D, joint_texture);
   if (rows > joint_rows) {
     joint_rows = rows;
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, 256, rows, 0, GL_RGBA, GL_FLOAT, joint_data.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, WIDTH, rows, 0, GL_RGBA, GL_FLOAT, joint_data.data());
   } else {
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, rows, GL_RGBA, GL_FLOAT, joint_data.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, WIDTH, rows, GL_RGBA, GL_FLOAT, joint_data.data());
   }
 }
 
@@ -358,13 +380,33 @@ void Renderer::Impl::bind_instances(const Batch& b, GLuint vao) {
 
 namespace {
 
-// Every enabled mesh of the world, grouped so that one draw call covers a mesh and texture.
+// What one draw call shares: mesh, texture, program features, faces drawn, shadow casting and
+// the water's look.
+struct BatchKey {
+  uint32_t mesh;
+  Handle texture;
+  unsigned features;
+  bool casts, double_sided;
+  const Material* water;
+  friend bool operator==(const BatchKey&, const BatchKey&) = default;
+};
+
+struct BatchKeyHash {
+  size_t operator()(const BatchKey& k) const {
+    uint64_t h = (uint64_t{k.mesh} << 32) ^ (uint64_t{k.texture.index} << 8) ^ (uint64_t{k.texture.generation} << 20) ^
+                 (k.features << 1) ^ (k.casts ? 1u : 0u) ^ (k.double_sided ? 64u : 0u);
+    return std::hash<uint64_t>{}(h) ^ std::hash<const void*>{}(k.water);
+  }
+};
+
+// Every enabled mesh of the world, grouped so that one draw call covers a mesh, texture and program.
 std::vector<Batch> collect_batches(World& world, Renderer::Impl& r) {
   std::vector<Batch> batches;
-  std::unordered_map<uint64_t, size_t> by_key;
-  auto batch_for = [&](uint32_t mesh, Handle tex, bool casts, bool double_sided) -> Batch& {
-    uint64_t key = (uint64_t{mesh} << 34) ^ (uint64_t{tex.index} << 2) ^ (uint64_t{tex.generation} << 20) ^
-                   (casts ? 1u : 0u) ^ (double_sided ? 2u : 0u);
+  std::unordered_map<BatchKey, size_t, BatchKeyHash> by_key;
+  auto batch_for = [&](uint32_t mesh, Handle tex, bool casts, bool receives, bool double_sided,
+                       const std::shared_ptr<Material>& water) -> Batch& {
+    unsigned features = r.meshes[mesh].skin | (receives ? SHADOWED : 0u) | (water && !r.meshes[mesh].skin ? WATER : 0u);
+    BatchKey key{mesh, tex, features, casts, double_sided, features & WATER ? water.get() : nullptr};
     auto [it, fresh] = by_key.try_emplace(key, batches.size());
     if (fresh) {
       Batch b;
@@ -372,12 +414,15 @@ std::vector<Batch> collect_batches(World& world, Renderer::Impl& r) {
       b.texture = tex;
       b.casts = casts;
       b.double_sided = double_sided;
-      b.skinned = r.meshes[mesh].skinned;
+      b.features = features;
+      if (features & WATER) b.water = water;
       batches.push_back(std::move(b));
     }
     return batches[it->second];
   };
   r.joint_data.clear();
+  // The far land never receives shadows: the shadow map covers the playable ground around the
+  // view, and reading it there would cost every far pixel for nothing.
   for (FarTerrain* f : enabled<FarTerrain>()) {
     if (&f->game_object().world() != &world || !f->is_active_and_enabled()) continue;
     Handle tex = f->texture.empty() ? Handle{} : r.textures.picture(r.content_dir, f->texture, true);
@@ -385,9 +430,8 @@ std::vector<Batch> collect_batches(World& world, Renderer::Impl& r) {
     Mat4 model = world_matrix(f->game_object());
     std::copy_n(model.m, 16, inst.model);
     inst.color[0] = f->color.r, inst.color[1] = f->color.g, inst.color[2] = f->color.b, inst.color[3] = f->color.a;
-    inst.flags[0] = 1;
-    inst.flags[1] = inst.flags[2] = inst.flags[3] = 0;
-    Batch& b = batch_for(r.far_terrain_mesh(*f), tex, false, false);
+    inst.flags[0] = inst.flags[1] = inst.flags[2] = inst.flags[3] = 0;
+    Batch& b = batch_for(r.far_terrain_mesh(*f), tex, false, false, false, nullptr);
     b.instances.push_back(inst);
     b.bounds.push_back({0, 0, 0, -1});
   }
@@ -404,12 +448,12 @@ std::vector<Batch> collect_batches(World& world, Renderer::Impl& r) {
       std::copy_n(model.m, 16, inst.model);
       const ModelData& data = *load_model(r.content_dir, m->model);
       const auto& primitives = data.meshes[static_cast<size_t>(m->model_mesh)].primitives;
-      inst.flags[0] = m->receive_shadows ? 1.0f : 0.0f;
+      inst.flags[0] = 0;
       inst.flags[2] = static_cast<float>(std::max(first_joint, 0));
       inst.flags[3] = 0;
       for (size_t i = 0; i < parts.size(); ++i) {
         const ModelPart& part = parts[i];
-        if (r.meshes[part.mesh].skinned && first_joint < 0) continue;
+        if (r.meshes[part.mesh].skin && first_joint < 0) continue;
         const ModelPrimitive& p = primitives[i];
         Vec3 centre = (p.bounds_min + p.bounds_max) * 0.5f;
         float radius = (p.bounds_max - p.bounds_min).length() * 0.5f;
@@ -420,7 +464,8 @@ std::vector<Batch> collect_batches(World& world, Renderer::Impl& r) {
         inst.color[2] = part.color.b * m->color.b;
         inst.color[3] = part.color.a * m->color.a;
         inst.flags[1] = part.unlit ? 1.0f : 0.0f;
-        Batch& b = batch_for(part.mesh, part.texture, m->cast_shadows, part.double_sided);
+        Batch& b = batch_for(part.mesh, part.texture, m->cast_shadows, m->receive_shadows && !part.unlit,
+                             part.double_sided, nullptr);
         b.instances.push_back(inst);
         b.bounds.push_back(sphere(placed, centre, radius));
       }
@@ -429,15 +474,17 @@ std::vector<Batch> collect_batches(World& world, Renderer::Impl& r) {
     Color color = m->color;
     std::string texture = m->texture;
     bool unlit = false;
+    std::shared_ptr<Material> water;
     if (!m->material.empty()) {
       auto shared = material(m->material);
       color = shared->color;
       texture = shared->texture;
       unlit = shared->shader == ShaderKind::Unlit;
+      if (shared->shader == ShaderKind::Water) water = shared;
     }
     uint32_t mesh = r.mesh_for(*m);
     Handle tex = texture.empty() ? Handle{} : r.textures.picture(r.content_dir, texture, true);
-    Batch& batch = batch_for(mesh, tex, m->cast_shadows, false);
+    Batch& batch = batch_for(mesh, tex, m->cast_shadows, m->receive_shadows && !unlit, false, water);
     Instance inst;
     Mat4 model = world_matrix(m->game_object()) * Mat4::translation(m->offset);
     std::copy_n(model.m, 16, inst.model);
@@ -445,7 +492,7 @@ std::vector<Batch> collect_batches(World& world, Renderer::Impl& r) {
     inst.color[1] = color.g;
     inst.color[2] = color.b;
     inst.color[3] = color.a;
-    inst.flags[0] = m->receive_shadows ? 1.0f : 0.0f;
+    inst.flags[0] = 0;
     inst.flags[1] = unlit ? 1.0f : 0.0f;
     inst.flags[2] = inst.flags[3] = 0;
     batch.instances.push_back(inst);
@@ -467,7 +514,8 @@ std::vector<Batch> visible(const std::vector<Batch>& batches, const Frustum& vie
     kept.texture = b.texture;
     kept.casts = b.casts;
     kept.double_sided = b.double_sided;
-    kept.skinned = b.skinned;
+    kept.features = b.features;
+    kept.water = b.water;
     kept.first = all.size();
     for (size_t i = 0; i < b.instances.size(); ++i)
       if (view.sees(b.bounds[i])) kept.instances.push_back(b.instances[i]);
@@ -483,6 +531,13 @@ void upload_instances(GLuint buffer, const std::vector<Instance>& all) {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(Instance)), all.data(), GL_STREAM_DRAW);
 }
 
+// The playable ground's height: where the far land meets it, or 0 in a world without far land.
+float ground_height(World& world) {
+  for (FarTerrain* f : enabled<FarTerrain>())
+    if (&f->game_object().world() == &world && f->is_active_and_enabled()) return f->transform().position().y;
+  return 0;
+}
+
 Light* sun_of(World& world) {
   for (Light* l : enabled<Light>())
     if (&l->game_object().world() == &world && l->is_active_and_enabled()) return l;
@@ -495,13 +550,49 @@ Light* sun_of(World& world) {
 
 namespace {
 
-Mat4 light_matrix(const Camera& camera, Vec3 sun) {
-  Vec3 focus = camera.view_position() + camera.view_rotation() * Vec3{0, 0, std::min(SHADOW_FOCUS_AHEAD, camera.far_clip * 0.5f)};
-  Quat turn = Quat::look_rotation(sun, std::fabs(sun.y) > 0.99f ? Vec3::forward() : Vec3::up());
-  Vec3 eye = focus - sun * (SHADOW_DEPTH * 0.5f);
-  Mat4 view = Mat4::rotation(turn.inverse()) * Mat4::translation(-eye);
-  Mat4 proj = Mat4::orthographic(-SHADOW_RADIUS, SHADOW_RADIUS, -SHADOW_RADIUS, SHADOW_RADIUS, 0, SHADOW_DEPTH);
-  return proj * view;
+// The light's box, fitted to the ground the camera sees out to the shadow distance (farther when
+// the view is zoomed in): where the corner rays meet the ground, or the horizon at that distance.
+// A square in the light's view, its size rounded up and its centre on whole texels, so shadow
+// edges hold still while the camera moves and turns.
+Mat4 light_matrix(const Camera& camera, Vec3 sun, float ground, int map_size) {
+  const float tan_half = std::tan(std::clamp(camera.field_of_view, 1.0f, 179.0f) * 0.5f * DEG_TO_RAD);
+  const float reach = std::min(std::clamp(SHADOW_DISTANCE * 0.577f / tan_half, SHADOW_DISTANCE, 3 * SHADOW_DISTANCE),
+                               camera.far_clip);
+  const Vec3 eye = camera.view_position();
+  const Quat view = camera.view_rotation();
+  const float height = std::max(eye.y - ground, 0.1f);
+  std::vector<Vec3> seen;
+  auto ground_along = [&](Vec3 d) {
+    Vec3 flat{d.x, 0, d.z};
+    float across = flat.length();
+    if (d.y < 0 && height / -d.y * across <= reach) {
+      seen.push_back(eye + d * (height / -d.y));
+    } else if (across > 1e-4f) {
+      Vec3 far = eye + flat * (reach / across);
+      seen.push_back({far.x, ground, far.z});
+    } else {
+      seen.push_back({eye.x, ground, eye.z}); // looking straight down
+    }
+  };
+  for (float sx : {-1.0f, 0.0f, 1.0f})
+    for (float sy : {-1.0f, 1.0f}) ground_along((view * Vec3{sx * tan_half * camera.aspect(), sy * tan_half, 1}).normalized());
+  const Quat turn = Quat::look_rotation(sun, std::fabs(sun.y) > 0.99f ? Vec3::forward() : Vec3::up());
+  const Quat to_light = turn.inverse();
+  Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+  for (Vec3 p : seen)
+    for (float lift : {0.0f, 10.0f}) { // walls and roofs stand above the ground they shade
+      Vec3 l = to_light * (p + Vec3{0, lift, 0});
+      lo = {std::min(lo.x, l.x), std::min(lo.y, l.y), std::min(lo.z, l.z)};
+      hi = {std::max(hi.x, l.x), std::max(hi.y, l.y), std::max(hi.z, l.z)};
+    }
+  float side = std::max(hi.x - lo.x, hi.y - lo.y) + 2;
+  side = std::ceil(side / SHADOW_QUANTUM) * SHADOW_QUANTUM;
+  const float texel = side / static_cast<float>(map_size);
+  const float cx = std::round((lo.x + hi.x) * 0.5f / texel) * texel, cy = std::round((lo.y + hi.y) * 0.5f / texel) * texel;
+  Mat4 light_view = Mat4::rotation(to_light);
+  Mat4 proj = Mat4::orthographic(cx - side * 0.5f, cx + side * 0.5f, cy - side * 0.5f, cy + side * 0.5f,
+                                 lo.z - SHADOW_REACH, hi.z + 2);
+  return proj * light_view;
 }
 
 } // namespace
@@ -537,18 +628,19 @@ void Renderer::Impl::shadow_pass(World&, const std::vector<Batch>& batches, cons
   glDisable(GL_CULL_FACE); // open meshes (planes) cast too
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
-  for (Program* p : {&depth, &depth_skinned}) {
-    glUseProgram(p->id);
-    uniform_mat(*p, "u_light_view_proj", light_view_proj);
+  for (unsigned skin : {0u, unsigned{ONE_BONE}, unsigned{FOUR_BONES}}) {
+    Program& p = depth[skin];
+    glUseProgram(p.id);
+    uniform_mat(p, "u_light_view_proj", light_view_proj);
+    if (skin) glUniform1i(p.uniform("u_joints"), 2);
   }
-  glUniform1i(depth_skinned.uniform("u_joints"), 2);
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, joint_texture);
   glActiveTexture(GL_TEXTURE0);
   GLuint current = 0;
   for (const Batch& b : batches) {
     if (!b.casts) continue;
-    GLuint program = b.skinned ? depth_skinned.id : depth.id;
+    GLuint program = depth[b.features & (ONE_BONE | FOUR_BONES)].id;
     if (program != current) glUseProgram(current = program);
     bind_instances(b, meshes[b.mesh].vao);
     glDrawElementsInstanced(GL_TRIANGLES, meshes[b.mesh].index_count, GL_UNSIGNED_INT, nullptr,
@@ -590,11 +682,42 @@ void Renderer::Impl::draw_sky(const Camera& camera, const RenderSettings* settin
 
 // --- meshes drawn --------------------------------------------------------------------------------
 
+Program& Renderer::Impl::use_lit(unsigned features, const Camera& camera, const RenderSettings& s, Vec3 sun,
+                                 Color sun_color, const Mat4& light_view_proj) {
+  Program& program = lit[features];
+  glUseProgram(program.id);
+  if (lit_prepared[features] == view_pass) return program;
+  lit_prepared[features] = view_pass;
+  uniform_mat(program, "u_view_proj", camera.projection_matrix() * camera.view_matrix());
+  uniform_vec(program, "u_sun_direction", sun);
+  uniform_rgb(program, "u_sun_color", sun_color);
+  uniform_rgb(program, "u_ambient", s.ambient_color);
+  uniform_rgb(program, "u_fog_color", s.fog_color);
+  glUniform1f(program.uniform("u_fog_density"), s.fog ? std::max(s.fog_density, 0.0f) : 0.0f);
+  uniform_vec(program, "u_camera", camera.view_position());
+  glUniform1i(program.uniform("u_texture"), 0);
+  if (features & SHADOWED) {
+    uniform_mat(program, "u_light_view_proj", light_view_proj);
+    glUniform1f(program.uniform("u_shadow_texel"), 1.0f / static_cast<float>(shadow_size));
+    glUniform1i(program.uniform("u_shadow_map"), 1);
+  }
+  if (features & (ONE_BONE | FOUR_BONES)) glUniform1i(program.uniform("u_joints"), 2);
+  if (features & WATER) {
+    glUniform1f(program.uniform("u_time"), static_cast<float>(std::fmod(seconds, 3600.0)));
+    // The water mirrors the sky near the horizon, where the sky meets the fog.
+    Color reflection = s.fog_color;
+    if (!s.sky_material.empty()) reflection = material(s.sky_material)->get_color("horizon", s.fog_color);
+    uniform_rgb(program, "u_reflection", reflection);
+  }
+  return program;
+}
+
 void Renderer::Impl::draw_batches(const std::vector<Batch>& batches, const Camera& camera,
                                   const RenderSettings* settings, Vec3 sun, Color sun_color,
                                   const Mat4& light_view_proj, bool shadowed) {
   RenderSettings defaults;
   const RenderSettings& s = settings ? *settings : defaults;
+  ++view_pass;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
@@ -602,33 +725,28 @@ void Renderer::Impl::draw_batches(const std::vector<Batch>& batches, const Camer
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CCW);
-  for (Program* p : {&lit, &lit_skinned}) {
-    Program& program = *p;
-    glUseProgram(program.id);
-    uniform_mat(program, "u_view_proj", camera.projection_matrix() * camera.view_matrix());
-    uniform_mat(program, "u_light_view_proj", light_view_proj);
-    uniform_vec(program, "u_sun_direction", sun);
-    uniform_rgb(program, "u_sun_color", sun_color);
-    uniform_rgb(program, "u_ambient", s.ambient_color);
-    uniform_rgb(program, "u_fog_color", s.fog_color);
-    glUniform1f(program.uniform("u_fog_density"), s.fog ? std::max(s.fog_density, 0.0f) : 0.0f);
-    uniform_vec(program, "u_camera", camera.view_position());
-    glUniform1f(program.uniform("u_shadows"), shadowed ? 1.0f : 0.0f);
-    glUniform1f(program.uniform("u_shadow_texel"), 1.0f / static_cast<float>(shadow_size));
-    glUniform1i(program.uniform("u_texture"), 0);
-    glUniform1i(program.uniform("u_shadow_map"), 1);
-  }
-  glUniform1i(lit_skinned.uniform("u_joints"), 2);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadow_map);
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, joint_texture);
   glActiveTexture(GL_TEXTURE0);
-  GLuint current = lit_skinned.id;
+  unsigned current = ~0u;
+  Program* program = nullptr;
+  const Material* water = nullptr;
   bool culling = true;
   for (const Batch& b : batches) {
-    GLuint program = b.skinned ? lit_skinned.id : lit.id;
-    if (program != current) glUseProgram(current = program);
+    unsigned features = shadowed ? b.features : b.features & ~unsigned{SHADOWED};
+    if (features != current) {
+      program = &use_lit(current = features, camera, s, sun, sun_color, light_view_proj);
+      water = nullptr;
+    }
+    if (b.water && b.water.get() != water) {
+      water = b.water.get();
+      uniform_rgb(*program, "u_shallow", water->get_color("shallow", water->color));
+      uniform_rgb(*program, "u_foam", water->get_color("foam", {0.9f, 0.92f, 0.9f, 1}));
+      glUniform1f(program->uniform("u_river_half_width"), 0.5f * water->get_float("river_width", 0));
+      glUniform1f(program->uniform("u_wave_scale"), water->get_float("wave_scale", 1));
+    }
     if (b.double_sided == culling) {
       culling = !b.double_sided;
       if (culling) glEnable(GL_CULL_FACE);
@@ -700,6 +818,7 @@ void Renderer::draw(World& world) {
   ++r.frame;
   r.stats = {};
   r.content_dir = world.content_dir();
+  r.seconds = world.time().time;
   const int width = r.window->width(), height = r.window->height();
   set_screen_size(width, height);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -726,7 +845,7 @@ void Renderer::draw(World& world) {
   // casters inside the light's box only.
   Camera* focus = Camera::main(world);
   if (!focus) focus = cameras.front();
-  Mat4 light_view_proj = light_matrix(*focus, sun);
+  Mat4 light_view_proj = light_matrix(*focus, sun, ground_height(world), r.shadow_size);
   bool shadowed = r.shadows && light && light->shadows && !batches.empty();
   if (shadowed) {
     std::vector<Batch> casters = visible(batches, Frustum(light_view_proj), true, all);

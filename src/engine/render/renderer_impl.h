@@ -5,6 +5,7 @@
 
 #include <epoxy/gl.h>
 
+#include <array>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -70,7 +71,7 @@ struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLuint skin_vbo = 0; // joints and weights, skinned meshes only
   GLsizei index_count = 0;
-  bool skinned = false;
+  unsigned skin = 0;   // ONE_BONE or FOUR_BONES for a skinned mesh (MeshFeature), else 0
 };
 
 // One primitive of a model's mesh, ready to draw: its GPU mesh, texture and material.
@@ -104,7 +105,9 @@ struct Batch {
   Handle texture;      // empty: white
   bool casts = true;
   bool double_sided = false;
-  bool skinned = false; // instances carry the first of their joint matrices in flags.z
+  unsigned features = 0; // MeshFeature: receives shadows, skinned (instances carry their first
+                         // joint matrix in flags.z), water
+  std::shared_ptr<const Material> water; // the water's look, water only
   std::vector<Instance> instances;
   std::vector<Vec4> bounds; // per instance: world centre and radius; radius < 0 is never culled
   size_t first = 0;    // first instance in the instance buffer of the pass
@@ -136,6 +139,7 @@ struct Renderer::Impl {
   bool open = false;
   RenderStats stats;
   uint64_t frame = 0;
+  double seconds = 0; // the world's game time at the frame: what the water's waves move by
   bool shadows = true;
   int shadow_size = 1024;
 
@@ -148,12 +152,16 @@ struct Renderer::Impl {
   std::unordered_map<std::string, std::vector<render_detail::ModelPart>> model_parts; // by file and mesh
   std::unordered_map<std::string, render_detail::Handle> model_textures;              // by file and picture
 
-  // The frame's joint matrices (skinned meshes), four texels each in a float texture.
+  // The frame's joint matrices (skinned meshes), three texels each in a float texture.
   std::vector<float> joint_data;
   GLuint joint_texture = 0;
   int joint_rows = 0;
 
-  render_detail::Program lit, depth, lit_skinned, depth_skinned, sky, particles, ui;
+  // Mesh programs by their MeshFeature set; only the sets a draw can ask for are built.
+  std::array<render_detail::Program, 16> lit, depth;
+  uint64_t view_pass = 0;           // counts the views drawn (cameras of every frame)
+  uint64_t lit_prepared[16] = {};   // the view pass whose uniforms each program holds
+  render_detail::Program sky, particles, ui;
   GLuint instance_vbo = 0;
   GLuint sky_vao = 0;
   GLuint particle_vao = 0, particle_quad = 0, particle_vbo = 0;
@@ -184,6 +192,9 @@ struct Renderer::Impl {
   void draw_batches(const std::vector<render_detail::Batch>& batches, const Camera& camera,
                     const RenderSettings* settings, Vec3 sun, Color sun_color, const Mat4& light_view_proj,
                     bool shadowed);
+  /// The lit program of `features`, its view uniforms set for this frame and camera.
+  render_detail::Program& use_lit(unsigned features, const Camera& camera, const RenderSettings& settings, Vec3 sun,
+                                  Color sun_color, const Mat4& light_view_proj);
   void draw_particles(World& world, const Camera& camera, const RenderSettings* settings);
   void bind_instances(const render_detail::Batch& b, GLuint vao);
 

@@ -5,13 +5,57 @@
 
 namespace engine::render_detail {
 
-// Meshes lit by the sun and the ambient colour, shadowed from the sun's depth map, fogged with
-// exponential-squared fog. Per instance: model matrix (locations 3-6), colour (7), flags (8:
-// x receives shadows, y unlit).
-// Skinned meshes build the same sources with SKINNED defined (see with_skinning): the model
-// matrix is then the weighted sum of the vertex's joint matrices, read from a float texture four
-// texels per matrix, starting at the instance's first joint (flags.z).
-inline constexpr const char* LIT_VS = R"(#version 300 es
+// Meshes lit by the sun and the ambient colour, fogged with exponential-squared fog. Per
+// instance: model matrix (locations 3-6), colour (7), flags (8: y unlit, z first joint matrix).
+// The sources are built with defines (see mesh_source), one program per set:
+//   SHADOWED   the mesh receives the sun's shadow map; without it no shadow texel is read, which
+//              is most of a pixel's cost on a software renderer (far land, the sea)
+//   ONE_BONE   skinned, every vertex on one bone (rigid parts on a skeleton): one matrix a vertex
+//   FOUR_BONES skinned, up to four weighted bones a vertex
+//   WATER      the surface of water: moving waves in the normal, the sky's reflection, the sun's
+//              glint, and foam and shallows along the banks of a river along the object's Z axis
+// A joint matrix is its three rows, three texels side by side in a float texture, 64 joints a row.
+inline constexpr const char* JOINTS_GLSL = R"(
+#if defined(ONE_BONE) || defined(FOUR_BONES)
+layout(location = 9) in vec4 a_joints;
+layout(location = 10) in vec4 a_weights;
+uniform highp sampler2D u_joints;
+void joint_rows(float index, out vec4 r0, out vec4 r1, out vec4 r2) {
+  int j = int(index + 0.5);
+  ivec2 at = ivec2((j % 64) * 3, j / 64);
+  r0 = texelFetch(u_joints, at, 0);
+  r1 = texelFetch(u_joints, at + ivec2(1, 0), 0);
+  r2 = texelFetch(u_joints, at + ivec2(2, 0), 0);
+}
+mat4 model_matrix() {
+  vec4 r0, r1, r2;
+  joint_rows(a_flags.z + a_joints.x, r0, r1, r2);
+#ifdef FOUR_BONES
+  r0 *= a_weights.x;
+  r1 *= a_weights.x;
+  r2 *= a_weights.x;
+  vec4 s0, s1, s2;
+  joint_rows(a_flags.z + a_joints.y, s0, s1, s2);
+  r0 += s0 * a_weights.y;
+  r1 += s1 * a_weights.y;
+  r2 += s2 * a_weights.y;
+  joint_rows(a_flags.z + a_joints.z, s0, s1, s2);
+  r0 += s0 * a_weights.z;
+  r1 += s1 * a_weights.z;
+  r2 += s2 * a_weights.z;
+  joint_rows(a_flags.z + a_joints.w, s0, s1, s2);
+  r0 += s0 * a_weights.w;
+  r1 += s1 * a_weights.w;
+  r2 += s2 * a_weights.w;
+#endif
+  return transpose(mat4(r0, r1, r2, vec4(0.0, 0.0, 0.0, 1.0)));
+}
+#else
+mat4 model_matrix() { return mat4(a_m0, a_m1, a_m2, a_m3); }
+#endif
+)";
+
+inline constexpr const char* LIT_VS = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
@@ -22,31 +66,19 @@ layout(location = 6) in vec4 a_m3;
 layout(location = 7) in vec4 a_color;
 layout(location = 8) in vec4 a_flags;
 uniform mat4 u_view_proj;
-uniform mat4 u_light_view_proj;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
-out vec4 v_flags;
+out float v_unlit;
+#ifdef SHADOWED
+uniform mat4 u_light_view_proj;
 out vec4 v_light;
-#ifdef SKINNED
-layout(location = 9) in vec4 a_joints;
-layout(location = 10) in vec4 a_weights;
-uniform highp sampler2D u_joints;
-mat4 joint(float index) {
-  int i = int(index + 0.5) * 4;
-  ivec2 at = ivec2(i % 256, i / 256);
-  return mat4(texelFetch(u_joints, at, 0), texelFetch(u_joints, at + ivec2(1, 0), 0),
-              texelFetch(u_joints, at + ivec2(2, 0), 0), texelFetch(u_joints, at + ivec2(3, 0), 0));
-}
-mat4 model_matrix() {
-  float base = a_flags.z;
-  return joint(base + a_joints.x) * a_weights.x + joint(base + a_joints.y) * a_weights.y +
-         joint(base + a_joints.z) * a_weights.z + joint(base + a_joints.w) * a_weights.w;
-}
-#else
-mat4 model_matrix() { return mat4(a_m0, a_m1, a_m2, a_m3); }
 #endif
+#ifdef WATER
+out vec2 v_local;
+#endif
+JOINTS
 void main() {
   mat4 model = model_matrix();
   vec4 world = model * vec4(a_position, 1.0);
@@ -54,25 +86,25 @@ void main() {
   v_normal = mat3(model) * a_normal;
   v_uv = a_uv;
   v_color = a_color;
-  v_flags = a_flags;
+  v_unlit = a_flags.y;
+#ifdef SHADOWED
   v_light = u_light_view_proj * world;
+#endif
+#ifdef WATER
+  v_local = a_position.xz;
+#endif
   gl_Position = u_view_proj * world;
 }
 )";
 
-inline constexpr const char* LIT_FS = R"(#version 300 es
+inline constexpr const char* LIT_FS = R"(
 precision highp float;
-precision highp sampler2DShadow;
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
-in vec4 v_flags;
-in vec4 v_light;
+in float v_unlit;
 uniform sampler2D u_texture;
-uniform sampler2DShadow u_shadow_map;
-uniform float u_shadows;
-uniform float u_shadow_texel;
 uniform vec3 u_sun_direction;
 uniform vec3 u_sun_color;
 uniform vec3 u_ambient;
@@ -80,34 +112,82 @@ uniform vec3 u_fog_color;
 uniform float u_fog_density;
 uniform vec3 u_camera;
 out vec4 o_color;
+#ifdef SHADOWED
+precision highp sampler2DShadow;
+in vec4 v_light;
+uniform sampler2DShadow u_shadow_map;
+uniform float u_shadow_texel;
+// Two filtered taps on a diagonal: soft edges for half the reads of a square of four.
 float lit_fraction(float slope) {
   vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float bias = 0.0008 + 0.002 * (1.0 - slope);
-  float t = u_shadow_texel;
-  float s = texture(u_shadow_map, vec3(p.xy + vec2(-t, -t) * 0.6, p.z - bias));
-  s += texture(u_shadow_map, vec3(p.xy + vec2(t, -t) * 0.6, p.z - bias));
-  s += texture(u_shadow_map, vec3(p.xy + vec2(-t, t) * 0.6, p.z - bias));
-  s += texture(u_shadow_map, vec3(p.xy + vec2(t, t) * 0.6, p.z - bias));
-  return s * 0.25;
+  vec2 t = vec2(u_shadow_texel * 0.5, -u_shadow_texel * 0.5);
+  return 0.5 * (texture(u_shadow_map, vec3(p.xy + t, p.z - bias)) + texture(u_shadow_map, vec3(p.xy - t, p.z - bias)));
 }
+#endif
+#ifdef WATER
+in vec2 v_local;
+uniform float u_time;
+uniform vec3 u_reflection;
+uniform vec3 u_shallow;
+uniform vec3 u_foam;
+uniform float u_river_half_width;
+uniform float u_wave_scale;
+// The slope of a few crossing swells, moving with time: the surface's normal, never its height.
+vec2 wave_slope(vec2 p, float t) {
+  vec2 s = vec2(0.0);
+  const vec3 w0 = vec3(0.8, 0.6, 0.55), w1 = vec3(-0.45, 0.9, 0.9), w2 = vec3(0.2, -1.0, 1.7), w3 = vec3(-0.95, -0.3, 2.9);
+  s += w0.xy * cos(dot(w0.xy, p) * w0.z + t * 1.1) * 0.55;
+  s += w1.xy * cos(dot(w1.xy, p) * w1.z + t * 1.6) * 0.35;
+  s += w2.xy * cos(dot(w2.xy, p) * w2.z + t * 2.3) * 0.22;
+  s += w3.xy * cos(dot(w3.xy, p) * w3.z + t * 3.1) * 0.14;
+  return s;
+}
+#endif
 void main() {
   vec4 base = texture(u_texture, v_uv) * v_color;
   vec3 colour = base.rgb;
-  if (v_flags.y < 0.5) {
+  vec3 to_eye = u_camera - v_world;
+  float distance = length(to_eye);
+#ifdef WATER
+  vec2 slope = wave_slope(v_world.xz * u_wave_scale, u_time) * 0.12;
+  vec3 n = normalize(vec3(-slope.x, 1.0, -slope.y));
+  vec3 eye = to_eye / max(distance, 0.001);
+  float facing = dot(n, -u_sun_direction);
+  float light = max(facing, 0.0);
+#ifdef SHADOWED
+  if (light > 0.0) light *= lit_fraction(facing);
+#endif
+  // Shallow and foaming along the banks; deeper in the middle.
+  float shore = u_river_half_width > 0.0 ? u_river_half_width - abs(v_local.x) : 1e4;
+  vec3 body = mix(u_shallow, base.rgb, smoothstep(0.0, 9.0, shore));
+  body *= u_ambient + u_sun_color * light;
+  float fresnel = 0.04 + 0.96 * pow(1.0 - max(dot(n, eye), 0.0), 5.0);
+  colour = mix(body, u_reflection, clamp(fresnel, 0.0, 0.85));
+  float glint = pow(max(dot(reflect(u_sun_direction, n), eye), 0.0), 120.0);
+  colour += u_sun_color * glint * 0.8 * light;
+  float lap = 0.9 + 0.6 * sin(u_time * 1.3 + v_local.y * 0.35 + sin(v_local.y * 0.11) * 3.0);
+  float foam = (1.0 - smoothstep(0.0, lap, shore)) * (0.65 + 0.35 * sin(v_local.y * 1.7 + u_time * 2.0));
+  colour = mix(colour, u_foam * (u_ambient + u_sun_color * max(-u_sun_direction.y, 0.0)), clamp(foam, 0.0, 1.0));
+#else
+  if (v_unlit < 0.5) {
     vec3 n = normalize(v_normal);
     if (!gl_FrontFacing) n = -n;
     float facing = dot(n, -u_sun_direction);
     float light = max(facing, 0.0);
-    if (u_shadows > 0.5 && v_flags.x > 0.5 && light > 0.0) light *= lit_fraction(facing);
+#ifdef SHADOWED
+    if (light > 0.0) light *= lit_fraction(facing);
+#endif
     colour = base.rgb * (u_ambient + u_sun_color * light);
   }
-  float d = length(v_world - u_camera) * u_fog_density;
+#endif
+  float d = distance * u_fog_density;
   o_color = vec4(mix(u_fog_color, colour, exp(-d * d)), base.a);
 }
 )";
 
-inline constexpr const char* DEPTH_VS = R"(#version 300 es
+inline constexpr const char* DEPTH_VS = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 3) in vec4 a_m0;
 layout(location = 4) in vec4 a_m1;
@@ -115,31 +195,34 @@ layout(location = 5) in vec4 a_m2;
 layout(location = 6) in vec4 a_m3;
 layout(location = 8) in vec4 a_flags;
 uniform mat4 u_light_view_proj;
-#ifdef SKINNED
-layout(location = 9) in vec4 a_joints;
-layout(location = 10) in vec4 a_weights;
-uniform highp sampler2D u_joints;
-mat4 joint(float index) {
-  int i = int(index + 0.5) * 4;
-  ivec2 at = ivec2(i % 256, i / 256);
-  return mat4(texelFetch(u_joints, at, 0), texelFetch(u_joints, at + ivec2(1, 0), 0),
-              texelFetch(u_joints, at + ivec2(2, 0), 0), texelFetch(u_joints, at + ivec2(3, 0), 0));
-}
-mat4 model_matrix() {
-  float base = a_flags.z;
-  return joint(base + a_joints.x) * a_weights.x + joint(base + a_joints.y) * a_weights.y +
-         joint(base + a_joints.z) * a_weights.z + joint(base + a_joints.w) * a_weights.w;
-}
-#else
-mat4 model_matrix() { return mat4(a_m0, a_m1, a_m2, a_m3); }
-#endif
+JOINTS
 void main() { gl_Position = u_light_view_proj * model_matrix() * vec4(a_position, 1.0); }
 )";
 
-inline constexpr const char* DEPTH_FS = R"(#version 300 es
+inline constexpr const char* DEPTH_FS = R"(
 precision mediump float;
 void main() {}
 )";
+
+/// Which of the mesh programs' features a draw needs (see LIT_VS).
+enum MeshFeature : unsigned {
+  SHADOWED = 1,
+  ONE_BONE = 2,
+  FOUR_BONES = 4,
+  WATER = 8,
+};
+
+/// A mesh shader's source (LIT_VS, LIT_FS, DEPTH_VS, DEPTH_FS) with the features' defines.
+inline std::string mesh_source(const char* body, unsigned features) {
+  std::string s = "#version 300 es\n";
+  if (features & SHADOWED) s += "#define SHADOWED\n";
+  if (features & ONE_BONE) s += "#define ONE_BONE\n";
+  if (features & FOUR_BONES) s += "#define FOUR_BONES\n";
+  if (features & WATER) s += "#define WATER\n";
+  std::string b = body;
+  if (size_t at = b.find("JOINTS\n"); at != std::string::npos) b.replace(at, 7, JOINTS_GLSL);
+  return s + b;
+}
 
 // A gradient sky with a sun and clouds, turned about the up axis by u_rotation (radians). The
 // clouds are value noise on a plane overhead, summed over octaves turned against each other, so no
@@ -301,12 +384,5 @@ void main() {
   o_color = texture(u_texture, v_uv) * v_color;
 }
 )";
-
-/// The source with SKINNED defined after its version line.
-inline std::string with_skinning(const char* source) {
-  std::string s = source;
-  s.insert(s.find('\n') + 1, "#define SKINNED\n");
-  return s;
-}
 
 } // namespace engine::render_detail

@@ -1,9 +1,13 @@
 // Models drawn offscreen: the skinned figure of content/models/figure.glb in front of a camera.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "../render/pin_gl_driver.h"
 #include "engine/animation/animation.h"
@@ -88,6 +92,89 @@ TEST_F(ModelDrawing, ManyCopiesOfAModelShareTheirDrawCalls) {
   world.step(1.0f / 60);
   EXPECT_EQ(renderer.stats().draw_calls, one);
   EXPECT_GE(renderer.stats().instances, 21 * 3);
+}
+
+// A red square a metre across, facing -Z, skinned to two bones ("low" and "high") with the same
+// weights at every vertex, as a .glb file.
+std::string two_bone_square(float low_weight) {
+  std::string bin;
+  auto put = [&bin](const void* data, size_t size) { bin.append(static_cast<const char*>(data), size); };
+  const float positions[12] = {-0.5f, -0.5f, 0, 0.5f, -0.5f, 0, 0.5f, 0.5f, 0, -0.5f, 0.5f, 0};
+  put(positions, sizeof positions);
+  for (int v = 0; v < 4; ++v) {
+    const uint16_t joints[4] = {0, 1, 0, 0};
+    put(joints, sizeof joints);
+  }
+  for (int v = 0; v < 4; ++v) {
+    const float weights[4] = {low_weight, 1 - low_weight, 0, 0};
+    put(weights, sizeof weights);
+  }
+  const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+  put(indices, sizeof indices);
+  std::string json = R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0, 1, 2]}],
+    "nodes": [{"name": "square", "mesh": 0, "skin": 0}, {"name": "low"}, {"name": "high"}],
+    "skins": [{"joints": [1, 2]}],
+    "materials": [{"pbrMetallicRoughness": {"baseColorFactor": [1, 0, 0, 1]}, "doubleSided": true}],
+    "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "JOINTS_0": 1, "WEIGHTS_0": 2}, "indices": 3, "material": 0}]}],
+    "buffers": [{"byteLength": 156}],
+    "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 48}, {"buffer": 0, "byteOffset": 48, "byteLength": 32},
+                    {"buffer": 0, "byteOffset": 80, "byteLength": 64}, {"buffer": 0, "byteOffset": 144, "byteLength": 12}],
+    "accessors": [{"bufferView": 0, "componentType": 5126, "count": 4, "type": "VEC3",
+                   "min": [-0.5, -0.5, 0], "max": [0.5, 0.5, 0]},
+                  {"bufferView": 1, "componentType": 5123, "count": 4, "type": "VEC4"},
+                  {"bufferView": 2, "componentType": 5126, "count": 4, "type": "VEC4"},
+                  {"bufferView": 3, "componentType": 5123, "count": 6, "type": "SCALAR"}]})";
+  while (json.size() % 4) json += ' ';
+  std::string out;
+  auto u32 = [&out](uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); };
+  u32(0x46546C67); // "glTF"
+  u32(2);
+  u32(static_cast<uint32_t>(12 + 8 + json.size() + 8 + bin.size()));
+  u32(static_cast<uint32_t>(json.size()));
+  u32(0x4E4F534A); // "JSON"
+  out += json;
+  u32(static_cast<uint32_t>(bin.size()));
+  u32(0x004E4942); // "BIN"
+  return out + bin;
+}
+
+TEST_F(ModelDrawing, AVertexOnTwoBonesGoesWhereTheirWeightsBlendThem) {
+  // The "high" bone rises two metres; the square follows it by its weight on that bone.
+  struct Case {
+    float low_weight;
+    float rise;
+  };
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("gunsight_skin_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "models");
+  for (Case c : {Case{1, 0}, Case{0, 2}, Case{0.5f, 1}, Case{0.75f, 0.5f}}) {
+    const std::string file = "square_" + std::to_string(static_cast<int>(c.low_weight * 100)) + ".glb";
+    std::ofstream(dir / "models" / file, std::ios::binary) << two_bone_square(c.low_weight);
+    World w{1, dir.string()};
+    Renderer r;
+    ASSERT_TRUE(r.open(*window));
+    w.add_system(r);
+    ASSERT_TRUE(w.load_scene_text("test", R"({"objects": [
+      {"name": "Main Camera", "tag": "MainCamera", "position": [0, 1, -6],
+       "components": [{"type": "Camera", "field_of_view": 60, "far_clip": 100}]},
+      {"name": "settings", "components": [{"type": "RenderSettings", "fog": false}]},
+      {"name": "sun", "rotation": [30, 0, 0], "components": [{"type": "Light", "color": [1, 1, 1], "intensity": 0.8}]},
+      {"name": "square", "components": [{"type": "Model", "model": ")" + file + R"("}]}]})"));
+    w.find("high")->transform().set_position({0, 2, 0});
+    w.step(1.0f / 60);
+    Picture p = r.read_frame();
+    Camera* camera = Camera::main(w);
+    auto red_at = [&](float height) {
+      Vec3 s = camera->world_to_screen_point({0, height, 0});
+      const uint8_t* px = &p.rgba[(static_cast<size_t>(p.height - 1 - static_cast<int>(s.y)) * p.width +
+                                   static_cast<size_t>(s.x)) * 4];
+      return px[0] > px[2] + 40;
+    };
+    EXPECT_TRUE(red_at(c.rise)) << c.low_weight;
+    EXPECT_FALSE(red_at(c.rise + 0.8f)) << c.low_weight;
+    EXPECT_FALSE(red_at(c.rise - 0.8f)) << c.low_weight;
+    w.remove_system(r);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 } // namespace

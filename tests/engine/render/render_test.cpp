@@ -205,6 +205,27 @@ TEST_F(Rendering, ARoofShadowsTheGroundUnderItOnlyWhileShadowsAreOn) {
   }
 }
 
+TEST_F(Rendering, ShadowsReachTheGroundAZoomedViewLooksAtFarAhead) {
+  // A carrier's view: 25 m up, zoomed in on a roof 150 m away, the sun behind and above.
+  world.find("sun")->transform().set_euler_angles({50, 0, 0});
+  GameObject& roof = world.create_object("roof");
+  roof.transform().set_position({0, 3, 150});
+  roof.add_component<MeshRenderer>()->size = {8, 0.2f, 8};
+  Camera* camera = Camera::main(world);
+  camera->field_of_view = 15;
+  camera->transform().set_position({0, 25, 0});
+  camera->transform().look_at({0, 0, 152});
+  auto ground_at = [&](const Picture& p, Vec3 point) {
+    Vec3 s = camera->world_to_screen_point(point);
+    return pixel(p, static_cast<int>(s.x), p.height - 1 - static_cast<int>(s.y));
+  };
+  Picture p = frame();
+  // The roof's shadow falls 2.5 m beyond it; the view passes under the roof to see it.
+  Rgb shaded = ground_at(p, {0, 0, 155});
+  Rgb open = ground_at(p, {9, 0, 155});
+  EXPECT_GT(open.g - shaded.g, 25);
+}
+
 TEST_F(Rendering, FogTurnsDistantGroundTowardsTheFogColour) {
   auto* settings = world.find("settings")->get_component<RenderSettings>();
   settings->fog_color = {0.9f, 0.1f, 0.9f, 1};
