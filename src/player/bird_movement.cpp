@@ -23,6 +23,8 @@ void collect(engine::GameObject& o, std::vector<engine::ObjectRef>& out) {
 } // namespace
 
 void route_carrier::on_start() {
+  // Only the carrier the level runs has a first frame, so only its own view model shows.
+  if (engine::GameObject* model = view_model.get()) model->set_active(true);
   engine::World& world = game_object().world();
   engine::GameObject* container = world.find_with_tag(container_tag_);
   if (!container) {

@@ -5,6 +5,9 @@
 // marks alarm and fail points. `bird_movement_1` is the helicopter (container "heli_wandering_pos",
 // a wave shown at every point), `bird_movement_Boat` the boat (container "boat_wandering_pos").
 //
+// Each carrier shows its own part of the first-person view (`view_model`: the helicopter's door
+// frame, the boat's bow) once it sets off; a carrier the level does not run shows nothing.
+//
 // The carrier holds still while a golden bullet flies or a tutorial step shows. A fail point loses
 // the match through GameManager; the carrier itself goes on round its loop.
 
@@ -26,6 +29,7 @@ public:
   static constexpr float SPED_UP_SPEED = 10;
 
   std::vector<engine::ObjectRef> way_points; // the container first: entry 0 is never a target
+  engine::ObjectRef view_model; // the carrier's part of the first-person view, shown when it sets off
   float chasing_speed = 10;                  // units per second
   int current_pt = -1;
   engine::Vec3 current_target;
@@ -54,6 +58,7 @@ protected:
 
   template <class T> static void describe_route(engine::TypeBuilder<T>& t) {
     t.template field<&T::chasing_speed>("chasing_speed", "units/s");
+    t.template field<&T::view_model>("view_model", "the door frame or bow seen from the carrier; shown while it carries the player");
     t.template field<&T::damping>("damping", "turn rate, 1/s");
     t.template message<&T::increase_speed>(messages::INCREASE_SPEED);
   }

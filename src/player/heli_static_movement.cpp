@@ -6,11 +6,15 @@ namespace player {
 
 void heli_static_movement::on_start() {
   trans = &game_object();
+  if (engine::GameObject* model = view_model.get()) model->set_active(true);
   // Level, whatever the rig was turned to: the look limits of the environment count from here.
   transform().set_rotation(engine::Quat::identity());
 }
 
-void heli_static_movement::describe(engine::TypeBuilder<heli_static_movement>& t) { t.name("heli_static_movement"); }
+void heli_static_movement::describe(engine::TypeBuilder<heli_static_movement>& t) {
+  t.name("heli_static_movement");
+  t.field<&heli_static_movement::view_model>("view_model", "the door frame seen from the hovering helicopter; shown while it carries the player");
+}
 
 void go_into_heli::on_start() {
   engine::GameObject* heli = game_object().world().find_with_tag(tags::PLAYER_HELI);

@@ -1,6 +1,6 @@
 #pragma once
 // The carrier in environments marked static: the rig hovers where the level put it, level, and
-// only the view turns. Also the two small pieces that hang things on the carrier: `go_into_heli`
+// only the view turns, framed by the helicopter's door (`view_model`). Also the two small pieces that hang things on the carrier: `go_into_heli`
 // rides an object along in the player's helicopter, `lookat` turns an object once to face the
 // object tagged "look".
 
@@ -11,6 +11,7 @@ namespace player {
 class heli_static_movement : public engine::Component {
 public:
   engine::ObjectRef trans; // its own object
+  engine::ObjectRef view_model; // the helicopter's door frame in the first-person view
 
   void on_start() override;
   static void describe(engine::TypeBuilder<heli_static_movement>& t);

@@ -14,6 +14,7 @@
 #include "engine/engine.h"
 #include "engine/input/input.h"
 #include "engine/log.h"
+#include "engine/models/models.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
 #include "engine/storage/settings_store.h"
@@ -22,7 +23,6 @@
 #include "player/GunHanddle.h"
 #include "player/MouseLook.h"
 #include "player/game_data.h"
-#include "player/player_bullet_mover.h"
 #include "player/strike_counts.h"
 #include "session/GameManager.h"
 #include "session/enemy_spawner.h"
@@ -405,6 +405,64 @@ TEST_F(MatchControls, EachLevelRunsTheCarrierItLaysOutAndNoOther) {
   }
 }
 
+/// Every point of the model's triangles (corners, edge middles, centres) in the view camera's space.
+std::vector<engine::Vec3> seen_from_the_eye(Match& m, const engine::Model& model) {
+  const engine::Transform& eye = m.object("Player/view/look/Main Camera").transform();
+  std::vector<engine::Vec3> points;
+  const engine::ModelData& data = model.data();
+  for (size_t n = 0; n < data.nodes.size(); ++n) {
+    if (data.nodes[n].mesh < 0) continue;
+    engine::GameObject* node = model.nodes[n].get();
+    EXPECT_NE(node, nullptr);
+    if (!node) continue;
+    for (const engine::ModelPrimitive& p : data.meshes[static_cast<size_t>(data.nodes[n].mesh)].primitives)
+      for (size_t i = 0; i + 2 < p.indices.size(); i += 3) {
+        engine::Vec3 c[3];
+        for (int k = 0; k < 3; ++k) c[k] = eye.inverse_transform_point(node->transform().transform_point(p.vertices[p.indices[i + k]].position));
+        for (engine::Vec3 q : {c[0], c[1], c[2], (c[0] + c[1]) * 0.5f, (c[1] + c[2]) * 0.5f, (c[0] + c[2]) * 0.5f, (c[0] + c[1] + c[2]) * (1.0f / 3)})
+          points.push_back(q);
+      }
+  }
+  return points;
+}
+
+TEST_F(MatchControls, EachCarrierShowsItsOwnPartOfTheViewAndNoneOfItCoversTheSight) {
+  struct Case {
+    int level;
+    const char* shown;
+    const char* hidden;
+  };
+  const std::string DOOR = "Player/view/look/Main Camera/door_frame", BOW = "Player/view/boat_bow";
+  for (Case c : {Case{1, "door", "bow"}, Case{2, "bow", "door"}, Case{3, "door", "bow"}}) {
+    SCOPED_TRACE(c.level);
+    SetUp();
+    Match m(c.level);
+    m.press_start();
+    const std::string shown = std::string(c.shown) == "door" ? DOOR : BOW;
+    const std::string hidden = std::string(c.hidden) == "door" ? DOOR : BOW;
+    ASSERT_TRUE(m.shown(shown));
+    EXPECT_FALSE(m.shown(hidden));
+    const engine::Model* model = m.object(shown).get_component<engine::Model>();
+    ASSERT_NE(model, nullptr);
+    const std::vector<engine::Vec3> points = seen_from_the_eye(m, *model);
+    ASSERT_GT(points.size(), 100u);
+    float nearest_to_the_line = 180; // degrees between the line of sight and the model
+    float highest_ahead = -90;       // degrees above level of the model's parts ahead
+    for (engine::Vec3 q : points) {
+      nearest_to_the_line = std::min(nearest_to_the_line, std::acos(engine::clamp(q.normalized().z, -1, 1)) / engine::DEG_TO_RAD);
+      if (q.z > 0.1f) highest_ahead = std::max(highest_ahead, std::atan2(q.y, q.z) / engine::DEG_TO_RAD);
+    }
+    if (shown == DOOR) {
+      // The frame turns with the view and lines its edges: the lens, 40 degrees across at its
+      // widest, sees through the door wherever the player looks.
+      EXPECT_GT(nearest_to_the_line, 25.0f);
+    } else {
+      // The bow stays with the boat, below the horizon: a level look ahead sees over it.
+      EXPECT_LT(highest_ahead, -10.0f);
+    }
+  }
+}
+
 TEST_F(MatchControls, ALevelOutOfRangeIsBuiltAsLevelOneWithLevelOnesQuota) {
   for (int asked : {0, 99}) {
     SetUp();
@@ -547,20 +605,3 @@ INSTANTIATE_TEST_SUITE_P(EveryWeapon, ShotShows,
 
 } // namespace
 } // namespace app
-namespace app { namespace {
-TEST_F(MatchControls, TmpImpacts) {
-  store().set_int("weapon_sel_1", 3);
-  Match m;
-  m.press_start();
-  m.drag({640, 420}, {640, 300}, 0.5f);
-  m.step_for(0.5f);
-  std::printf("pitch %f\n", m.pitch());
-  m.script.press_key("space", m.script.now(), 60);
-  for (int i = 0; i < 60; ++i) {
-    m.step(1);
-    int n = 0;
-    for (auto* e : m.world.find_objects_of_type<player::player_bullet_mover>()) { (void)e; ++n; }
-    std::printf("%d bullets %d sand %d blood %d wood %d metal %d\n", i, n, m.world.find("sand_puff") != nullptr, m.world.find("blood_puff") != nullptr, m.world.find("wood_chips") != nullptr, m.world.find("metal_sparks") != nullptr);
-  }
-}
-}}
