@@ -157,7 +157,8 @@ private:
   friend class World;
   friend class Transform;
   friend class Component;
-  // Each component's message table beside it, so a message walks one small array.
+  // Each answering component's message table beside it, so a message walks one small array that
+  // leaves out the components whose type answers no message at all.
   struct Dispatch {
     Component* component;
     const MessageHandler* handlers;

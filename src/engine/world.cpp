@@ -100,7 +100,8 @@ Component& World::attach(GameObject& o, const TypeInfo& type) {
   c->id_ = ComponentId{index, components_[index].generation, serial_};
   c->object_ = &o;
   c->type_ = &type;
-  o.dispatch_.push_back({c.get(), type.handler_table(), type.handler_count()});
+  // A type that answers no message never needs to be looked at when one is delivered.
+  if (type.handler_count() > 0) o.dispatch_.push_back({c.get(), type.handler_table(), type.handler_count()});
   o.components_.push_back(std::move(c));
   return *o.components_.back();
 }
