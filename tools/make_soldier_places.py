@@ -9,6 +9,10 @@ child groups of their own, leaving the rest of each template as it is:
                    gets the `dest_positions` list of them.
   "towers"         watch towers (content/models/tower.glb) with a soldier on each platform, who stands
                    until alarmed and then fires from up there.
+  "navigation"     the walkable ground of the navigation mesh (a NavSurface with a NavWalkable over
+                   the battle area and the vehicles' roads, and a NavObstacle for each house, wall,
+                   bunker, crate stack, column and tower). The mesh is baked into
+                   content/navigation/<environment>.nav by build/release/src/app/bake_navigation.
 
 Level geometry left "Untagged" here is made a "blocker" by the environment's AutoBlockerTag.
 Run it again after changing a place here.
@@ -31,6 +35,10 @@ COVER = {
                     ((26, 0, 60), "pillar"), ((4, 0, 57), "blocker")],
 }
 TOWERS = {"env_village": [(-36, 0, 88), (38, 0, 64)], "env_outpost": [(-30, 0, 56)]}
+# x and z extents of the ground agents walk: the battle area and the roads the humvees come by (the
+# river's agents walk its banks)
+NAV_AREA = {"env_village": (-80, 80, 20, 230), "env_outpost": (-70, 70, 20, 210)}
+
 PLATFORM = 6.06   # the tower's platform above its foot (tower.glb)
 STONE = [0.55, 0.52, 0.46]
 
@@ -100,6 +108,39 @@ def tower_group(env):
     return group
 
 
+def navigation_group(env, t):
+    group = {"name": "navigation",
+             "components": [{"type": "NavSurface", "cell_size": 0.5, "cell_height": 0.2, "baked": env}],
+             "children": []}
+    if env in NAV_AREA:
+        x0, x1, z0, z1 = NAV_AREA[env]
+        group["children"].append({"name": "ground", "position": [(x0 + x1) / 2, 0, (z0 + z1) / 2],
+                                  "components": [{"type": "NavWalkable", "size": [x1 - x0, 0, z1 - z0]}]})
+    else:  # the river's walkable ground is its banks, not the water
+        for bank in ("bank_left", "bank_right"):
+            b = child(t, bank)
+            size = [c for c in b["components"] if c["type"] == "BoxCollider"][0]["size"]
+            group["children"].append({"name": bank, "position": b["position"],
+                                      "components": [{"type": "NavWalkable", "size": size}]})
+
+    def box_colliders(o, offset):
+        at = [a + b for a, b in zip(offset, o.get("position", [0, 0, 0]))]
+        for c in o.get("components", []):
+            if c["type"] == "BoxCollider" and o.get("tag") not in ("sand", "water"):
+                centre = [a + b for a, b in zip(at, c.get("center", [0, 0, 0]))]
+                yield o.get("name"), centre, c["size"], o.get("rotation", [0, 0, 0])
+        for k in o.get("children", []):
+            if "template" not in k:
+                yield from box_colliders(k, at)
+
+    for name, centre, size, rotation in box_colliders(t, [0, 0, 0]):
+        if size[0] > 50 or centre[1] - size[1] / 2 > 1.5:
+            continue  # the ground itself, or a tower's platform that agents walk under
+        group["children"].append({"name": "keep_off_%s" % name, "position": centre, "rotation": rotation,
+                                  "components": [{"type": "NavObstacle", "size": size}]})
+    return group
+
+
 def replace_group(t, group, before="soldier_routes"):
     names = [c.get("name") for c in t["children"]]
     if group["name"] in names:
@@ -121,6 +162,8 @@ def main():
         firing["components"].append({"type": "dest_positions", "dest_pos": paths})
         if env in TOWERS:
             replace_group(t, tower_group(env))
+        t["children"] = [c for c in t["children"] if c.get("name") != "navigation"]
+        replace_group(t, navigation_group(env, t))
         with open(path, "w") as f:
             f.write(json.dumps(t, indent=1, ensure_ascii=False))
 

@@ -21,6 +21,7 @@
 #include "session/enemy_spawner.h"
 #include "session/position_distributor.h"
 #include "engine/input/input.h"
+#include "engine/navigation/navigation.h"
 #include "engine/physics/physics.h"
 #include "engine/widgets/widgets.h"
 #include "player/player_bullet_mover.h"
@@ -480,6 +481,99 @@ TEST_F(SoldierContent, EveryEnvironmentHoldsMarkedCoverAndTheVillageAndOutpostSo
       EXPECT_GT(stood[i].y, 0.5f); // up on its tower or island
     }
   }
+}
+
+/// Path ends between the places agents go in an environment: every humvee spawn point to every end
+/// of its road, and every soldier position to the first firing spot on reservation.
+std::vector<engine::Vec3> path_ends(engine::World& world, const engine::NavigationSystem& navigation) {
+  std::vector<std::pair<engine::Vec3, engine::Vec3>> legs;
+  auto points = [&](const char* tag) { return world.find_with_tag(tag)->get_component<common::class_of_trans>()->trasn; };
+  for (const engine::ObjectRef& from : points("humvee_spawn_pos"))
+    for (const engine::ObjectRef& to : points("humvee_end_pos"))
+      legs.emplace_back(from->transform().position(), to->transform().position());
+  const engine::Vec3 spot =
+      world.find_with_tag("dest_pos")->get_component<session::dest_positions>()->dest_pos.front()->transform().position();
+  for (const engine::ObjectRef& p : world.find_with_tag("env")->get_component<common::array_start_pos>()->array_enemy_pos)
+    legs.emplace_back(p->transform().position(), spot);
+  std::vector<engine::Vec3> ends;
+  for (const auto& [from, to] : legs) {
+    std::vector<engine::Vec3> corners;
+    ends.push_back(navigation.find_path(from, to, corners) ? corners.back() : engine::Vec3{1e6f, 1e6f, 1e6f});
+  }
+  return ends;
+}
+
+TEST_F(SoldierContent, EveryEnvironmentsBakedMeshIsWhatItsGroundBuildsAndCarriesItsHumveesAndSoldiers) {
+  for (const char* environment : {"env_village", "env_river", "env_outpost"}) {
+    SCOPED_TRACE(environment);
+    reset_soldier_session(1);
+    engine::LogCapture log;
+    SoldierField field;
+    engine::World& world = field.world();
+    engine::NavigationSystem navigation(world);
+    world.add_system(navigation);
+    world.instantiate(world.load_template(environment), {}, engine::Quat::identity());
+    field.run(1);
+    ASSERT_TRUE(navigation.has_mesh());
+    EXPECT_FALSE(log.contains("building instead of the baked mesh"));
+    const std::vector<engine::Vec3> baked = path_ends(world, navigation);
+
+    // A humvee reaches an end of its road from every spawn point (on the river, the end on its own
+    // bank), and a soldier walks from its position to a firing spot on its side of the field.
+    auto* road = world.find_with_tag("humvee_end_pos")->get_component<common::class_of_trans>();
+    auto* spawns = world.find_with_tag("humvee_spawn_pos")->get_component<common::class_of_trans>();
+    const size_t ends = road->trasn.size();
+    for (size_t s = 0; s < spawns->trasn.size(); ++s) {
+      int reached = 0;
+      for (size_t e = 0; e < ends; ++e)
+        reached += engine::distance(baked[s * ends + e], road->trasn[e]->transform().position()) < 2.0f;
+      EXPECT_GE(reached, 1) << spawns->trasn[s]->name();
+    }
+    const engine::Vec3 spot =
+        world.find_with_tag("dest_pos")->get_component<session::dest_positions>()->dest_pos.front()->transform().position();
+    int reach_the_spot = 0;
+    for (size_t i = spawns->trasn.size() * ends; i < baked.size(); ++i) reach_the_spot += engine::distance(baked[i], spot) < 1.0f;
+    EXPECT_GE(reach_the_spot, 1);
+
+    // Built afresh from the environment's ground, the mesh leads the same ways: a changed ground
+    // that was not baked again fails here.
+    auto* surface = world.find_with_tag("env")->get_component_in_children<engine::NavSurface>(true);
+    ASSERT_TRUE(navigation.build(surface->settings()));
+    const std::vector<engine::Vec3> built = path_ends(world, navigation);
+    ASSERT_EQ(built.size(), baked.size());
+    for (size_t i = 0; i < built.size(); ++i) EXPECT_LT(engine::distance(built[i], baked[i]), 0.3f) << i;
+  }
+}
+
+TEST_F(SoldierContent, ACoverTakingSoldierWalksTheRealMeshToItsWanderSpotAndOnTheAlarmToAFiringSpot) {
+  reset_soldier_session(1);
+  SoldierField field;
+  engine::World& world = field.world();
+  engine::PhysicsWorld physics(world);
+  engine::NavigationSystem navigation(world);
+  world.add_system(navigation);
+  engine::GameObject& player = world.create_object("Player");
+  player.set_tag("Player");
+  player.transform().set_position({0, 25, -30});
+  world.instantiate(world.load_template("env_village"), {}, engine::Quat::identity());
+  world.load_template_text("cover_soldier", R"({"name": "cover_soldier", "tag": "enemy_soldier", "components": [
+      {"type": "enemy_damage"}, {"type": "NavAgent", "speed": 4}, {"type": "enemy_movement1"}]})");
+  const engine::Vec3 start{-14.7f, 0, 58.2f};
+  engine::GameObject* soldier = world.instantiate(world.load_template("cover_soldier"), start, engine::Quat::identity());
+  auto* mover = soldier->get_component<enemy_movement1>();
+  field.run(1);
+  ASSERT_GE(mover->recieve_pos_wand, 0);
+  const engine::Vec3 wander = mover->target_point_wand;
+  field.run_for(30);
+  EXPECT_LT(engine::distance(soldier->transform().position(), wander), enemy_movement1::AT_SPOT);
+
+  mover->start_firing();
+  field.run_for(1);
+  ASSERT_GE(mover->recieve_pos_firing, 0);
+  EXPECT_TRUE(world.find_with_tag("dest_pos")->get_component<session::dest_positions>()->is_reserved(mover->recieve_pos_firing));
+  const engine::Vec3 spot = mover->target_point_firing;
+  field.run_for(40);
+  EXPECT_LT(engine::distance(soldier->transform().position(), spot), enemy_movement1::AT_SPOT);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "engine/animation/animation.h"
 #include "engine/audio/audio.h"
 #include "engine/camera/camera.h"
+#include "engine/navigation/navigation.h"
 #include "engine/widgets/widgets.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -92,6 +93,7 @@ class Blasts : public ::testing::Test {
 protected:
   void SetUp() override {
     engine::register_physics_types();
+    engine::register_navigation_types(); // the environments carry their walkable ground
     engine::register_render_types();
     engine::register_model_types();
     engine::register_animation_types(); // the environments' soldiers are animated

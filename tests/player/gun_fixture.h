@@ -21,6 +21,7 @@
 #include "engine/engine.h"
 #include "engine/input/input.h"
 #include "engine/models/models.h"
+#include "engine/navigation/navigation.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
 #include "engine/storage/settings_store.h"
@@ -189,6 +190,7 @@ inline std::string rig_scene_json(const RigOptions& o) {
 
 inline void register_rig_types() {
   engine::register_physics_types();
+  engine::register_navigation_types(); // the environments carry their walkable ground
   engine::register_camera_types();
   engine::register_animation_types();
   engine::register_widget_types();

@@ -17,6 +17,7 @@
 #include "engine/input/input.h"
 #include "engine/log.h"
 #include "engine/models/models.h"
+#include "engine/navigation/navigation.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
 #include "engine/storage/settings_store.h"
@@ -64,6 +65,7 @@ class MissileLauncher : public ::testing::Test {
 protected:
   void SetUp() override {
     engine::register_physics_types();
+    engine::register_navigation_types(); // the environments carry their walkable ground
     engine::register_render_types();
     engine::register_model_types();
     engine::register_audio_types();

@@ -545,7 +545,7 @@ void NavSurface::on_start() {
   World& world = game_object().world();
   NavigationSystem* system = NavigationSystem::of(world);
   if (!system) {
-    log_error("NavSurface on \"" + game_object().name() + "\": the world has no navigation system");
+    log_warning("NavSurface on \"" + game_object().name() + "\": the world has no navigation system");
     return;
   }
   if (!baked.empty()) {
