@@ -9,6 +9,8 @@ child groups of their own, leaving the rest of each template as it is:
                    gets the `dest_positions` list of them.
   "towers"         watch towers (content/models/tower.glb) with a soldier on each platform, who stands
                    until alarmed and then fires from up there.
+  "islands"        on the river only: sand banks in the stream with a soldier on each, alarmed by
+                   the carrier alone.
   "navigation"     the walkable ground of the navigation mesh (a NavSurface with a NavWalkable over
                    the battle area and the vehicles' roads, and a NavObstacle for each house, wall,
                    bunker, crate stack, column and tower). The mesh is baked into
@@ -35,11 +37,13 @@ COVER = {
                     ((26, 0, 60), "pillar"), ((4, 0, 57), "blocker")],
 }
 TOWERS = {"env_village": [(-36, 0, 88), (38, 0, 64)], "env_outpost": [(-30, 0, 56)]}
+ISLANDS = {"env_river": [(-8, 88), (10, 72)]}
 # x and z extents of the ground agents walk: the battle area and the roads the humvees come by (the
 # river's agents walk its banks)
 NAV_AREA = {"env_village": (-80, 80, 20, 230), "env_outpost": (-70, 70, 20, 210)}
 
 PLATFORM = 6.06   # the tower's platform above its foot (tower.glb)
+ISLAND_TOP = 0.7  # a sand bank's top above the water
 STONE = [0.55, 0.52, 0.46]
 
 
@@ -108,6 +112,18 @@ def tower_group(env):
     return group
 
 
+def island_group(env):
+    group = {"name": "islands", "children": []}
+    for i, (x, z) in enumerate(ISLANDS[env]):
+        group["children"].append({
+            "name": "island_%d" % i, "tag": "sand", "position": [x, ISLAND_TOP - 0.6, z],
+            "components": [{"type": "BoxCollider", "size": [5, 1.2, 5]},
+                           {"type": "MeshRenderer", "mesh": "box", "size": [5, 1.2, 5], "color": [0.76, 0.68, 0.5]}]})
+        group["children"].append({"template": "enemy_soldier_island", "name": "soldier_%d" % i,
+                                  "position": [x, ISLAND_TOP, z]})
+    return group
+
+
 def navigation_group(env, t):
     group = {"name": "navigation",
              "components": [{"type": "NavSurface", "cell_size": 0.5, "cell_height": 0.2, "baked": env}],
@@ -162,6 +178,8 @@ def main():
         firing["components"].append({"type": "dest_positions", "dest_pos": paths})
         if env in TOWERS:
             replace_group(t, tower_group(env))
+        if env in ISLANDS:
+            replace_group(t, island_group(env))
         t["children"] = [c for c in t["children"] if c.get("name") != "navigation"]
         replace_group(t, navigation_group(env, t))
         with open(path, "w") as f:

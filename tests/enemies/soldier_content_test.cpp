@@ -433,13 +433,8 @@ TEST_F(SoldierContent, EveryLevelsSoldiersWalkTheirRoutesAndOnTheCarriersAlarmFi
   }
 }
 
-TEST_F(SoldierContent, EveryEnvironmentHoldsMarkedCoverAndTheVillageAndOutpostSoldiersOnTowers) {
-  struct Case {
-    const char* environment;
-    bool towers; // the river has none
-  };
-  for (const Case& c : {Case{"env_village", true}, Case{"env_river", false}, Case{"env_outpost", true}}) {
-    const char* environment = c.environment;
+TEST_F(SoldierContent, EveryEnvironmentHoldsMarkedCoverAndSoldiersOnTowersOrIslands) {
+  for (const char* environment : {"env_village", "env_river", "env_outpost"}) {
     SCOPED_TRACE(environment);
     reset_soldier_session(1);
     SoldierField field;
@@ -463,11 +458,11 @@ TEST_F(SoldierContent, EveryEnvironmentHoldsMarkedCoverAndTheVillageAndOutpostSo
       if (marker->is_pillar) EXPECT_NE(marker->get_pillar_new_destination(), nullptr) << spot->name();
     }
 
-    // Soldiers on towers stand until the carrier's alarm, then fire from where they stand.
+    // Soldiers on towers or islands stand until the carrier's alarm, then fire from where they stand.
     std::vector<engine::ObjectRef> perched;
     for (auto* m : world.find_objects_of_type<enemy_movement_tower>()) perched.push_back(m->game_object().ref());
     for (auto* m : world.find_objects_of_type<enemy_movement_tower_island>()) perched.push_back(m->game_object().ref());
-    ASSERT_EQ(perched.empty(), !c.towers);
+    ASSERT_FALSE(perched.empty());
     std::vector<engine::Vec3> stood;
     for (const engine::ObjectRef& s : perched) stood.push_back(s->transform().position());
     for (engine::GameObject* s : world.find_all_with_tag("enemy_soldier")) s->send_message("start_action");

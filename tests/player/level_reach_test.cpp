@@ -2,7 +2,7 @@
 // the enemies for most of the flight. A place is reachable when the view, turned within the level's
 // look limits about the carrier's nose, can point at it, and it is within shooting range. The places
 // are where soldiers stand at the start and where they fight from: the firing spot of every firing
-// group, which soldiers run to once alarmed. A path that circles the village with the village
+// group, which soldiers run to once alarmed, and the towers and islands. A path that circles the village with the village
 // behind the limits fails here, and so does a firing spot too close below a hovering carrier.
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "carrier_fixture.h"
 #include "common/level_data.h"
 #include "common/names.h"
+#include "enemies/enemy_movement.h"
 #include "player/MouseLook.h"
 #include "session/GameManager.h"
 #include "session/game_starter.h"
@@ -39,7 +40,8 @@ struct Reach {
   int samples = 0;
 };
 
-/// The enemy positions and the first waypoint of every firing group, where soldiers stand and fight.
+/// The enemy positions, the first waypoint of every firing group and the soldiers on towers and
+/// islands: where soldiers stand and fight.
 std::vector<engine::GameObject*> soldier_places(engine::World& world, const common::array_start_pos& env) {
   std::vector<engine::GameObject*> places;
   for (const engine::ObjectRef& p : env.array_enemy_pos) places.push_back(p.get());
@@ -48,6 +50,9 @@ std::vector<engine::GameObject*> soldier_places(engine::World& world, const comm
       if (auto* groups = holder->get_component<common::array_class_of_trans>())
         for (const auto& group : groups->class_of_trans_array)
           if (group && !group->trasn.empty()) places.push_back(group->trasn.front().get());
+  for (auto* perched : world.find_objects_of_type<enemies::enemy_movement_tower>()) places.push_back(&perched->game_object());
+  for (auto* perched : world.find_objects_of_type<enemies::enemy_movement_tower_island>())
+    places.push_back(&perched->game_object());
   return places;
 }
 
@@ -75,7 +80,8 @@ protected:
     const double limit = env->is_static ? HOVER_SECONDS : FLIGHT_LIMIT;
     Reach r;
     const std::vector<engine::GameObject*> places = soldier_places(*world, *env);
-    for (engine::GameObject* p : places) r.places.push_back(p ? p->name() + " of " + p->parent()->name() : "(none)");
+    for (engine::GameObject* p : places)
+      r.places.push_back(!p ? "(none)" : p->parent() ? p->name() + " of " + p->parent()->name() : p->name());
     r.reachable.assign(places.size(), 0);
     for (int frame = 0; world->time().time < limit && !gui->is_game_ended; ++frame) {
       world->step(FRAME);
