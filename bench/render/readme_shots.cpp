@@ -1,6 +1,10 @@
 // Draws the README's pictures at 1280x720 offscreen into a folder (docs/ by default): the view from
-// each carrier, a helicopter and a humvee in a level, and an explosion. `make shots` runs it.
+// each carrier, a soldier about 100 m off through the zoomed sight, a helicopter and a humvee in a
+// level, an explosion, and what bullets throw up where they land. The match is played through its
+// own controls (taps on the zoom button and the radial dial, drags of the look, the fire key), as
+// the program's input would; only the targets are placed. `make shots` runs it.
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -8,8 +12,10 @@
 
 #include "app/game.h"
 #include "app/match_report.h"
+#include "app/touches_to_interface.h"
 #include "engine/camera/camera.h"
 #include "engine/engine.h"
+#include "engine/input/input.h"
 #include "engine/navigation/navigation.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
@@ -21,55 +27,124 @@
 namespace {
 
 constexpr float FRAME = 1.0f / 60;
+const std::string CONTROLS = "ingamegui/controls/";
+
+/// One match being played for a picture: the world with its input and interface.
+struct Match {
+  engine::World& world;
+  engine::ScriptedInput& script;
+  engine::UiSystem& ui;
+  int finger = 0;
+
+  void step_for(float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds / FRAME + 0.5f); ++i) world.step(FRAME);
+  }
+  engine::Vec2 centre(const std::string& path) {
+    engine::GameObject* o = world.find(path);
+    return o ? ui.screen_rect(*o).centre() : engine::Vec2{};
+  }
+  void tap(const std::string& path) {
+    script.tap(finger++ % 5, centre(path), script.now());
+    step_for(0.1f);
+  }
+  /// A finger drawn across the screen (y up) over `seconds`; runs until it is lifted.
+  void drag(engine::Vec2 from, engine::Vec2 to, float seconds) {
+    const int frames = static_cast<int>(seconds / FRAME);
+    script.drag(finger++ % 5, from, to, frames, script.now());
+    step_for(seconds + 0.05f);
+  }
+  /// The zoom button, then the radial dial drawn round by `share` of its way (1: the narrowest view
+  /// the weapon allows).
+  void zoom(float share) {
+    tap(CONTROLS + "non_zoom_panel/zoom_button");
+    step_for(1.5f);
+    const engine::Vec2 dial = centre(CONTROLS + "zoom_panel/radial_zoom");
+    drag(dial, {dial.x, dial.y * (1 - share)}, 0.5f);
+    step_for(0.5f);
+  }
+  void fire(float seconds) {
+    script.press_key("space", script.now(), static_cast<int>(seconds / FRAME) + 1);
+  }
+  engine::Transform& eye() { return world.find_with_tag("MainCamera")->transform(); }
+};
 
 struct Shot {
   const char* file;
   int level;
-  float settle; // game seconds played after the start before anything is placed
-  std::function<void(engine::World&)> stage;
+  float settle; // game seconds played after the start before anything is staged
+  std::function<void(Match&)> stage;
   float after; // seconds played after staging
+  int weapon = 1; // the weapon the player has chosen
 };
 
-engine::Transform* eye(engine::World& world) {
-  engine::GameObject* camera = world.find_with_tag("MainCamera");
-  return camera ? &camera->transform() : nullptr;
-}
-
-// A point on the ground straight ahead of the camera, `metres` away.
-engine::Vec3 ahead(engine::World& world, float metres, float across = 0) {
-  engine::Transform* t = eye(world);
-  engine::Vec3 f = t->forward();
+/// A point on the ground straight ahead of the camera, `metres` away, `across` to the right.
+engine::Vec3 ahead(Match& m, float metres, float across = 0) {
+  engine::Vec3 f = m.eye().forward();
   f.y = 0;
   f = f.normalized();
-  engine::Vec3 side = engine::cross(engine::Vec3::up(), f).normalized();
-  engine::Vec3 p = t->position() + f * metres + side * across;
+  const engine::Vec3 side = engine::cross(engine::Vec3::up(), f).normalized();
+  engine::Vec3 p = m.eye().position() + f * metres + side * across;
   p.y = 0;
   return p;
 }
 
-engine::GameObject* place(engine::World& world, const char* name, engine::Vec3 at) {
-  engine::Transform* t = eye(world);
-  engine::Vec3 back = t->position() - at;
+/// The ground (y = 0) under the point of the line of sight `height` above it: a soldier stood
+/// there has his chest on the crosshair.
+engine::Vec3 on_the_sight_line(Match& m, float height = 1.2f) {
+  const engine::Vec3 from = m.eye().position(), f = m.eye().forward();
+  const float t = f.y < -0.01f ? (height - from.y) / f.y : 100;
+  engine::Vec3 p = from + f * t;
+  p.y = 0;
+  return p;
+}
+
+engine::GameObject* place(Match& m, const char* name, engine::Vec3 at) {
+  engine::Vec3 back = m.eye().position() - at;
   back.y = 0;
-  return world.instantiate(world.load_template(name), at, engine::Quat::look_rotation(back.normalized()));
+  return m.world.instantiate(m.world.load_template(name), at, engine::Quat::look_rotation(back.normalized()));
+}
+
+/// Degrees the line of sight points below level.
+float drop(Match& m) { return -std::asin(engine::clamp(m.eye().forward().y, -1, 1)) / engine::DEG_TO_RAD; }
+
+/// Drags the look (as a finger would) until the line of sight meets the ground `metres` away. How
+/// far a drag turns the view depends on the zoom, so each drag learns from the one before.
+void look_down_to(Match& m, float metres) {
+  const float wanted = std::atan2(m.eye().position().y, metres) / engine::DEG_TO_RAD;
+  float px_per_degree = 10; // the unzoomed look: 60 degrees per 600 px
+  for (int i = 0; i < 4 && std::abs(wanted - drop(m)) > 0.05f; ++i) {
+    const float before = drop(m);
+    const float px = engine::clamp((wanted - before) * px_per_degree, -300, 300);
+    m.drag({900, 400}, {900, 400 - px}, 0.4f);
+    m.step_for(1.2f);
+    const float turned = drop(m) - before;
+    if (std::abs(turned) > 0.01f) px_per_degree = px / turned;
+  }
 }
 
 bool take(const Shot& shot, engine::Renderer& renderer, const std::string& folder) {
   session::GameManager::level_no = shot.level;
+  engine::settings().set_int("weapon_sel_1", shot.weapon);
   engine::World world{5};
+  engine::ScriptedInput script;
+  engine::InputSystem input{world, script};
+  engine::UiSystem ui;
+  app::TouchesToInterface touches{ui};
   engine::PhysicsWorld physics{world};
   engine::NavigationSystem navigation{world};
-  engine::UiSystem ui;
+  world.add_system(touches);
   world.add_system(ui);
   world.add_system(renderer);
+  Match m{world, script, ui};
   bool ok = world.load_scene("assult_scene");
   if (ok) {
     world.step(FRAME);
     world.step(FRAME);
     app::press_start(world);
-    for (int i = 0; i < static_cast<int>(shot.settle / FRAME); ++i) world.step(FRAME);
-    if (shot.stage) shot.stage(world);
-    for (int i = 0; i < static_cast<int>(shot.after / FRAME) + 1; ++i) world.step(FRAME);
+    m.step_for(shot.settle);
+    if (shot.stage) shot.stage(m);
+    m.step_for(shot.after);
+    world.step(FRAME);
     renderer.draw_ui(ui.draw_list());
     ok = renderer.save_screenshot(folder + "/" + shot.file);
   }
@@ -87,23 +162,64 @@ int main(int argc, char** argv) {
   if (!window || !renderer.open(*window)) return 1;
   app::register_all_types();
   engine::install_settings(std::make_unique<engine::SettingsStore>());
+  // A player who has upgraded the rifles' stability: the dial reaches 5 degrees.
+  engine::settings().set_int("weapon_1_stability", 3);
+  engine::settings().set_int("weapon_2_stability", 3);
   const Shot shots[] = {
       {"carrier_helicopter.png", 1, 4, nullptr, 0},
       {"carrier_boat.png", 2, 4, nullptr, 0},
       {"carrier_hover.png", 3, 4, nullptr, 0},
+      {"soldier_through_sight.png", 1, 2,
+       [](Match& m) {
+         m.zoom(1);
+         look_down_to(m, 100);
+         const engine::Vec3 at = on_the_sight_line(m);
+         place(m, "enemy_soldier", at);
+         std::printf("the soldier stands %.0f m off, seen through %.0f degrees\n", engine::distance(at, m.eye().position()),
+                     m.world.find_with_tag("MainCamera")->get_component<engine::Camera>()->field_of_view);
+       },
+       0.05f}, // the carrier flies on: at 5 degrees half a second would take him out of the lens
       {"helicopter_and_humvee_level_1.png", 1, 2,
-       [](engine::World& w) {
-         engine::Vec3 humvee = ahead(w, 45, -6), heli = ahead(w, 70, 10) + engine::Vec3{0, 14, 0};
-         place(w, "enemy_humvee", humvee);
-         place(w, "enemy_heli", heli);
+       [](Match& m) {
+         place(m, "enemy_humvee", ahead(m, 45, -6));
+         place(m, "enemy_heli", ahead(m, 70, 10) + engine::Vec3{0, 14, 0});
        },
        0.3f},
       {"explosion.png", 1, 2,
-       [](engine::World& w) {
-         engine::Vec3 at = ahead(w, 55);
-         place(w, "fx_explosion", at);
+       [](Match& m) {
+         // A humvee blown up as an air strike does it: the game's own explosion and wreck.
+         look_down_to(m, 60);
+         engine::GameObject* humvee = place(m, "enemy_humvee", on_the_sight_line(m, 0));
+         m.step_for(0.3f);
+         if (humvee) humvee->send_message("damage_is", 10000);
        },
-       0.35f},
+       0.4f},
+      {"explosion_smoke.png", 1, 2,
+       [](Match& m) {
+         // The same a few seconds on, the carrier flying towards it: the smoke column stays.
+         look_down_to(m, 80);
+         engine::GameObject* humvee = place(m, "enemy_humvee", ahead(m, 110));
+         m.step_for(0.3f);
+         if (humvee) humvee->send_message("damage_is", 10000);
+       },
+       4},
+      {"impacts.png", 1, 2,
+       [](Match& m) {
+         // A soldier on the line of sight 70 m off, on open ground left of the village, a humvee
+         // beside him, and the rifle fired at him.
+         m.drag({640, 400}, {840, 400}, 0.4f);
+         m.zoom(0.7f);
+         look_down_to(m, 70);
+         const engine::Vec3 at = on_the_sight_line(m);
+         place(m, "enemy_soldier", at);
+         place(m, "enemy_humvee", at + engine::cross(engine::Vec3::up(), m.eye().forward()).normalized() * 5);
+         m.step_for(0.05f);
+         m.fire(0.4f);
+         m.step_for(0.45f);
+         std::printf("the impacts are seen through %.0f degrees\n",
+                     m.world.find_with_tag("MainCamera")->get_component<engine::Camera>()->field_of_view);
+       },
+       0.05f, 2},
   };
   int failures = 0;
   for (const Shot& s : shots)
