@@ -176,6 +176,25 @@ TEST_F(GoldenBulletTest, TheFlightSlowsTimeInStepsTowardsATenthThenKillsAtNormal
   EXPECT_EQ(strike_counts::golden_bullets, 1);
 }
 
+TEST_F(GoldenBulletTest, TheGoldenBulletKillsASoldierStandingInsideAGroupNotTheGroup) {
+  // The environment's wave objects hold their soldiers inside the environment's tree.
+  GoldenRig g;
+  give_animator(g.rig);
+  engine::GameObject& group = g.rig.world().create_object("wave_0");
+  group.add_component<Told>();
+  engine::GameObject& other = g.rig.world().create_object("other");
+  other.add_component<engine::Animator>()->speed = 0;
+  other.transform().set_parent(&group); // another soldier of the group, first in its tree
+  g.rig.object("soldier_a")->transform().set_parent(&group);
+  g.rig.holder().Shoot();
+  ASSERT_EQ(g.bullets().size(), 1u);
+  ASSERT_TRUE(g.run_until_over());
+  EXPECT_EQ(Told::values("soldier_a", "damage_is"), std::vector<float>{10000});
+  EXPECT_TRUE(Told::values("wave_0", "damage_is").empty());
+  EXPECT_EQ(g.rig.object("soldier_a")->get_component<engine::Animator>()->speed, 1); // its own death plays
+  EXPECT_EQ(other.get_component<engine::Animator>()->speed, 0);
+}
+
 TEST_F(GoldenBulletTest, WhileTheGoldenBulletFliesThePlayersGunHoldsItsFireAndFiresAgainAfter) {
   GoldenRig g({.gun_fields = R"(, "SemiAuto": true)", .soldiers = 1});
   g.rig.holder().Shoot();
