@@ -28,6 +28,7 @@ constexpr float SHADOW_DISTANCE = 120;  // metres of ground ahead that shadows c
 constexpr float SHADOW_REACH = 250;     // metres towards the sun that casters may stand above it
 constexpr float SHADOW_QUANTUM = 8;     // metres the light's box grows by, so it keeps a size
 constexpr size_t MAX_PARTICLES = 16384; // per frame, all emitters together
+constexpr Color FOAM{0.9f, 0.92f, 0.9f, 1}; // of water whose material names none
 constexpr size_t JOINT_FLOATS = 12;     // a joint matrix's three rows
 constexpr size_t JOINTS_PER_ROW = 64;   // of the joint texture, as the shaders read it
 
@@ -116,6 +117,7 @@ Renderer::Impl::~Impl() {
   glDeleteFramebuffers(1, &shadow_fbo);
   glDeleteTextures(1, &shadow_map);
   glDeleteTextures(1, &joint_texture);
+  glDeleteTextures(1, &cloud_texture);
   for (Program& p : lit) glDeleteProgram(p.id);
   for (Program& p : depth) glDeleteProgram(p.id);
   for (Program* p : {&sky, &particles, &ui}) glDeleteProgram(p->id);
@@ -193,12 +195,49 @@ bool Renderer::Impl::build() {
   }
   glBindVertexArray(0);
 
+  if (!bake_clouds()) return false;
   glGenFramebuffers(1, &shadow_fbo);
   glGenTextures(1, &shadow_map);
   glGenTextures(1, &joint_texture);
   glBindTexture(GL_TEXTURE_2D, joint_texture);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  return true;
+}
+
+// The cloud noise into a one-channel texture with its mipmaps (the plane shrinks to lines at the
+// horizon). A one-off: a few tens of milliseconds on a software renderer.
+bool Renderer::Impl::bake_clouds() {
+  GLuint program = build_program(CLOUD_VS, CLOUD_FS, "clouds");
+  if (!program) return false;
+  glGenTextures(1, &cloud_texture);
+  glBindTexture(GL_TEXTURE_2D, cloud_texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, CLOUD_TEXELS, CLOUD_TEXELS, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  // Bilinear within the nearest mipmap: half the reads of blending two, and no shimmer.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+  GLuint fbo = 0;
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, cloud_texture, 0);
+  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (ok) {
+    glViewport(0, 0, CLOUD_TEXELS, CLOUD_TEXELS);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glUseProgram(program);
+    glBindVertexArray(sky_vao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glGenerateMipmap(GL_TEXTURE_2D);
+  } else {
+    log_error("the sky's clouds cannot be drawn into a texture; the sky shows none");
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &fbo);
+  glDeleteProgram(program);
   return true;
 }
 
@@ -421,6 +460,7 @@ std::vector<Batch> collect_batches(World& world, Renderer::Impl& r) {
     return batches[it->second];
   };
   r.joint_data.clear();
+  r.shore = nullptr;
   // The far land never receives shadows: the shadow map covers the playable ground around the
   // view, and reading it there would cost every far pixel for nothing.
   for (FarTerrain* f : enabled<FarTerrain>()) {
@@ -487,6 +527,11 @@ std::vector<Batch> collect_batches(World& world, Renderer::Impl& r) {
     Batch& batch = batch_for(mesh, tex, m->cast_shadows, m->receive_shadows && !unlit, false, water);
     Instance inst;
     Mat4 model = world_matrix(m->game_object()) * Mat4::translation(m->offset);
+    if (water) {
+      float top = model.transform_point({0, m->mesh == MeshKind::Box ? 0.5f * std::fabs(m->size.y) : 0.0f, 0}).y;
+      if (!r.shore || top > r.water_level) r.water_level = top;
+      r.shore = water;
+    }
     std::copy_n(model.m, 16, inst.model);
     inst.color[0] = color.r;
     inst.color[1] = color.g;
@@ -502,11 +547,13 @@ std::vector<Batch> collect_batches(World& world, Renderer::Impl& r) {
   return batches;
 }
 
-// The instances a view sees, batched as before, laid out in `all` for one upload.
+// The instances a view sees, batched as before, laid out in `all` for one upload. Given an eye,
+// nearest batch first (by its nearest instance; the far land, never culled, last), so what stands
+// in front (the weapon in hand, above all) hides the pixels behind it before they are shaded.
 std::vector<Batch> visible(const std::vector<Batch>& batches, const Frustum& view, bool casters_only,
-                           std::vector<Instance>& all) {
+                           std::vector<Instance>& all, const Vec3* eye = nullptr) {
   std::vector<Batch> out;
-  all.clear();
+  std::vector<std::pair<float, size_t>> order;
   for (const Batch& b : batches) {
     if (casters_only && !b.casts) continue;
     Batch kept;
@@ -516,12 +563,28 @@ std::vector<Batch> visible(const std::vector<Batch>& batches, const Frustum& vie
     kept.double_sided = b.double_sided;
     kept.features = b.features;
     kept.water = b.water;
-    kept.first = all.size();
-    for (size_t i = 0; i < b.instances.size(); ++i)
-      if (view.sees(b.bounds[i])) kept.instances.push_back(b.instances[i]);
+    float nearest = 1e30f;
+    for (size_t i = 0; i < b.instances.size(); ++i) {
+      if (!view.sees(b.bounds[i])) continue;
+      kept.instances.push_back(b.instances[i]);
+      const Vec4& s = b.bounds[i];
+      if (eye && s.w >= 0) nearest = std::min(nearest, (Vec3{s.x, s.y, s.z} - *eye).length());
+    }
     if (kept.instances.empty()) continue;
-    all.insert(all.end(), kept.instances.begin(), kept.instances.end());
+    order.emplace_back(nearest, out.size());
     out.push_back(std::move(kept));
+  }
+  if (eye) {
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Batch> sorted;
+    sorted.reserve(out.size());
+    for (const auto& [distance, index] : order) sorted.push_back(std::move(out[index]));
+    out = std::move(sorted);
+  }
+  all.clear();
+  for (Batch& b : out) {
+    b.first = all.size();
+    all.insert(all.end(), b.instances.begin(), b.instances.end());
   }
   return out;
 }
@@ -663,16 +726,27 @@ void Renderer::Impl::draw_sky(const Camera& camera, const RenderSettings* settin
   glDisable(GL_BLEND);
   glUseProgram(sky.id);
   uniform_mat(sky, "u_inverse_view_proj", inverse);
-  uniform_rgb(sky, "u_top", m->get_color("top", {0.25f, 0.45f, 0.8f, 1}));
+  Color top = m->get_color("top", {0.25f, 0.45f, 0.8f, 1});
+  Color clouds = m->get_color("clouds", {0.95f, 0.95f, 0.97f, 1});
+  uniform_rgb(sky, "u_top", top);
   uniform_rgb(sky, "u_horizon", m->get_color("horizon", {0.7f, 0.8f, 0.9f, 1}));
   uniform_rgb(sky, "u_ground", m->get_color("ground", {0.35f, 0.33f, 0.3f, 1}));
   uniform_rgb(sky, "u_sun_color", m->get_color("sun", {1, 0.95f, 0.8f, 1}));
-  uniform_rgb(sky, "u_cloud_color", m->get_color("clouds", {0.95f, 0.95f, 0.97f, 1}));
+  uniform_rgb(sky, "u_cloud_color", clouds);
+  // The clouds' undersides: darker, with the sky's blue in them.
+  uniform_rgb(sky, "u_cloud_shade", {clouds.r * 0.72f + top.r * 0.18f, clouds.g * 0.72f + top.g * 0.18f,
+                                     clouds.b * 0.72f + top.b * 0.18f, 1});
   uniform_vec(sky, "u_sun_direction", sun);
   uniform_rgb(sky, "u_fog_color", settings->fog_color);
   glUniform1f(sky.uniform("u_fog"), settings->fog ? 1.0f : 0.0f);
-  glUniform1f(sky.uniform("u_rotation"), m->get_float("_Rotation", 0) * DEG_TO_RAD);
-  glUniform1f(sky.uniform("u_cloudiness"), m->get_float("cloudiness", 0.7f));
+  const float turn = m->get_float("_Rotation", 0) * DEG_TO_RAD, c = std::cos(turn), s = std::sin(turn);
+  const float turn_matrix[4] = {c, s, -s, c}; // columns: x' = c x - s z, z' = s x + c z
+  glUniformMatrix2fv(sky.uniform("u_turn"), 1, GL_FALSE, turn_matrix);
+  // More cloud cover lowers the noise level where clouds begin.
+  glUniform1f(sky.uniform("u_cover"), 0.75f - 0.37f * std::clamp(m->get_float("cloudiness", 0.7f), 0.0f, 1.0f));
+  glUniform1i(sky.uniform("u_clouds"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, cloud_texture);
   glBindVertexArray(sky_vao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats.draw_calls;
@@ -696,6 +770,8 @@ Program& Renderer::Impl::use_lit(unsigned features, const Camera& camera, const 
   glUniform1f(program.uniform("u_fog_density"), s.fog ? std::max(s.fog_density, 0.0f) : 0.0f);
   uniform_vec(program, "u_camera", camera.view_position());
   glUniform1i(program.uniform("u_texture"), 0);
+  glUniform1f(program.uniform("u_water_level"), shore ? water_level : -1e9f);
+  uniform_rgb(program, "u_foam", shore ? shore->get_color("foam", FOAM) : FOAM);
   if (features & SHADOWED) {
     uniform_mat(program, "u_light_view_proj", light_view_proj);
     glUniform1f(program.uniform("u_shadow_texel"), 1.0f / static_cast<float>(shadow_size));
@@ -743,7 +819,6 @@ void Renderer::Impl::draw_batches(const std::vector<Batch>& batches, const Camer
     if (b.water && b.water.get() != water) {
       water = b.water.get();
       uniform_rgb(*program, "u_shallow", water->get_color("shallow", water->color));
-      uniform_rgb(*program, "u_foam", water->get_color("foam", {0.9f, 0.92f, 0.9f, 1}));
       glUniform1f(program->uniform("u_river_half_width"), 0.5f * water->get_float("river_width", 0));
       glUniform1f(program->uniform("u_wave_scale"), water->get_float("wave_scale", 1));
     }
@@ -870,7 +945,9 @@ void Renderer::draw(World& world) {
       glClearColor(camera->background.r, camera->background.g, camera->background.b, 1);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    std::vector<Batch> seen = visible(batches, Frustum(camera->projection_matrix() * camera->view_matrix()), false, all);
+    const Vec3 eye = camera->view_position();
+    std::vector<Batch> seen =
+        visible(batches, Frustum(camera->projection_matrix() * camera->view_matrix()), false, all, &eye);
     upload_instances(r.instance_vbo, all);
     r.draw_batches(seen, *camera, settings, sun, sun_color, light_view_proj, shadowed);
     // The sky after the meshes, behind them: only the pixels they leave are shaded.

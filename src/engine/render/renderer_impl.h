@@ -140,6 +140,8 @@ struct Renderer::Impl {
   RenderStats stats;
   uint64_t frame = 0;
   double seconds = 0; // the world's game time at the frame: what the water's waves move by
+  float water_level = 0; // the frame's highest water surface, when there is water
+  std::shared_ptr<const Material> shore; // the water material whose foam the shore shows, or null
   bool shadows = true;
   int shadow_size = 1024;
 
@@ -164,6 +166,7 @@ struct Renderer::Impl {
   render_detail::Program sky, particles, ui;
   GLuint instance_vbo = 0;
   GLuint sky_vao = 0;
+  GLuint cloud_texture = 0; // the sky's cloud noise, drawn once at opening
   GLuint particle_vao = 0, particle_quad = 0, particle_vbo = 0;
   GLuint shadow_fbo = 0, shadow_map = 0;
   int shadow_allocated = 0;
@@ -179,6 +182,7 @@ struct Renderer::Impl {
 
   ~Impl();
   bool build();
+  bool bake_clouds();
   uint32_t mesh_for(const MeshRenderer& r);
   uint32_t far_terrain_mesh(const FarTerrain& f);
   uint32_t upload(const render_detail::MeshData& data, const std::vector<ModelSkinWeights>* skin);

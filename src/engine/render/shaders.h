@@ -14,6 +14,7 @@ namespace engine::render_detail {
 //   FOUR_BONES skinned, up to four weighted bones a vertex
 //   WATER      the surface of water: moving waves in the normal, the sky's reflection, the sun's
 //              glint, and foam and shallows along the banks of a river along the object's Z axis
+// Whatever is not water foams and darkens where it meets the water's level (u_water_level).
 // A joint matrix is its three rows, three texels side by side in a float texture, 64 joints a row.
 inline constexpr const char* JOINTS_GLSL = R"(
 #if defined(ONE_BONE) || defined(FOUR_BONES)
@@ -111,6 +112,8 @@ uniform vec3 u_ambient;
 uniform vec3 u_fog_color;
 uniform float u_fog_density;
 uniform vec3 u_camera;
+uniform float u_water_level; // the water's surface, far below everything where there is none
+uniform vec3 u_foam;
 out vec4 o_color;
 #ifdef SHADOWED
 precision highp sampler2DShadow;
@@ -131,7 +134,6 @@ in vec2 v_local;
 uniform float u_time;
 uniform vec3 u_reflection;
 uniform vec3 u_shallow;
-uniform vec3 u_foam;
 uniform float u_river_half_width;
 uniform float u_wave_scale;
 // The slope of a few crossing swells, moving with time: the surface's normal, never its height.
@@ -159,8 +161,8 @@ void main() {
 #ifdef SHADOWED
   if (light > 0.0) light *= lit_fraction(facing);
 #endif
-  // Shallow and foaming along the banks; deeper in the middle.
-  float shore = u_river_half_width > 0.0 ? u_river_half_width - abs(v_local.x) : 1e4;
+  // Shallow and foaming along the banks, either side of them; deeper away from them.
+  float shore = u_river_half_width > 0.0 ? abs(u_river_half_width - abs(v_local.x)) : 1e4;
   vec3 body = mix(u_shallow, base.rgb, smoothstep(0.0, 9.0, shore));
   body *= u_ambient + u_sun_color * light;
   float fresnel = 0.04 + 0.96 * pow(1.0 - max(dot(n, eye), 0.0), 5.0);
@@ -180,6 +182,14 @@ void main() {
     if (light > 0.0) light *= lit_fraction(facing);
 #endif
     colour = base.rgb * (u_ambient + u_sun_color * light);
+  }
+  // Where land and hulls meet the water: a line of foam at the surface and wet, darker ground
+  // just above it.
+  float above_water = v_world.y - u_water_level;
+  if (above_water < 0.6) {
+    colour *= mix(0.72, 1.0, smoothstep(0.1, 0.6, above_water));
+    float foam = 1.0 - smoothstep(0.04, 0.16, abs(above_water - 0.06));
+    colour = mix(colour, u_foam * (u_ambient + u_sun_color * max(-u_sun_direction.y, 0.0)), foam * 0.8);
   }
 #endif
   float d = distance * u_fog_density;
@@ -226,32 +236,26 @@ inline std::string mesh_source(const char* body, unsigned features) {
 
 // A gradient sky with a sun and clouds, turned about the up axis by u_rotation (radians). The
 // clouds are value noise on a plane overhead, summed over octaves turned against each other, so no
-// pattern repeats; near the horizon sky and clouds fade into the fog colour, where far terrain
-// fades too, so the world's far edge never shows.
-inline constexpr const char* SKY_VS = R"(#version 300 es
-out vec2 v_ndc;
+// pattern repeats across the sky; the noise is drawn once into a texture that spans all of the
+// plane the sky can show (CLOUD_FS), so a frame reads one texel where it summed five octaves.
+// Near the horizon sky and clouds fade into the fog colour, where far terrain fades too, so the
+// world's far edge never shows.
+// The plane reaches 25 units either way (as far as the sky shows it above the horizon), in both
+// shaders below.
+inline constexpr int CLOUD_TEXELS = 2048;
+
+inline constexpr const char* CLOUD_VS = R"(#version 300 es
+out vec2 v_plane;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  v_ndc = p;
-  gl_Position = vec4(p, 1.0, 1.0); // on the far plane: behind everything drawn
-
+  v_plane = p * 25.0;
+  gl_Position = vec4(p, 0.0, 1.0);
 }
 )";
 
-inline constexpr const char* SKY_FS = R"(#version 300 es
+inline constexpr const char* CLOUD_FS = R"(#version 300 es
 precision highp float;
-in vec2 v_ndc;
-uniform mat4 u_inverse_view_proj;
-uniform vec3 u_top;
-uniform vec3 u_horizon;
-uniform vec3 u_ground;
-uniform vec3 u_sun_color;
-uniform vec3 u_cloud_color;
-uniform vec3 u_sun_direction;
-uniform vec3 u_fog_color;
-uniform float u_fog;
-uniform float u_rotation;
-uniform float u_cloudiness;
+in vec2 v_plane;
 out vec4 o_color;
 float hash(vec2 p) {
   vec3 q = fract(vec3(p.xyx) * 0.1031);
@@ -264,36 +268,72 @@ float noise(vec2 p) {
   f = f * f * (3.0 - 2.0 * f);
   return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
 }
-float clouds(vec2 p) {
+void main() {
   const mat2 turn = mat2(1.6, 1.2, -1.2, 1.6);
+  vec2 p = v_plane;
   float sum = 0.0, amplitude = 0.5;
   for (int i = 0; i < 5; ++i) {
     sum += amplitude * noise(p);
     p = turn * p + vec2(3.7, 1.9);
     amplitude *= 0.5;
   }
-  return sum;
+  o_color = vec4(sum, 0.0, 0.0, 1.0);
 }
+)";
+
+// The view direction is worked out at the corners and interpolated (exact: the far plane's
+// points lie on a plane), and everything that depends on uniforms only comes from the CPU; a
+// software renderer pays for every instruction at every sky pixel.
+inline constexpr const char* SKY_VS = R"(#version 300 es
+uniform mat4 u_inverse_view_proj;
+out vec3 v_direction;
 void main() {
-  vec4 far_point = u_inverse_view_proj * vec4(v_ndc, 1.0, 1.0);
-  vec3 dir = normalize(far_point.xyz / far_point.w);
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vec4 far_point = u_inverse_view_proj * vec4(p, 1.0, 1.0);
+  v_direction = far_point.xyz / far_point.w;
+  gl_Position = vec4(p, 1.0, 1.0); // on the far plane: behind everything drawn
+}
+)";
+
+inline constexpr const char* SKY_FS = R"(#version 300 es
+precision highp float;
+in vec3 v_direction;
+uniform vec3 u_top;
+uniform vec3 u_horizon;
+uniform vec3 u_ground;
+uniform vec3 u_sun_color;
+uniform vec3 u_cloud_color;
+uniform vec3 u_cloud_shade;
+uniform vec3 u_sun_direction;
+uniform vec3 u_fog_color;
+uniform float u_fog;
+uniform mat2 u_turn;
+uniform float u_cover;
+uniform sampler2D u_clouds;
+out vec4 o_color;
+void main() {
+  vec3 dir = normalize(v_direction);
   float h = dir.y;
   vec3 colour = h > 0.0 ? mix(u_horizon, u_top, pow(h, 0.6)) : mix(u_horizon, u_ground, clamp(-h * 5.0, 0.0, 1.0));
   float cloud = 0.0;
   if (h > 0.01) {
-    float c = cos(u_rotation), s = sin(u_rotation);
-    vec2 flat_dir = vec2(c * dir.x - s * dir.z, s * dir.x + c * dir.z);
-    vec2 p = flat_dir / (h + 0.08) * 2.2;
-    float n = clouds(p);
+    vec2 p = u_turn * dir.xz / (h + 0.08) * 2.2;
+    float n = texture(u_clouds, p * (0.5 / 25.0) + 0.5).r;
     // Thinner overhead than towards the horizon, as a real sky looks, and never quite opaque:
     // the blue shows through their edges and lights their undersides.
-    float cover = mix(0.75, 0.38, clamp(u_cloudiness, 0.0, 1.0)) + 0.12 * h;
+    float cover = u_cover + 0.12 * h;
     cloud = 0.85 * smoothstep(cover, cover + 0.25, n) * smoothstep(0.01, 0.18, h);
-    vec3 shade = mix(u_cloud_color * 0.72 + u_top * 0.18, u_cloud_color, smoothstep(cover, cover + 0.5, n));
+    vec3 shade = mix(u_cloud_shade, u_cloud_color, smoothstep(cover, cover + 0.5, n));
     colour = mix(colour, shade, cloud);
   }
   float sun = max(dot(dir, -u_sun_direction), 0.0);
-  colour += u_sun_color * (smoothstep(0.9985, 0.9992, sun) + pow(sun, 64.0) * 0.35) * (1.0 - cloud * 0.7);
+  float glow = sun * sun;
+  glow *= glow;
+  glow *= glow;
+  glow *= glow;
+  glow *= glow;
+  glow *= glow; // sun to the 64th
+  colour += u_sun_color * (smoothstep(0.9985, 0.9992, sun) + glow * 0.35) * (1.0 - cloud * 0.7);
   if (u_fog > 0.5) colour = mix(colour, u_fog_color, 1.0 - smoothstep(0.0, 0.15, abs(h)));
   o_color = vec4(colour, 1.0);
 }

@@ -226,6 +226,54 @@ TEST_F(Rendering, ShadowsReachTheGroundAZoomedViewLooksAtFarAhead) {
   EXPECT_GT(open.g - shaded.g, 25);
 }
 
+// The ground turned to water: a river 20 m wide along Z through the camera's feet.
+void make_water(World& world) {
+  auto* ground = world.find("ground")->get_component<MeshRenderer>();
+  ground->material = "test_water";
+  Camera* camera = Camera::main(world);
+  camera->transform().set_position({0, 6, 0});
+  camera->transform().look_at({0, 0, 30});
+}
+
+TEST_F(Rendering, WaterWavesMoveWithGameTimeAlikeAtEveryFrameRate) {
+  make_water(world);
+  // The same game second reached in big or small steps shows the same waves; another second
+  // shows them moved.
+  struct Case {
+    int frames;
+    float step;
+  };
+  std::vector<Picture> at_one_second;
+  for (Case c : {Case{4, 0.25f}, Case{10, 0.1f}, Case{50, 0.02f}}) {
+    world.time().time = 0;
+    for (int i = 0; i < c.frames; ++i) world.step(c.step);
+    at_one_second.push_back(renderer.read_frame());
+  }
+  EXPECT_EQ(at_one_second[0].rgba, at_one_second[1].rgba);
+  EXPECT_EQ(at_one_second[0].rgba, at_one_second[2].rgba);
+  world.step(1.0f);
+  EXPECT_NE(renderer.read_frame().rgba, at_one_second[0].rgba);
+}
+
+TEST_F(Rendering, WaterFoamsAlongItsRiverBanksAndLandFoamsWhereItMeetsIt) {
+  make_water(world);
+  Camera* camera = Camera::main(world);
+  GameObject& bank = world.create_object("bank");
+  bank.transform().set_position({-20, 0, 20}); // its inner side at x = -10, the river's edge
+  bank.add_component<MeshRenderer>()->size = {20, 2, 40};
+  bank.get_component<MeshRenderer>()->color = {0.6f, 0.5f, 0.3f, 1};
+  Picture p = frame();
+  auto brightness = [&](Vec3 point) {
+    Vec3 s = camera->world_to_screen_point(point);
+    Rgb c = pixel(p, static_cast<int>(s.x), p.height - 1 - static_cast<int>(s.y));
+    return c.r + c.g + c.b;
+  };
+  // Foam on the water at the bank's foot, and on the bank's side at the water line; neither in
+  // mid-river or up the bank's side.
+  EXPECT_GT(brightness({-9.9f, 0, 16}), brightness({0, 0, 16}) + 60);
+  EXPECT_GT(brightness({-10, 0.06f, 16}), brightness({-10, 0.9f, 16}) + 60);
+}
+
 TEST_F(Rendering, FogTurnsDistantGroundTowardsTheFogColour) {
   auto* settings = world.find("settings")->get_component<RenderSettings>();
   settings->fog_color = {0.9f, 0.1f, 0.9f, 1};
