@@ -1,6 +1,7 @@
 // Draws the README's pictures at 1280x720 offscreen into a folder (docs/ by default): the view from
 // each carrier, a soldier about 100 m off through the zoomed sight, a helicopter and a humvee in a
-// level, an explosion, and what bullets throw up where they land. The match is played through its
+// level, an explosion, what bullets throw up where they land, soldiers walking their routes as one
+// of them falls, and soldiers firing at the player as a hit flashes. The match is played through its
 // own controls (taps on the zoom button and the radial dial, drags of the look, the fire key), as
 // the program's input would; only the targets are placed. `make shots` runs it.
 
@@ -22,6 +23,7 @@
 #include "engine/storage/settings_store.h"
 #include "engine/widgets/widgets.h"
 #include "engine/window/window.h"
+#include "player/player_damage_controller.h"
 #include "session/GameManager.h"
 
 namespace {
@@ -75,6 +77,9 @@ struct Shot {
   std::function<void(Match&)> stage;
   float after; // seconds played after staging
   int weapon = 1; // the weapon the player has chosen
+  // When set, the picture is taken on the first frame after staging on which this holds (or once
+  // `after` has run out).
+  std::function<bool(Match&)> until = nullptr;
 };
 
 /// A point on the ground straight ahead of the camera, `metres` away, `across` to the right.
@@ -102,6 +107,13 @@ engine::GameObject* place(Match& m, const char* name, engine::Vec3 at) {
   engine::Vec3 back = m.eye().position() - at;
   back.y = 0;
   return m.world.instantiate(m.world.load_template(name), at, engine::Quat::look_rotation(back.normalized()));
+}
+
+/// The damage the player has taken so far.
+float damage_taken(Match& m) {
+  engine::GameObject* rig = m.world.find_with_tag("Player");
+  auto* health = rig ? rig->get_component<player::player_damage_controller>() : nullptr;
+  return health ? health->overall_damage : 0;
 }
 
 /// Degrees the line of sight points below level.
@@ -143,7 +155,11 @@ bool take(const Shot& shot, engine::Renderer& renderer, const std::string& folde
     app::press_start(world);
     m.step_for(shot.settle);
     if (shot.stage) shot.stage(m);
-    m.step_for(shot.after);
+    if (shot.until) {
+      for (int i = 0; i < static_cast<int>(shot.after / FRAME) && !shot.until(m); ++i) world.step(FRAME);
+    } else {
+      m.step_for(shot.after);
+    }
     world.step(FRAME);
     renderer.draw_ui(ui.draw_list());
     ok = renderer.save_screenshot(folder + "/" + shot.file);
@@ -220,6 +236,40 @@ int main(int argc, char** argv) {
                      m.world.find_with_tag("MainCamera")->get_component<engine::Camera>()->field_of_view);
        },
        0.05f, 2},
+      {"soldiers_on_routes.png", 1, 2,
+       [](Match& m) {
+         // Through the sight: three walk off along their routes while a fourth, shot, falls.
+         m.zoom(0.3f);
+         look_down_to(m, 45);
+         const engine::Vec3 at = on_the_sight_line(m);
+         const engine::Vec3 side = engine::cross(engine::Vec3::up(), m.eye().forward()).normalized();
+         const engine::Vec3 on{m.eye().forward().x, 0, m.eye().forward().z};
+         for (int i = 0; i < 3; ++i)
+           place(m, "enemy_soldier_walker", at + side * (-4.0f + 4 * i) + on.normalized() * (2.0f * i))
+               ->send_message("my_spawn_id", i + 1);
+         engine::GameObject* shot = place(m, "enemy_soldier", at + side * 1.5f - on.normalized() * 3);
+         m.world.step(FRAME); // its first frame finds its animator
+         shot->send_message("damage_is", 1000.0f);
+       },
+       1.1f},
+      {"soldiers_firing_at_the_player.png", 1, 2,
+       [](Match& m) {
+         // Unzoomed: the sight's mask would hide the flash at the screen's edges.
+         look_down_to(m, 40);
+         const engine::Vec3 at = on_the_sight_line(m);
+         const engine::Vec3 side = engine::cross(engine::Vec3::up(), m.eye().forward()).normalized();
+         for (int i = 0; i < 4; ++i) place(m, "enemy_soldier_tower", at + side * (-6.0f + 4 * i));
+         for (engine::GameObject* s : m.world.find_all_with_tag("enemy_soldier")) s->send_message("start_action");
+       },
+       6, 1,
+       // The moment of the second hit, the flash at its brightest and the soldiers mid-burst (the
+       // first hit of a match flashes faintly: the flash was faded out while the match waited).
+       [seen = -1.0f, hits = 0](Match& m) mutable {
+         const float now = damage_taken(m);
+         hits += seen >= 0 && now > seen;
+         seen = now;
+         return hits == 2;
+       }},
   };
   int failures = 0;
   for (const Shot& s : shots)
