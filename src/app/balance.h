@@ -36,8 +36,9 @@ StorePacks read_store_packs();
 
 /// The store visit between two levels. A sensible player who pays nothing buys what keeps a match
 /// alive first: medic kits until three are owned, then air strikes until two are owned, each as
-/// long as the coins last. Rockets are not bought (the automatic player does not fire them), and
-/// weapon upgrades are not bought because the game's content sets no upgrade prices yet.
+/// long as the coins last. Rockets are not bought (the coins go to what keeps the player alive;
+/// with none left an air strike answers a vehicle), and weapon upgrades are not bought because the
+/// game's content sets no upgrade prices yet.
 Purse spend_as_a_player_would(Purse purse, const StorePacks& packs);
 
 /// One run of a level: its report line and what its data folder held at the end.

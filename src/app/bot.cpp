@@ -20,6 +20,7 @@ constexpr uint32_t SIGHT_MASK = ~(1u << player::Gun::IGNORED_LAYER);
 constexpr int LOW_HEALTH = 35;   // the health shown below which a player reaches for a kit
 constexpr float HEAL_WAIT = 1.5f; // seconds to see the kit work before pressing again
 constexpr float STRIKE_WAIT = 8;  // seconds for an air strike to do its work before another
+constexpr float SWITCH_WAIT = 1.5f; // seconds for the other gun to come up after a switch
 constexpr float LOOK_LAG = 0.1f; // seconds the view takes to follow a drag, about
 constexpr float GIVE_UP_SECONDS = 3;
 constexpr float STALL_DEGREES = 0.05f; // a drag that should turn the view at least this far
@@ -172,15 +173,31 @@ void Bot::heal_when_low(engine::World& world, engine::ScriptedInput& script) {
   heal_wait_ = HEAL_WAIT;
 }
 
+void Bot::choose_weapon(engine::World& world, bool seen, engine::ScriptedInput& script) {
+  // A vehicle in sight is a rocket's work while the display shows rockets left; anything else is
+  // the rifle's. The switch control takes a moment: one press, then wait to see the other gun.
+  switch_wait_ -= world.time().delta;
+  engine::GameObject* shown = world.find_with_tag(common::tags::GUN);
+  const player::Gun* gun = shown ? shown->get_component<player::Gun>() : nullptr;
+  engine::GameObject* display = world.find_with_tag(common::tags::INGAMEGUI);
+  const ui::InGameGUI* hud = display ? display->get_component<ui::InGameGUI>() : nullptr;
+  engine::GameObject* target = target_.object.get();
+  if (!gun || !hud || switch_wait_ > 0 || gun->gunState != player::Gun::READY) return;
+  const bool want_launcher = seen && target && target->compare_tag(common::tags::ENEMY) && hud->rocket_remaining > 0;
+  if (want_launcher == gun->is_rocket_launcher) return;
+  script.press_key("q", script.now(), 1);
+  switch_wait_ = SWITCH_WAIT;
+}
+
 void Bot::strike_when_outgunned(engine::World& world, bool seen, engine::ScriptedInput& script) {
-  // A vehicle shrugs off rifle rounds, and a player about to die with no kit left calls in what
-  // clears the field: the air strike, while the display shows one left.
+  // A vehicle shrugs off rifle rounds, and with no rocket left for it, or about to die with no kit
+  // left, a player calls in what clears the field: the air strike, while the display shows one.
   strike_wait_ -= world.time().delta;
   engine::GameObject* display = world.find_with_tag(common::tags::INGAMEGUI);
   const ui::InGameGUI* hud = display ? display->get_component<ui::InGameGUI>() : nullptr;
   engine::GameObject* target = target_.object.get();
   if (!hud || hud->total_air_strikes <= 0 || strike_wait_ > 0 || !target) return;
-  const bool vehicle_in_sight = seen && target->compare_tag(common::tags::ENEMY);
+  const bool vehicle_in_sight = seen && target->compare_tag(common::tags::ENEMY) && hud->rocket_remaining <= 0;
   const bool about_to_die = hud->total_medic_packs <= 0 && hud->player_health < LOW_HEALTH;
   if (!vehicle_in_sight && !about_to_die) return;
   script.press_key(ui::InGameGUI::AIR_STRIKE_KEY, script.now(), 1);
@@ -211,6 +228,7 @@ bool Bot::play(engine::World& world, const engine::Camera& camera, engine::Scrip
   // One the view will not turn onto (it stands past the look's limits) is given up the same way:
   // the finger drags on, the view stays where it is.
   track_stall(camera, dt);
+  choose_weapon(world, seen, script);
   strike_when_outgunned(world, seen, script);
   if (unseen_for_ > GIVE_UP_SECONDS || stalled_for_ > STALL_SECONDS) {
     given_up_ = target_.object;

@@ -45,6 +45,7 @@ private:
   void track_stall(const engine::Camera& camera, float dt);
   void keep_weapon_ready(engine::World& world, engine::ScriptedInput& script);
   void heal_when_low(engine::World& world, engine::ScriptedInput& script);
+  void choose_weapon(engine::World& world, bool seen, engine::ScriptedInput& script);
   void strike_when_outgunned(engine::World& world, bool seen, engine::ScriptedInput& script);
 
   float skill_;
@@ -68,7 +69,8 @@ private:
   engine::ObjectRef given_up_;   // left alone for a while: it stayed out of sight
   float given_up_left_ = 0;
   float heal_wait_ = 0;   // seconds before the medic kit key is pressed again
-  float strike_wait_ = 0; // seconds before the air strike key is pressed again
+  float strike_wait_ = 0;
+  float switch_wait_ = 0; // seconds before the switch control is pressed again // seconds before the air strike key is pressed again
 };
 
 } // namespace app
