@@ -13,6 +13,7 @@
 #include "app/bot.h"
 #include "app/match_report.h"
 #include "common/level_data.h"
+#include "common/names.h"
 #include "enemies/enemy_attacking.h"
 #include "enemies/enemy_damage.h"
 #include "enemies/enemy_movement.h"
@@ -569,6 +570,48 @@ TEST_F(SoldierContent, ACoverTakingSoldierWalksTheRealMeshToItsWanderSpotAndOnTh
   const engine::Vec3 spot = mover->target_point_firing;
   field.run_for(40);
   EXPECT_LT(engine::distance(soldier->transform().position(), spot), enemy_movement1::AT_SPOT);
+}
+
+TEST_F(SoldierContent, AWalkingSoldierHandsOverOnTheAlarmOrAHitRunsToItsSpotAndFires) {
+  struct Case {
+    const char* what;
+    std::function<void(engine::GameObject&)> rouse;
+  };
+  const Case cases[] = {
+      {"the alarm", [](engine::GameObject& s) { s.send_message("start_shooting"); }},
+      {"a hit", [](engine::GameObject& s) { s.send_message("damage_is", 10.0f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset_soldier_session(12); // 240 health: the hit does not kill
+    SoldierField field;
+    engine::World& world = field.world();
+    engine::PhysicsWorld physics(world);
+    engine::GameObject& player = world.create_object("Player");
+    player.set_tag("Player");
+    player.transform().set_position({0, 25, -30});
+    engine::GameObject& camera = world.create_object("Main Camera", &player);
+    camera.set_tag("MainCamera");
+    world.instantiate(world.load_template("env_village"), {}, engine::Quat::identity());
+    auto* level = world.find_with_tag("env")->get_component<common::array_start_pos>();
+    engine::GameObject* soldier = world.instantiate(world.load_template("enemy_soldier_walker"),
+                                                    level->array_enemy_pos[2]->transform().position(), engine::Quat::identity());
+    soldier->send_message("my_spawn_id", 2);
+    auto* walker = soldier->get_component<enemy_movement2>();
+    auto* attack = soldier->get_component<enemy_attacking_1>();
+    // It idles at its first waypoint, where it stands, then walks on to the next.
+    for (int frame = 0; frame < 60 * 6 && !(walker->is_normal_moving && walker->switcher >= 1); ++frame) field.run(1);
+    field.run_for(0.5f);
+    ASSERT_TRUE(walker->is_normal_moving);
+    c.rouse(*soldier);
+    for (int frame = 0; frame < 60 * 5 && walker->enabled(); ++frame) field.run(1);
+    ASSERT_FALSE(walker->enabled());
+    ASSERT_TRUE(attack->enabled());
+    for (int frame = 0; frame < 60 * 20 && attack->bullet_count == 0; ++frame) field.run(1);
+    EXPECT_GT(attack->bullet_count, 0);
+    EXPECT_LT(engine::distance(soldier->transform().position(), firing_position(common::tags::DEST_POS, 2)->transform().position()),
+              soldier_attack::ARRIVED);
+  }
 }
 
 } // namespace
