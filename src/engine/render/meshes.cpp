@@ -261,4 +261,39 @@ MeshData make_far_terrain(const FarTerrainShape& s) {
   return finish(std::move(m));
 }
 
+std::vector<MeshPiece> split_far_terrain(const MeshData& whole, Vec2 flat) {
+  std::vector<MeshPiece> pieces(9);
+  std::vector<std::vector<int64_t>> renumbered(9); // per piece: the whole's vertex to the piece's
+  auto side = [](float v, float half) { return v < -half ? 0 : v > half ? 2 : 1; };
+  for (size_t i = 0; i + 2 < whole.indices.size(); i += 3) {
+    Vec3 c = (whole.vertices[whole.indices[i]].position + whole.vertices[whole.indices[i + 1]].position +
+              whole.vertices[whole.indices[i + 2]].position) * (1.0f / 3);
+    const int at = side(c.z, flat.y * 0.5f) * 3 + side(c.x, flat.x * 0.5f);
+    MeshData& piece = pieces[static_cast<size_t>(at)].mesh;
+    std::vector<int64_t>& map = renumbered[static_cast<size_t>(at)];
+    if (map.empty()) map.assign(whole.vertices.size(), -1);
+    for (size_t k = 0; k < 3; ++k) {
+      uint32_t v = whole.indices[i + k];
+      if (map[v] < 0) {
+        map[v] = static_cast<int64_t>(piece.vertices.size());
+        piece.vertices.push_back(whole.vertices[v]);
+      }
+      piece.indices.push_back(static_cast<uint32_t>(map[v]));
+    }
+  }
+  std::vector<MeshPiece> out;
+  for (MeshPiece& p : pieces) {
+    if (p.mesh.indices.empty()) continue;
+    Vec3 lo = p.mesh.vertices[0].position, hi = lo;
+    for (const Vertex& v : p.mesh.vertices) {
+      lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), std::min(lo.z, v.position.z)};
+      hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
+    }
+    p.centre = (lo + hi) * 0.5f;
+    p.radius = (hi - lo).length() * 0.5f;
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
 } // namespace engine::render_detail

@@ -49,4 +49,14 @@ float far_terrain_height(const FarTerrainShape& shape, float x, float z);
 /// face of the rectangle's size centred on the same point.
 MeshData make_far_terrain(const FarTerrainShape& shape);
 
+/// A piece of a mesh and the sphere around it.
+struct MeshPiece {
+  MeshData mesh;
+  Vec3 centre;
+  float radius = 0;
+};
+/// The far land cut into the eight pieces around the rectangle (four sides, four corners), each
+/// with only its own vertices, so the pieces out of view are not drawn.
+std::vector<MeshPiece> split_far_terrain(const MeshData& whole, Vec2 flat);
+
 } // namespace engine::render_detail

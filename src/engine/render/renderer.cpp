@@ -274,12 +274,12 @@ uint32_t Renderer::Impl::mesh_for(const MeshRenderer& r) {
   return index;
 }
 
-uint32_t Renderer::Impl::far_terrain_mesh(const FarTerrain& f) {
+const std::vector<Renderer::Impl::FarPiece>& Renderer::Impl::far_terrain_pieces(const FarTerrain& f) {
   char key[320];
   std::snprintf(key, sizeof key, "far %.2f %.2f %.1f %.2f %.2f %.2f %.2f %.2f %.2f %.4f %d", f.flat_size.x, f.flat_size.y,
                 f.size, f.hill_height, f.hill_start, f.hill_distance, f.dune_height, f.river_width, f.river_depth,
                 f.texture_tiling, f.seed);
-  if (auto it = mesh_index.find(key); it != mesh_index.end()) return it->second;
+  if (auto it = far_pieces.find(key); it != far_pieces.end()) return it->second;
   FarTerrainShape shape;
   shape.flat = f.flat_size;
   shape.size = f.size;
@@ -291,9 +291,10 @@ uint32_t Renderer::Impl::far_terrain_mesh(const FarTerrain& f) {
   shape.river_depth = f.river_depth;
   shape.tiling = f.texture_tiling;
   shape.seed = f.seed;
-  uint32_t index = upload(make_far_terrain(shape), nullptr);
-  mesh_index.emplace(key, index);
-  return index;
+  std::vector<FarPiece>& pieces = far_pieces[key];
+  for (MeshPiece& p : split_far_terrain(make_far_terrain(shape), shape.flat))
+    pieces.push_back({upload(p.mesh, nullptr), p.centre, p.radius});
+  return pieces;
 }
 
 uint32_t Renderer::Impl::upload(const MeshData& data, const std::vector<ModelSkinWeights>* skin) {
@@ -471,9 +472,11 @@ std::vector<Batch> collect_batches(World& world, Renderer::Impl& r) {
     std::copy_n(model.m, 16, inst.model);
     inst.color[0] = f->color.r, inst.color[1] = f->color.g, inst.color[2] = f->color.b, inst.color[3] = f->color.a;
     inst.flags[0] = inst.flags[1] = inst.flags[2] = inst.flags[3] = 0;
-    Batch& b = batch_for(r.far_terrain_mesh(*f), tex, false, false, false, nullptr);
-    b.instances.push_back(inst);
-    b.bounds.push_back({0, 0, 0, -1});
+    for (const Renderer::Impl::FarPiece& piece : r.far_terrain_pieces(*f)) {
+      Batch& b = batch_for(piece.mesh, tex, false, false, false, nullptr);
+      b.instances.push_back(inst);
+      b.bounds.push_back(sphere(model, piece.centre, piece.radius));
+    }
   }
   for (MeshRenderer* m : enabled<MeshRenderer>()) {
     if (&m->game_object().world() != &world || !m->is_active_and_enabled()) continue;
@@ -548,8 +551,10 @@ std::vector<Batch> collect_batches(World& world, Renderer::Impl& r) {
 }
 
 // The instances a view sees, batched as before, laid out in `all` for one upload. Given an eye,
-// nearest batch first (by its nearest instance; the far land, never culled, last), so what stands
-// in front (the weapon in hand, above all) hides the pixels behind it before they are shaded.
+// nearest batch first, by the far side of its nearest instance's sphere (what is never culled,
+// last): what stands in front (the weapon in hand, above all; then what stands on the ground)
+// hides the pixels behind it before they are shaded, and the ground and the far land and water
+// under everything come last.
 std::vector<Batch> visible(const std::vector<Batch>& batches, const Frustum& view, bool casters_only,
                            std::vector<Instance>& all, const Vec3* eye = nullptr) {
   std::vector<Batch> out;
@@ -568,7 +573,7 @@ std::vector<Batch> visible(const std::vector<Batch>& batches, const Frustum& vie
       if (!view.sees(b.bounds[i])) continue;
       kept.instances.push_back(b.instances[i]);
       const Vec4& s = b.bounds[i];
-      if (eye && s.w >= 0) nearest = std::min(nearest, (Vec3{s.x, s.y, s.z} - *eye).length());
+      if (eye && s.w >= 0) nearest = std::min(nearest, (Vec3{s.x, s.y, s.z} - *eye).length() + s.w);
     }
     if (kept.instances.empty()) continue;
     order.emplace_back(nearest, out.size());

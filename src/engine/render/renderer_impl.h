@@ -184,7 +184,13 @@ struct Renderer::Impl {
   bool build();
   bool bake_clouds();
   uint32_t mesh_for(const MeshRenderer& r);
-  uint32_t far_terrain_mesh(const FarTerrain& f);
+  struct FarPiece {
+    uint32_t mesh;
+    Vec3 centre;
+    float radius;
+  };
+  const std::vector<FarPiece>& far_terrain_pieces(const FarTerrain& f);
+  std::unordered_map<std::string, std::vector<FarPiece>> far_pieces; // by shape
   uint32_t upload(const render_detail::MeshData& data, const std::vector<ModelSkinWeights>* skin);
   const std::vector<render_detail::ModelPart>& model_parts_for(const MeshRenderer& r);
   /// Appends the renderer's joint matrices for this frame; the index of the first, or -1 when the

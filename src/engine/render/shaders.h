@@ -148,7 +148,11 @@ vec2 wave_slope(vec2 p, float t) {
 }
 #endif
 void main() {
+#ifdef WATER
+  vec4 base = v_color; // water takes no texture: a read saved at every pixel of it
+#else
   vec4 base = texture(u_texture, v_uv) * v_color;
+#endif
   vec3 colour = base.rgb;
   vec3 to_eye = u_camera - v_world;
   float distance = length(to_eye);
@@ -165,11 +169,21 @@ void main() {
   float shore = u_river_half_width > 0.0 ? abs(u_river_half_width - abs(v_local.x)) : 1e4;
   vec3 body = mix(u_shallow, base.rgb, smoothstep(0.0, 9.0, shore));
   body *= u_ambient + u_sun_color * light;
-  float fresnel = 0.04 + 0.96 * pow(1.0 - max(dot(n, eye), 0.0), 5.0);
+  // Powers by squaring: a software renderer's pow is a logarithm and an exponential.
+  float grazing = 1.0 - max(dot(n, eye), 0.0);
+  float g2 = grazing * grazing;
+  float fresnel = 0.04 + 0.96 * g2 * g2 * grazing;
   colour = mix(body, u_reflection, clamp(fresnel, 0.0, 0.85));
-  float glint = pow(max(dot(reflect(u_sun_direction, n), eye), 0.0), 120.0);
+  float glint = max(dot(reflect(u_sun_direction, n), eye), 0.0);
+  glint *= glint;
+  glint *= glint;
+  glint *= glint;
+  glint *= glint;
+  glint *= glint;
+  glint *= glint;
+  glint *= glint; // to the 128th
   colour += u_sun_color * glint * 0.8 * light;
-  float lap = 0.9 + 0.6 * sin(u_time * 1.3 + v_local.y * 0.35 + sin(v_local.y * 0.11) * 3.0);
+  float lap = 0.9 + 0.6 * sin(u_time * 1.3 + v_local.y * 0.35);
   float foam = (1.0 - smoothstep(0.0, lap, shore)) * (0.65 + 0.35 * sin(v_local.y * 1.7 + u_time * 2.0));
   colour = mix(colour, u_foam * (u_ambient + u_sun_color * max(-u_sun_direction.y, 0.0)), clamp(foam, 0.0, 1.0));
 #else

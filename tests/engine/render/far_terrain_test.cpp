@@ -56,5 +56,27 @@ TEST(FarTerrain, LeavesThePlayableGroundUncoveredAndReachesItsSize) {
   EXPECT_GT(reach, s.size * 0.45f);
 }
 
+TEST(FarTerrain, ComesInEightPiecesAroundTheGroundThatHoldAllOfItAndLieInTheirSpheres) {
+  const FarTerrainShape s = shape();
+  MeshData whole = make_far_terrain(s);
+  std::vector<MeshPiece> pieces = split_far_terrain(whole, s.flat);
+  ASSERT_EQ(pieces.size(), 8u);
+  size_t triangles = 0;
+  for (const MeshPiece& p : pieces) {
+    triangles += p.mesh.indices.size() / 3;
+    int side_x = 0, side_z = 0; // which side of the ground the piece's first triangle is on
+    for (size_t i = 0; i + 2 < p.mesh.indices.size(); i += 3) {
+      Vec3 c = (p.mesh.vertices[p.mesh.indices[i]].position + p.mesh.vertices[p.mesh.indices[i + 1]].position +
+                p.mesh.vertices[p.mesh.indices[i + 2]].position) * (1.0f / 3);
+      int x = c.x < -s.flat.x * 0.5f ? -1 : c.x > s.flat.x * 0.5f ? 1 : 0;
+      int z = c.z < -s.flat.y * 0.5f ? -1 : c.z > s.flat.y * 0.5f ? 1 : 0;
+      if (i == 0) side_x = x, side_z = z;
+      ASSERT_TRUE(x == side_x && z == side_z) << "a piece spans two sides";
+    }
+    for (const Vertex& v : p.mesh.vertices) EXPECT_LE((v.position - p.centre).length(), p.radius + 1e-3f);
+  }
+  EXPECT_EQ(triangles, whole.indices.size() / 3);
+}
+
 } // namespace
 } // namespace engine::render_detail
