@@ -134,6 +134,19 @@ void look_down_to(Match& m, float metres) {
   }
 }
 
+/// On the hovering carrier, which stays where it is: the view turned onto open ground and zoomed,
+/// `target` stood on the line of sight 60 m off, and one round fired at it. The picture is taken
+/// as the bullet's impact shows.
+void shoot_at(Match& m, const char* target) {
+  m.drag({640, 400}, {380, 400}, 0.4f);
+  m.zoom(0.7f);
+  look_down_to(m, 60);
+  place(m, target, on_the_sight_line(m));
+  m.step_for(0.2f);
+  m.fire(0.05f);
+  m.step_for(0.25f);
+}
+
 bool take(const Shot& shot, engine::Renderer& renderer, const std::string& folder) {
   session::GameManager::level_no = shot.level;
   engine::settings().set_int("weapon_sel_1", shot.weapon);
@@ -197,8 +210,9 @@ int main(int argc, char** argv) {
        0.05f}, // the carrier flies on: at 5 degrees half a second would take him out of the lens
       {"helicopter_and_humvee_level_1.png", 1, 2,
        [](Match& m) {
-         place(m, "enemy_humvee", ahead(m, 45, -6));
-         place(m, "enemy_heli", ahead(m, 70, 10) + engine::Vec3{0, 14, 0});
+         look_down_to(m, 70);
+         place(m, "enemy_humvee", on_the_sight_line(m, 0) + engine::Vec3{-6, 0, 0});
+         place(m, "enemy_heli", ahead(m, 80, 10) + engine::Vec3{0, 18, 0});
        },
        0.3f},
       {"explosion.png", 1, 2,
@@ -219,23 +233,6 @@ int main(int argc, char** argv) {
          if (humvee) humvee->send_message("damage_is", 10000);
        },
        4},
-      {"impacts.png", 1, 2,
-       [](Match& m) {
-         // A soldier on the line of sight 70 m off, on open ground left of the village, a humvee
-         // beside him, and the rifle fired at him.
-         m.drag({640, 400}, {840, 400}, 0.4f);
-         m.zoom(0.7f);
-         look_down_to(m, 70);
-         const engine::Vec3 at = on_the_sight_line(m);
-         place(m, "enemy_soldier", at);
-         place(m, "enemy_humvee", at + engine::cross(engine::Vec3::up(), m.eye().forward()).normalized() * 5);
-         m.step_for(0.05f);
-         m.fire(0.4f);
-         m.step_for(0.45f);
-         std::printf("the impacts are seen through %.0f degrees\n",
-                     m.world.find_with_tag("MainCamera")->get_component<engine::Camera>()->field_of_view);
-       },
-       0.05f, 2},
       {"soldiers_on_routes.png", 1, 2,
        [](Match& m) {
          // Through the sight: three walk off along their routes while a fourth, shot, falls.
@@ -270,6 +267,8 @@ int main(int argc, char** argv) {
          seen = now;
          return hits == 2;
        }},
+      {"impact_blood.png", 3, 1, [](Match& m) { shoot_at(m, "enemy_soldier"); }, 0.05f},
+      {"impact_sparks.png", 3, 1, [](Match& m) { shoot_at(m, "enemy_humvee"); }, 0.05f},
   };
   int failures = 0;
   for (const Shot& s : shots)
