@@ -41,8 +41,9 @@ void player_damage_controller::on_start() {
 void player_damage_controller::update() {
   engine::Image* flash = damage_shower_texture.get();
   if (!flash) return;
-  // No flash while the match is paused or frozen.
-  if (engine::time().time_scale < 0.1f && flash->color.a > 0) set_flash_alpha(0);
+  // No flash while the match is paused or frozen. Only a showing flash is put out: a hidden one
+  // keeps its full alpha, or the first hit after the start panel's wait would flash invisibly.
+  if (engine::time().time_scale < 0.1f && flash->enabled() && flash->color.a > 0) set_flash_alpha(0);
   if (!can_damage && !is_player_dead)
     set_flash_alpha(flash->color.a * std::exp(-FLASH_FADE_PER_SECOND * engine::time().delta));
 }

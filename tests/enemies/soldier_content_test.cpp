@@ -117,8 +117,9 @@ TEST_F(SoldierContent, TheCollidersFollowTheBonesSoAShotAtTheAnimatedHeadHitsThe
     EXPECT_EQ(shot.kind, ShotKind::Head);
     EXPECT_EQ(shot.object.get(), &soldier);
     // ...and where it stood no head is left.
-    if (engine::raycast(engine::Vec3{standing_head.x, standing_head.y, 0}, {0, 0, 1}, 100, ~0u, hit))
+    if (engine::raycast(engine::Vec3{standing_head.x, standing_head.y, 0}, {0, 0, 1}, 100, ~0u, hit)) {
       EXPECT_NE(player::classify_shot(hit).kind, ShotKind::Head);
+    }
   }
 }
 
@@ -456,7 +457,9 @@ TEST_F(SoldierContent, EveryEnvironmentHoldsMarkedCoverAndSoldiersOnTowersOrIsla
       auto* marker = spot->get_component<session::target_properties>();
       ASSERT_NE(marker, nullptr) << spot->name();
       EXPECT_NE(marker->is_blocker, marker->is_pillar) << spot->name();
-      if (marker->is_pillar) EXPECT_NE(marker->get_pillar_new_destination(), nullptr) << spot->name();
+      if (marker->is_pillar) {
+        EXPECT_NE(marker->get_pillar_new_destination(), nullptr) << spot->name();
+      }
     }
 
     // Soldiers on towers or islands stand until the carrier's alarm, then fire from where they stand.

@@ -154,6 +154,28 @@ TEST_F(PlayerHealth, TheFlashShowsOnAHitFadesDuringTheProtectionAndHidesAfterIt)
   EXPECT_FLOAT_EQ(flash().color.a, 1);
 }
 
+TEST_F(PlayerHealth, TheFirstHitAfterAFrozenWaitFlashesAtFullStrength) {
+  load();
+  world.time().time_scale = 0; // the match waits on its start panel
+  run(0.5f);
+  world.time().time_scale = 1;
+  hit(3);
+  EXPECT_TRUE(flash().enabled());
+  EXPECT_GT(flash().color.a, 0.9f);
+}
+
+TEST_F(PlayerHealth, APauseDuringAFlashPutsItOut) {
+  load();
+  hit(3);
+  world.time().time_scale = 0;
+  world.step(FRAME);
+  EXPECT_FLOAT_EQ(flash().color.a, 0);
+  world.time().time_scale = 1;
+  run(1.2f);
+  EXPECT_FALSE(flash().enabled());
+  EXPECT_FLOAT_EQ(flash().color.a, 1);
+}
+
 TEST_F(PlayerHealth, TheFlashFadesAlikeAtThirtyAndTwoHundredFramesASecond) {
   std::vector<float> alphas;
   for (float frame : {1.0f / 30, 1.0f / 200}) {
