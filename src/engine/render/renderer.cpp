@@ -109,6 +109,7 @@ Renderer::Impl::~Impl() {
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ibo);
     if (m.skin_vbo) glDeleteBuffers(1, &m.skin_vbo);
+    if (m.tint_vbo) glDeleteBuffers(1, &m.tint_vbo);
   }
   GLuint buffers[] = {instance_vbo, particle_quad, particle_vbo, ui_vbo};
   glDeleteBuffers(4, buffers);
@@ -164,6 +165,7 @@ bool Renderer::Impl::build() {
 
   Picture one{1, 1, {255, 255, 255, 255}};
   white = textures.create(one, true);
+  glVertexAttrib4f(11, 1, 1, 1, 1); // the tint of meshes without per-vertex colours
   glGenBuffers(1, &instance_vbo);
   glGenVertexArrays(1, &sky_vao);
 
@@ -297,7 +299,8 @@ const std::vector<Renderer::Impl::FarPiece>& Renderer::Impl::far_terrain_pieces(
   return pieces;
 }
 
-uint32_t Renderer::Impl::upload(const MeshData& data, const std::vector<ModelSkinWeights>* skin) {
+uint32_t Renderer::Impl::upload(const MeshData& data, const std::vector<ModelSkinWeights>* skin,
+                                const std::vector<Color>* tints) {
   GpuMesh m;
   glGenVertexArrays(1, &m.vao);
   glBindVertexArray(m.vao);
@@ -332,6 +335,13 @@ uint32_t Renderer::Impl::upload(const MeshData& data, const std::vector<ModelSki
     glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(ModelSkinWeights),
                           reinterpret_cast<void*>(offsetof(ModelSkinWeights, weights)));
   }
+  if (tints && tints->size() == data.vertices.size()) {
+    glGenBuffers(1, &m.tint_vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m.tint_vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(tints->size() * sizeof(Color)), tints->data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(11);
+    glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, sizeof(Color), nullptr);
+  }
   glGenBuffers(1, &m.ibo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
@@ -351,16 +361,21 @@ const std::vector<ModelPart>& Renderer::Impl::model_parts_for(const MeshRenderer
     if (!model->empty()) log_error("model " + model->origin + " has no mesh " + std::to_string(r.model_mesh));
     return parts;
   }
-  for (const ModelPrimitive& p : model->meshes[static_cast<size_t>(r.model_mesh)].primitives) {
-    MeshData data;
-    data.vertices.reserve(p.vertices.size());
-    for (const ModelVertex& v : p.vertices) data.vertices.push_back({v.position, v.normal, v.uv});
-    data.indices = p.indices;
+  struct Gathered {
     ModelPart part;
-    part.mesh = upload(data, p.skin.empty() ? nullptr : &p.skin);
+    bool skinned = false;
+    MeshData data;
+    std::vector<Color> tints;
+    std::vector<ModelSkinWeights> skin;
+    Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+  };
+  std::vector<Gathered> gathered;
+  for (const ModelPrimitive& p : model->meshes[static_cast<size_t>(r.model_mesh)].primitives) {
+    ModelPart part;
+    Color color;
     if (p.material >= 0) {
       const ModelMaterial& m = model->materials[static_cast<size_t>(p.material)];
-      part.color = m.color;
+      color = m.color;
       part.unlit = m.unlit;
       part.double_sided = m.double_sided;
       if (m.image >= 0) {
@@ -370,7 +385,29 @@ const std::vector<ModelPart>& Renderer::Impl::model_parts_for(const MeshRenderer
         part.texture = it->second;
       }
     }
-    parts.push_back(part);
+    const bool skinned = !p.skin.empty();
+    auto same = [&](const Gathered& g) {
+      return g.part.texture == part.texture && g.part.unlit == part.unlit && g.part.double_sided == part.double_sided &&
+             g.skinned == skinned;
+    };
+    auto into = std::find_if(gathered.begin(), gathered.end(), same);
+    if (into == gathered.end()) {
+      gathered.push_back({part, skinned, {}, {}, {}, {}, {}});
+      into = gathered.end() - 1;
+    }
+    const auto base = static_cast<uint32_t>(into->data.vertices.size());
+    for (const ModelVertex& v : p.vertices) into->data.vertices.push_back({v.position, v.normal, v.uv});
+    for (uint32_t i : p.indices) into->data.indices.push_back(base + i);
+    into->tints.insert(into->tints.end(), p.vertices.size(), color);
+    into->skin.insert(into->skin.end(), p.skin.begin(), p.skin.end());
+    into->lo = {std::min(into->lo.x, p.bounds_min.x), std::min(into->lo.y, p.bounds_min.y), std::min(into->lo.z, p.bounds_min.z)};
+    into->hi = {std::max(into->hi.x, p.bounds_max.x), std::max(into->hi.y, p.bounds_max.y), std::max(into->hi.z, p.bounds_max.z)};
+  }
+  for (Gathered& g : gathered) {
+    g.part.mesh = upload(g.data, g.skinned ? &g.skin : nullptr, &g.tints);
+    g.part.centre = (g.lo + g.hi) * 0.5f;
+    g.part.radius = (g.hi - g.lo).length() * 0.5f;
+    parts.push_back(g.part);
   }
   return parts;
 }
@@ -489,28 +526,22 @@ std::vector<Batch> collect_batches(World& world, Renderer::Impl& r) {
       Mat4 placed = world_matrix(m->game_object());
       Mat4 model = first_joint >= 0 ? Mat4{} : placed;
       std::copy_n(model.m, 16, inst.model);
-      const ModelData& data = *load_model(r.content_dir, m->model);
-      const auto& primitives = data.meshes[static_cast<size_t>(m->model_mesh)].primitives;
       inst.flags[0] = 0;
       inst.flags[2] = static_cast<float>(std::max(first_joint, 0));
       inst.flags[3] = 0;
-      for (size_t i = 0; i < parts.size(); ++i) {
-        const ModelPart& part = parts[i];
+      inst.color[0] = m->color.r;
+      inst.color[1] = m->color.g;
+      inst.color[2] = m->color.b;
+      inst.color[3] = m->color.a;
+      for (const ModelPart& part : parts) {
         if (r.meshes[part.mesh].skin && first_joint < 0) continue;
-        const ModelPrimitive& p = primitives[i];
-        Vec3 centre = (p.bounds_min + p.bounds_max) * 0.5f;
-        float radius = (p.bounds_max - p.bounds_min).length() * 0.5f;
         // Bones carry a skinned mesh away from its rest pose (a fall, a blast): a wider sphere.
-        if (first_joint >= 0) radius = radius * 1.5f + 2;
-        inst.color[0] = part.color.r * m->color.r;
-        inst.color[1] = part.color.g * m->color.g;
-        inst.color[2] = part.color.b * m->color.b;
-        inst.color[3] = part.color.a * m->color.a;
+        float radius = first_joint >= 0 ? part.radius * 1.5f + 2 : part.radius;
         inst.flags[1] = part.unlit ? 1.0f : 0.0f;
         Batch& b = batch_for(part.mesh, part.texture, m->cast_shadows, m->receive_shadows && !part.unlit,
                              part.double_sided, nullptr);
         b.instances.push_back(inst);
-        b.bounds.push_back(sphere(placed, centre, radius));
+        b.bounds.push_back(sphere(placed, part.centre, radius));
       }
       continue;
     }

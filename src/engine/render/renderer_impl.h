@@ -70,17 +70,21 @@ bool load_picture_file(const std::string& path, Picture& out);
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLuint skin_vbo = 0; // joints and weights, skinned meshes only
+  GLuint tint_vbo = 0; // per-vertex colours (a model's materials), or none: white
   GLsizei index_count = 0;
   unsigned skin = 0;   // ONE_BONE or FOUR_BONES for a skinned mesh (MeshFeature), else 0
 };
 
-// One primitive of a model's mesh, ready to draw: its GPU mesh, texture and material.
+// A model's mesh ready to draw: its primitives that share a texture, the faces drawn, lighting and
+// skinning, in one GPU mesh whose vertices carry their materials' colours, so a model of many
+// plain-coloured materials is one draw call and one pass over its instances.
 struct ModelPart {
   uint32_t mesh = 0;
   Handle texture;
-  Color color;
   bool unlit = false;
   bool double_sided = false;
+  Vec3 centre;      // the sphere around the part, in the mesh's space
+  float radius = 0;
 };
 
 struct Program {
@@ -191,7 +195,8 @@ struct Renderer::Impl {
   };
   const std::vector<FarPiece>& far_terrain_pieces(const FarTerrain& f);
   std::unordered_map<std::string, std::vector<FarPiece>> far_pieces; // by shape
-  uint32_t upload(const render_detail::MeshData& data, const std::vector<ModelSkinWeights>* skin);
+  uint32_t upload(const render_detail::MeshData& data, const std::vector<ModelSkinWeights>* skin,
+                  const std::vector<Color>* tints = nullptr);
   const std::vector<render_detail::ModelPart>& model_parts_for(const MeshRenderer& r);
   /// Appends the renderer's joint matrices for this frame; the index of the first, or -1 when the
   /// skin does not fit its bones.

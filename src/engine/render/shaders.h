@@ -6,7 +6,9 @@
 namespace engine::render_detail {
 
 // Meshes lit by the sun and the ambient colour, fogged with exponential-squared fog. Per
-// instance: model matrix (locations 3-6), colour (7), flags (8: y unlit, z first joint matrix).
+// instance: model matrix (locations 3-6), colour (7), flags (8: y unlit, z first joint matrix);
+// per vertex, besides position, normal and texture coordinate (0-2): a tint (11, a model's
+// material colour; white where the mesh has none).
 // The sources are built with defines (see mesh_source), one program per set:
 //   SHADOWED   the mesh receives the sun's shadow map; without it no shadow texel is read, which
 //              is most of a pixel's cost on a software renderer (far land, the sea)
@@ -66,6 +68,7 @@ layout(location = 5) in vec4 a_m2;
 layout(location = 6) in vec4 a_m3;
 layout(location = 7) in vec4 a_color;
 layout(location = 8) in vec4 a_flags;
+layout(location = 11) in vec4 a_tint;
 uniform mat4 u_view_proj;
 out vec3 v_world;
 out vec3 v_normal;
@@ -86,7 +89,7 @@ void main() {
   v_world = world.xyz;
   v_normal = mat3(model) * a_normal;
   v_uv = a_uv;
-  v_color = a_color;
+  v_color = a_color * a_tint;
   v_unlit = a_flags.y;
 #ifdef SHADOWED
   v_light = u_light_view_proj * world;

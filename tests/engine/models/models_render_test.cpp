@@ -87,11 +87,13 @@ TEST_F(ModelDrawing, ASkinnedFigureStandsAndFallsWithItsBones) {
 TEST_F(ModelDrawing, ManyCopiesOfAModelShareTheirDrawCalls) {
   world.step(1.0f / 60);
   int one = renderer.stats().draw_calls;
+  // The figure's three materials are one mesh: one call for the view, one for the shadow map.
+  EXPECT_EQ(one, 2);
   GameObject* figure = world.find("figure");
   for (int i = 1; i <= 20; ++i) world.instantiate(*figure, {-3.0f * (i / 5), 0, static_cast<float>(i % 5) - 2}, {}); // all in view
   world.step(1.0f / 60);
   EXPECT_EQ(renderer.stats().draw_calls, one);
-  EXPECT_GE(renderer.stats().instances, 21 * 3);
+  EXPECT_EQ(renderer.stats().instances, 21);
 }
 
 // A red square a metre across, facing -Z, skinned to two bones ("low" and "high") with the same
