@@ -5,6 +5,7 @@
 #include "common/names.h"
 #include "engine/camera/camera.h"
 #include "engine/physics/physics.h"
+#include "engine/render/render.h"
 #include "player/effect_copy.h"
 #include "player/player_damage_controller.h"
 #include "session/GameManager.h"
@@ -87,6 +88,15 @@ void enemy_bullet_mover::on_start() {
 void enemy_bullet_mover::update() {
   if (target == engine::Vec3::zero()) return;
   if (flight_.step(transform(), target, [this](engine::GameObject& o) { touch(o); })) arrive();
+  else hide_near_the_eye();
+}
+
+void enemy_bullet_mover::hide_near_the_eye() {
+  if (hidden_ || is_rocket) return;
+  engine::Camera* eye = engine::Camera::main(game_object().world());
+  if (!eye || engine::distance(eye->transform().position(), transform().position()) >= UNSEEN_NEAR_EYE) return;
+  hidden_ = true;
+  for (engine::MeshRenderer* tracer : game_object().get_components<engine::MeshRenderer>()) tracer->set_enabled(false);
 }
 
 void enemy_bullet_mover::arrive() {

@@ -42,6 +42,9 @@ class enemy_bullet_mover : public engine::Component {
 public:
   static constexpr float ROCKET_DAMAGE = 4;
   static constexpr float BOAT_DAMAGE = 3;
+  /// A bullet flies at the player's eye: closer than this (units) it is no longer drawn, or its
+  /// tracer would fill the view as a wedge for the frames it passes.
+  static constexpr float UNSEEN_NEAR_EYE = 4;
 
   engine::Vec3 target; // set by the shooter right after copying
   float damage = 2;    // set on the first frame for bullets
@@ -59,7 +62,9 @@ public:
 private:
   void touch(engine::GameObject& other);
   void arrive();
+  void hide_near_the_eye();
   projectile_flight flight_;
+  bool hidden_ = false;
 };
 
 /// A projectile placed by a scene with its own target: it hurts the player on contact, and a rocket

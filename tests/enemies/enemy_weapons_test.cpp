@@ -7,6 +7,7 @@
 #include "enemies/enemy_weapon_controller.h"
 #include "enemy_fixture.h"
 #include "engine/camera/camera.h"
+#include "engine/render/render.h"
 #include "player/player_damage_controller.h"
 #include "session/game_starter.h"
 #include "ui/InGameGUI.h"
@@ -287,6 +288,36 @@ TEST(EnemyWeaponsContent, TheRealBulletHurtsThePlayerRigOfTheMatchSceneAndTheFla
                                                  engine::Quat::identity());
   EXPECT_TRUE(rocket->send_message("show_explosion"));
   EXPECT_TRUE(rocket->send_message("Active"));
+}
+
+TEST(EnemyWeaponsContent, TheRealBulletsTracerIsDrawnAllTheWayInButNotAsItPassesThroughThePlayersEye) {
+  register_enemy_types();
+  reset_enemy_session(1);
+  engine::World world{1};
+  engine::PhysicsWorld physics{world};
+  ASSERT_TRUE(world.load_scene("assult_scene"));
+  for (int i = 0; i < 3; ++i) world.step(FRAME);
+  world.find_objects_of_type<session::game_starter>().front()->start_the_game();
+  world.step(FRAME);
+  engine::Camera* eye = engine::Camera::main(world);
+  ASSERT_NE(eye, nullptr);
+  const engine::Vec3 at = eye->transform().position();
+  engine::GameObject* shot = world.instantiate(world.load_template("enemy_bullet"), at + engine::Vec3{3, -20, 60},
+                                               engine::Quat::identity());
+  engine::ObjectRef alive = shot;
+  shot->get_component<enemy_bullet_mover>()->target = at;
+  auto* tracer = shot->get_component<engine::MeshRenderer>();
+  ASSERT_NE(tracer, nullptr);
+  int drawn_far = 0, drawn_near = 0, hidden_near = 0;
+  for (int i = 0; i < 120 && alive.get(); ++i) {
+    const float d = engine::distance(eye->transform().position(), shot->transform().position());
+    if (d >= enemy_bullet_mover::UNSEEN_NEAR_EYE + 1) drawn_far += tracer->enabled();
+    else if (d < enemy_bullet_mover::UNSEEN_NEAR_EYE) (tracer->enabled() ? drawn_near : hidden_near) += 1;
+    world.step(1.0f / 200);
+  }
+  EXPECT_GT(drawn_far, 20);
+  EXPECT_EQ(drawn_near, 0);
+  EXPECT_GT(hidden_near, 0);
 }
 
 } // namespace
