@@ -269,6 +269,20 @@ int main(int argc, char** argv) {
        }},
       {"impact_blood.png", 3, 1, [](Match& m) { shoot_at(m, "enemy_soldier"); }, 0.05f},
       {"impact_sparks.png", 3, 1, [](Match& m) { shoot_at(m, "enemy_humvee"); }, 0.05f},
+      {"impact_wood.png", 3, 1,
+       [](Match& m) {
+         m.drag({640, 400}, {380, 400}, 0.4f);
+         m.zoom(0.7f);
+         look_down_to(m, 60);
+         // The outpost's crates, brought onto the sight line, as the soldier and humvee are.
+         engine::GameObject* crates = m.world.find_with_tag("wood");
+         if (!crates) return;
+         crates->transform().set_position(on_the_sight_line(m, 0.5f));
+         m.step_for(0.2f);
+         m.fire(0.05f);
+         m.step_for(0.25f);
+       },
+       0.05f},
   };
   int failures = 0;
   for (const Shot& s : shots)
