@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +34,17 @@ constexpr const char* RUN_SECONDS = "900";
 // Runs of one level played side by side (the machine is shared).
 constexpr size_t RUNS_AT_ONCE = 4;
 
+// The prices the spending policy assumes for the weapon screens, which the game does not build
+// yet; when they are built they are to show these (docs/balance.md repeats the table). A level won
+// for the first time pays about 100 to 170 coins, so the first upgrades come after a level or two,
+// the second weapon after about six levels of saving and the third around the tenth level.
+// Each weapon costs more than the last, and each upgrade step more than the step before.
+constexpr WeaponPrices WEAPON_PRICES[WEAPONS] = {
+    {0, 100, 200},    // the first rifle, owned from the start
+    {300, 150, 300},  // the second: 200 health, five rounds a second
+    {700, 250, 500},  // the machine gun: 300 health
+};
+
 /// Finds, anywhere in the scene, the list of components holding a button that sends
 /// `click_message` and the pack it sells.
 bool find_pack(const nlohmann::json& node, const std::string& click_message, Pack& pack) {
@@ -57,8 +69,11 @@ bool find_pack(const nlohmann::json& node, const std::string& click_message, Pac
 
 Purse read_purse(const std::string& folder) {
   auto store = engine::SettingsStore::open(folder);
+  const int weapon = store->get_int(keys::WEAPON_SEL_1, 1);
+  const Arms arms{weapon, store->get_int(keys::weapon_damage(weapon), 1),
+                  store->get_int(keys::weapon_clipsize(weapon), 1), store->get_int(keys::weapon_stability(weapon), 1)};
   return {store->get_int(keys::TOTAL_COINS), store->get_int(keys::MEDIC_PACK_COUNT),
-          store->get_int(keys::AIR_STRIKE_COUNT), store->get_int(keys::ROCKET_COUNT)};
+          store->get_int(keys::AIR_STRIKE_COUNT), store->get_int(keys::ROCKET_COUNT), arms};
 }
 
 /// A fresh data folder for one run: the level is the newest one unlocked, and the purse is what
@@ -76,6 +91,12 @@ std::string prepare_folder(int level, int seed, const Purse* purse) {
     batch.set_int(keys::MEDIC_PACK_COUNT, purse->medic_kits);
     batch.set_int(keys::AIR_STRIKE_COUNT, purse->air_strikes);
     batch.set_int(keys::ROCKET_COUNT, purse->rockets);
+    const Arms& arms = purse->arms;
+    batch.set_int(keys::WEAPON_SEL_1, arms.weapon);
+    for (int weapon = 1; weapon <= arms.weapon; ++weapon) batch.set_int(keys::weapons_unlocked(weapon), 1);
+    batch.set_int(keys::weapon_damage(arms.weapon), arms.damage);
+    batch.set_int(keys::weapon_clipsize(arms.weapon), arms.clip_size);
+    batch.set_int(keys::weapon_stability(arms.weapon), arms.stability);
   }
   store->write_batch(batch);
   return pattern;
@@ -159,6 +180,30 @@ StorePacks read_store_packs() {
   return packs;
 }
 
+WeaponPrices weapon_prices(int weapon) { return WEAPON_PRICES[std::clamp(weapon, 1, WEAPONS) - 1]; }
+
+namespace {
+
+/// The upgrade or weapon the player saves for next, as the arms it leaves and its price; none once
+/// everything is bought.
+std::optional<std::pair<Arms, int>> next_wish(const Arms& arms) {
+  const WeaponPrices prices = weapon_prices(arms.weapon);
+  auto step = [&](int Arms::*stat, int to) -> std::optional<std::pair<Arms, int>> {
+    if (arms.*stat >= to) return std::nullopt;
+    Arms better = arms;
+    better.*stat = to;
+    return std::pair{better, to == 2 ? prices.level_2 : prices.level_3};
+  };
+  if (auto wish = step(&Arms::damage, 2)) return wish;
+  if (auto wish = step(&Arms::clip_size, 2)) return wish;
+  if (arms.weapon < WEAPONS) return std::pair{Arms{arms.weapon + 1}, weapon_prices(arms.weapon + 1).weapon};
+  for (int Arms::*stat : {&Arms::damage, &Arms::clip_size, &Arms::stability, &Arms::stability})
+    if (auto wish = step(stat, arms.*stat < 2 ? 2 : TOP_UPGRADE)) return wish;
+  return std::nullopt;
+}
+
+} // namespace
+
 Purse spend_as_a_player_would(Purse purse, const StorePacks& packs) {
   auto buy = [&](const Pack& pack, int& owned, int wanted) {
     while (pack.items > 0 && pack.price > 0 && owned < wanted && purse.coins >= pack.price) {
@@ -166,8 +211,11 @@ Purse spend_as_a_player_would(Purse purse, const StorePacks& packs) {
       owned += pack.items;
     }
   };
-  buy(packs.medic_kits, purse.medic_kits, 3);
-  buy(packs.air_strikes, purse.air_strikes, 2);
+  for (auto wish = next_wish(purse.arms); wish && purse.coins >= wish->second; wish = next_wish(purse.arms)) {
+    purse.coins -= wish->second;
+    purse.arms = wish->first;
+  }
+  buy(packs.medic_kits, purse.medic_kits, 2);
   return purse;
 }
 
@@ -182,9 +230,10 @@ bool read_report_line(const std::string& line, BalanceRun& run) {
   return true;
 }
 
-LevelRow summarize(int level, const std::vector<BalanceRun>& runs) {
+LevelRow summarize(int level, const std::vector<BalanceRun>& runs, const Arms& arms) {
   LevelRow row;
   row.level = level;
+  row.arms = arms;
   row.runs = static_cast<int>(runs.size());
   for (const BalanceRun& run : runs) {
     row.won += run.won;
@@ -203,13 +252,14 @@ LevelRow summarize(int level, const std::vector<BalanceRun>& runs) {
 
 std::string format_table(const std::vector<LevelRow>& rows) {
   std::ostringstream out;
-  out << "level runs won win_rate mean_seconds mean_coins mean_damage losses\n";
+  out << "level runs won win_rate mean_seconds mean_coins mean_damage losses arms\n";
   for (const LevelRow& r : rows) {
     std::string losses;
     for (const std::string& cause : r.losses) losses += (losses.empty() ? "" : ",") + cause;
     out << r.level << ' ' << r.runs << ' ' << r.won << ' ' << fixed(r.runs ? double(r.won) / r.runs : 0, 2) << ' '
         << fixed(r.mean_seconds, 1) << ' ' << fixed(r.mean_coins, 1) << ' ' << fixed(r.mean_damage, 1) << ' '
-        << (losses.empty() ? "-" : losses) << '\n';
+        << (losses.empty() ? "-" : losses) << ' ' << r.arms.weapon << '/' << r.arms.damage << '/' << r.arms.clip_size
+        << '/' << r.arms.stability << '\n';
   }
   return out.str();
 }
@@ -220,6 +270,7 @@ int run_balance(const Options& options) {
   std::optional<Purse> purse; // none yet: the first level starts from the first-run defaults
   for (int level = 1; level <= options.levels_last; ++level) {
     const bool shown = level >= options.levels_first;
+    const Arms arms = purse ? purse->arms : Arms{};
     std::vector<BalanceRun> runs = play_level(options, level, purse ? &*purse : nullptr);
     const BalanceRun* carried = &runs.front();
     for (const BalanceRun& run : runs)
@@ -230,7 +281,7 @@ int run_balance(const Options& options) {
     purse = spend_as_a_player_would(carried->after, packs);
     if (!shown) continue;
     for (const BalanceRun& run : runs) std::cout << "run " << run.report_line << '\n';
-    rows.push_back(summarize(level, runs));
+    rows.push_back(summarize(level, runs, arms));
   }
   std::cout << format_table(rows) << std::flush;
   return 0;

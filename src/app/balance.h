@@ -14,13 +14,36 @@
 
 namespace app {
 
+/// The weapon a player has equipped and its upgrade levels (1 to `TOP_UPGRADE` each).
+struct Arms {
+  int weapon = 1;
+  int damage = 1;
+  int clip_size = 1;
+  int stability = 1;
+  bool operator==(const Arms&) const = default;
+};
+
 /// What a player owns between matches.
 struct Purse {
   int coins = 0;
   int medic_kits = 0;
   int air_strikes = 0;
   int rockets = 0;
+  Arms arms;
 };
+
+/// The weapons of the player's rig that can be equipped, and the highest upgrade level.
+inline constexpr int WEAPONS = 3;
+inline constexpr int TOP_UPGRADE = 3;
+
+/// What the weapon screens charge for a weapon and for one upgrade step of any of its stats.
+struct WeaponPrices {
+  int weapon = 0;   ///< buying it (the first weapon is owned from the start)
+  int level_2 = 0;  ///< one stat from level 1 to 2
+  int level_3 = 0;  ///< one stat from level 2 to 3
+};
+/// The prices of weapon `weapon` (1-based) the spending policy assumes.
+WeaponPrices weapon_prices(int weapon);
 
 /// A pack of the match store: how many items it holds and what it costs.
 struct Pack {
@@ -35,10 +58,13 @@ struct StorePacks {
 StorePacks read_store_packs();
 
 /// The store visit between two levels. A sensible player who pays nothing buys what keeps a match
-/// alive first: medic kits until three are owned, then air strikes until two are owned, each as
-/// long as the coins last. Rockets are not bought (the coins go to what keeps the player alive;
-/// with none left an air strike answers a vehicle), and weapon upgrades are not bought because the
-/// game's content sets no upgrade prices yet.
+/// alive first: medic kits until three are owned, then one air strike pack while none is owned,
+/// each as long as the coins last. The rest goes to the weapon, in this order, saving for the
+/// next step when the coins fall short (nothing later in the list is bought before it): the
+/// equipped weapon's damage to level 2, its clip size to level 2, then the next weapon (which
+/// comes at level 1 and brings 100 more health); on the last weapon, damage, clip size and
+/// stability to level 3 after that. Rockets are not bought: with none left an air strike answers a
+/// vehicle.
 Purse spend_as_a_player_would(Purse purse, const StorePacks& packs);
 
 /// One run of a level: its report line and what its data folder held at the end.
@@ -65,10 +91,12 @@ struct LevelRow {
   double mean_coins = 0;
   double mean_damage = 0;
   std::vector<std::string> losses; ///< the cause of each run not won, in seed order
+  Arms arms;                       ///< what the player brought
 };
 
-LevelRow summarize(int level, const std::vector<BalanceRun>& runs);
-/// The table: a heading and one line per level, columns separated by spaces.
+LevelRow summarize(int level, const std::vector<BalanceRun>& runs, const Arms& arms = {});
+/// The table: a heading and one line per level, columns separated by spaces; `arms` reads
+/// weapon/damage/clip size/stability.
 std::string format_table(const std::vector<LevelRow>& rows);
 
 /// `gunsight --balance`: plays the levels, prints each run's report line and then the table.

@@ -5,25 +5,43 @@
 namespace app {
 namespace {
 
-TEST(Balance, ThePlayerBuysMedicKitsFirstThenAirStrikesWhileTheCoinsLast) {
+TEST(Balance, ThePlayerSavesForTheWeaponStepByStepAndSpendsWhatIsLeftOnMedicKits) {
   const StorePacks packs{{3, 150}, {2, 300}, {5, 200}};
   struct Case {
+    const char* what;
     Purse before, after;
   };
   const Case cases[] = {
-      {{10, 2, 3, 2}, {10, 2, 3, 2}},      // too poor for anything
-      {{310, 2, 0, 2}, {160, 5, 0, 2}},    // a medic pack; too few left for strikes
-      {{160, 3, 3, 2}, {160, 3, 3, 2}},    // kits enough, strikes enough
-      {{500, 0, 0, 0}, {50, 3, 2, 0}},     // a medic pack, then an air strike pack
-      {{1000, 4, 1, 0}, {700, 4, 3, 0}},   // kits enough: an air strike pack
-      {{449, 0, 0, 0}, {299, 3, 0, 0}},    // left with less than the strike pack costs
+      {"too poor for anything", {10, 2, 3, 2}, {10, 2, 3, 2}},
+      {"the first damage step; too few left for kits", {150, 0, 0, 0}, {50, 0, 0, 0, {1, 2, 1, 1}}},
+      {"damage and clip size; saving for the next weapon", {250, 2, 0, 0}, {50, 2, 0, 0, {1, 2, 2, 1}}},
+      {"both steps and the second weapon, which comes at level 1", {500, 0, 1, 2}, {0, 0, 1, 2, {2, 1, 1, 1}}},
+      {"the new weapon's first step in the same visit", {450, 1, 0, 0, {1, 2, 2, 1}}, {0, 1, 0, 0, {2, 2, 1, 1}}},
+      {"saving for the weapon, the rest buys kits", {200, 0, 0, 0, {1, 2, 2, 1}}, {50, 3, 0, 0, {1, 2, 2, 1}}},
+      {"the last weapon goes on to level 3", {1000, 2, 0, 0, {3, 1, 1, 1}}, {0, 2, 0, 0, {3, 3, 2, 1}}},
+      {"everything bought, the coins stay", {5000, 2, 0, 0, {3, 2, 2, 1}}, {3250, 2, 0, 0, {3, 3, 3, 3}}},
   };
   for (const Case& c : cases) {
     Purse p = spend_as_a_player_would(c.before, packs);
-    EXPECT_EQ(p.coins, c.after.coins) << c.before.coins;
-    EXPECT_EQ(p.medic_kits, c.after.medic_kits) << c.before.coins;
-    EXPECT_EQ(p.air_strikes, c.after.air_strikes) << c.before.coins;
-    EXPECT_EQ(p.rockets, c.after.rockets) << c.before.coins;
+    EXPECT_EQ(p.coins, c.after.coins) << c.what;
+    EXPECT_EQ(p.medic_kits, c.after.medic_kits) << c.what;
+    EXPECT_EQ(p.air_strikes, c.after.air_strikes) << c.what;
+    EXPECT_EQ(p.rockets, c.after.rockets) << c.what;
+    EXPECT_EQ(p.arms, c.after.arms) << c.what;
+  }
+}
+
+TEST(Balance, EachWeaponAndEachUpgradeStepCostsMoreThanTheOneBefore) {
+  EXPECT_EQ(weapon_prices(1).weapon, 0); // owned from the start
+  for (int weapon = 1; weapon <= WEAPONS; ++weapon) {
+    const WeaponPrices prices = weapon_prices(weapon);
+    EXPECT_GT(prices.level_2, 0) << weapon;
+    EXPECT_GT(prices.level_3, prices.level_2) << weapon;
+    if (weapon == 1) continue;
+    const WeaponPrices before = weapon_prices(weapon - 1);
+    EXPECT_GT(prices.weapon, before.weapon) << weapon;
+    EXPECT_GT(prices.level_2, before.level_2) << weapon;
+    EXPECT_GT(prices.level_3, before.level_3) << weapon;
   }
 }
 
@@ -43,15 +61,15 @@ TEST(Balance, ALevelsRowAveragesItsRunsAndListsTheCauseOfEachLoss) {
   ASSERT_TRUE(read_report_line(R"({"level":2,"result":"lost","cause":"player_dead","game_seconds":50.5,"coins":0,"damage_taken":100})", runs[1]));
   ASSERT_TRUE(read_report_line(R"({"level":2,"result":"lost","game_seconds":60.0,"damage_taken":5})", runs[2]));
   EXPECT_FALSE(read_report_line("seed 3", runs[2]));
-  LevelRow row = summarize(2, runs);
+  LevelRow row = summarize(2, runs, {2, 3, 2, 1});
   EXPECT_EQ(row.runs, 3);
   EXPECT_EQ(row.won, 1);
   EXPECT_DOUBLE_EQ(row.mean_seconds, (100.0 + 50.5 + 60.0) / 3);
   EXPECT_DOUBLE_EQ(row.mean_coins, 30);
   EXPECT_DOUBLE_EQ(row.mean_damage, 45);
   EXPECT_EQ(row.losses, (std::vector<std::string>{"player_dead", "lost"}));
-  EXPECT_EQ(format_table({row}), "level runs won win_rate mean_seconds mean_coins mean_damage losses\n"
-                                 "2 3 1 0.33 70.2 30.0 45.0 player_dead,lost\n");
+  EXPECT_EQ(format_table({row}), "level runs won win_rate mean_seconds mean_coins mean_damage losses arms\n"
+                                 "2 3 1 0.33 70.2 30.0 45.0 player_dead,lost 2/3/2/1\n");
 }
 
 } // namespace
