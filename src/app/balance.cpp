@@ -36,13 +36,14 @@ constexpr size_t RUNS_AT_ONCE = 4;
 
 // The prices the spending policy assumes for the weapon screens, which the game does not build
 // yet; when they are built they are to show these (docs/balance.md repeats the table). A level won
-// for the first time pays about 100 to 170 coins, so the first upgrades come after a level or two,
-// the second weapon after about six levels of saving and the third around the tenth level.
-// Each weapon costs more than the last, and each upgrade step more than the step before.
+// for the first time pays about 100 to 170 coins: the first rifle's two steps come after the first
+// two levels, the second weapon with its damage step (350) after about four more, the machine gun
+// with its own (750) after about six wins on the second weapon. Each weapon costs more than the
+// last, and each upgrade step more than the step before.
 constexpr WeaponPrices WEAPON_PRICES[WEAPONS] = {
     {0, 100, 200},    // the first rifle, owned from the start
-    {300, 150, 300},  // the second: 200 health, five rounds a second
-    {700, 250, 500},  // the machine gun: 300 health
+    {200, 150, 300},  // the second: 200 health, five rounds a second
+    {500, 250, 500},  // the machine gun: 300 health
 };
 
 /// Finds, anywhere in the scene, the list of components holding a button that sends
@@ -196,7 +197,12 @@ std::optional<std::pair<Arms, int>> next_wish(const Arms& arms) {
   };
   if (auto wish = step(&Arms::damage, 2)) return wish;
   if (auto wish = step(&Arms::clip_size, 2)) return wish;
-  if (arms.weapon < WEAPONS) return std::pair{Arms{arms.weapon + 1}, weapon_prices(arms.weapon + 1).weapon};
+  // A new weapon at damage level 1 hits no harder than the old one at level 2, so the player saves
+  // for the weapon and its first damage step together.
+  if (arms.weapon < WEAPONS) {
+    const WeaponPrices next = weapon_prices(arms.weapon + 1);
+    return std::pair{Arms{arms.weapon + 1, 2}, next.weapon + next.level_2};
+  }
   for (int Arms::*stat : {&Arms::damage, &Arms::clip_size, &Arms::stability, &Arms::stability})
     if (auto wish = step(stat, arms.*stat < 2 ? 2 : TOP_UPGRADE)) return wish;
   return std::nullopt;
@@ -211,11 +217,12 @@ Purse spend_as_a_player_would(Purse purse, const StorePacks& packs) {
       owned += pack.items;
     }
   };
+  buy(packs.rockets, purse.rockets, 1);
+  buy(packs.medic_kits, purse.medic_kits, 1);
   for (auto wish = next_wish(purse.arms); wish && purse.coins >= wish->second; wish = next_wish(purse.arms)) {
     purse.coins -= wish->second;
     purse.arms = wish->first;
   }
-  buy(packs.medic_kits, purse.medic_kits, 2);
   return purse;
 }
 

@@ -57,14 +57,14 @@ struct StorePacks {
 /// The packs the match scene's store sells, read from the scene's content.
 StorePacks read_store_packs();
 
-/// The store visit between two levels. A sensible player who pays nothing buys what keeps a match
-/// alive first: medic kits until three are owned, then one air strike pack while none is owned,
-/// each as long as the coins last. The rest goes to the weapon, in this order, saving for the
-/// next step when the coins fall short (nothing later in the list is bought before it): the
-/// equipped weapon's damage to level 2, its clip size to level 2, then the next weapon (which
-/// comes at level 1 and brings 100 more health); on the last weapon, damage, clip size and
-/// stability to level 3 after that. Rockets are not bought: with none left an air strike answers a
-/// vehicle.
+/// The store visit between two levels. A sensible player who pays nothing first refills what has
+/// run out and a match cannot do without: a pack of rockets when none is left (the vehicles are the
+/// level's quota), a pack of medic kits when none is left. The rest goes to the weapon, in this
+/// order, saving for the next step when the coins fall short (nothing later in the list is bought
+/// before it): the equipped weapon's damage to level 2, its clip size to level 2, then the next
+/// weapon together with its first damage step (at level 1 it would hit no harder than the old one);
+/// on the last weapon, damage, clip size and stability to level 3. Air strikes are not bought: the
+/// first run's three and level 9's three are what a player who pays nothing calls in.
 Purse spend_as_a_player_would(Purse purse, const StorePacks& packs);
 
 /// One run of a level: its report line and what its data folder held at the end.

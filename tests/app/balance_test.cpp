@@ -5,7 +5,7 @@
 namespace app {
 namespace {
 
-TEST(Balance, ThePlayerSavesForTheWeaponStepByStepAndSpendsWhatIsLeftOnMedicKits) {
+TEST(Balance, ThePlayerRefillsRocketsAndKitsWhenOutThenSavesForTheWeaponStepByStep) {
   const StorePacks packs{{3, 150}, {2, 300}, {5, 200}};
   struct Case {
     const char* what;
@@ -13,13 +13,14 @@ TEST(Balance, ThePlayerSavesForTheWeaponStepByStepAndSpendsWhatIsLeftOnMedicKits
   };
   const Case cases[] = {
       {"too poor for anything", {10, 2, 3, 2}, {10, 2, 3, 2}},
-      {"the first damage step; too few left for kits", {150, 0, 0, 0}, {50, 0, 0, 0, {1, 2, 1, 1}}},
-      {"damage and clip size; saving for the next weapon", {250, 2, 0, 0}, {50, 2, 0, 0, {1, 2, 2, 1}}},
-      {"both steps and the second weapon, which comes at level 1", {500, 0, 1, 2}, {0, 0, 1, 2, {2, 1, 1, 1}}},
-      {"the new weapon's first step in the same visit", {450, 1, 0, 0, {1, 2, 2, 1}}, {0, 1, 0, 0, {2, 2, 1, 1}}},
-      {"saving for the weapon, the rest buys kits", {200, 0, 0, 0, {1, 2, 2, 1}}, {50, 3, 0, 0, {1, 2, 2, 1}}},
-      {"the last weapon goes on to level 3", {1000, 2, 0, 0, {3, 1, 1, 1}}, {0, 2, 0, 0, {3, 3, 2, 1}}},
-      {"everything bought, the coins stay", {5000, 2, 0, 0, {3, 2, 2, 1}}, {3250, 2, 0, 0, {3, 3, 3, 3}}},
+      {"the first damage step", {150, 1, 0, 1}, {50, 1, 0, 1, {1, 2, 1, 1}}},
+      {"damage and clip size; saving for the next weapon", {250, 2, 0, 2}, {50, 2, 0, 2, {1, 2, 2, 1}}},
+      {"both steps, then the second weapon with its damage step", {550, 1, 1, 2}, {0, 1, 1, 2, {2, 2, 1, 1}}},
+      {"the new weapon's clip size in the same visit", {500, 1, 0, 1, {1, 2, 2, 1}}, {0, 1, 0, 1, {2, 2, 2, 1}}},
+      {"out of rockets and kits: a pack of each comes first", {400, 0, 0, 0, {1, 2, 2, 1}}, {50, 3, 0, 5, {1, 2, 2, 1}}},
+      {"saving for the weapon: nothing else is bought", {300, 1, 0, 1, {1, 2, 2, 1}}, {300, 1, 0, 1, {1, 2, 2, 1}}},
+      {"the last weapon goes on to level 3", {1000, 2, 0, 2, {3, 1, 1, 1}}, {0, 2, 0, 2, {3, 3, 2, 1}}},
+      {"everything bought, the coins stay", {5000, 2, 0, 2, {3, 2, 2, 1}}, {3250, 2, 0, 2, {3, 3, 3, 3}}},
   };
   for (const Case& c : cases) {
     Purse p = spend_as_a_player_would(c.before, packs);
