@@ -178,6 +178,7 @@ struct Renderer::Impl {
 
   // Text.
   bool text_ready = false;
+  bool text_failed = false; // the font library or font could not be had: texts are not drawn
   std::string font_path;
   std::unordered_map<int, TTF_Font*> fonts; // by pixel size, bold in the high bit
   std::unordered_map<std::string, render_detail::CachedText> texts;

@@ -51,10 +51,10 @@ std::string find_font_file(const char* family) {
 
 bool Renderer::Impl::open_text() {
   if (text_ready) return true;
-  if (!font_path.empty()) return false; // tried and failed: logged once
+  if (text_failed) return false; // logged once
   if (!TTF_WasInit() && TTF_Init() != 0) {
     log_error(std::string("cannot start the font library: ") + TTF_GetError() + "; texts are not drawn");
-    font_path = "-";
+    text_failed = true;
     return false;
   }
   font_path = find_font_file(FONT_FAMILY);
@@ -65,7 +65,7 @@ bool Renderer::Impl::open_text() {
   }
   if (font_path.empty()) {
     log_error("no font found for interface texts (install fonts-dejavu-core); texts are not drawn");
-    font_path = "-";
+    text_failed = true;
     return false;
   }
   log_info("interface font: " + font_path);
