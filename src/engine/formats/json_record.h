@@ -132,7 +132,7 @@ template <class T> bool read_value(Value v, T& out, Context& ctx) {
     list.reserve(n);
     const std::size_t path_length = ctx.path.size();
     for (std::size_t i = 0; i < n; ++i) {
-      ctx.path += "[" + std::to_string(i) + "]";
+      ctx.path.append(1, '[').append(std::to_string(i)).append(1, ']');
       typename T::value_type element{};
       if (!read_value(array_at(v, i), element, ctx)) return false;
       list.push_back(std::move(element));

@@ -92,7 +92,8 @@ TEST(JsonRecord, MissingKeysAndNullsKeepTheCodeDefaultsAtEveryDepth) {
 
   Loadout untouched;
   ASSERT_TRUE(engine::read_json_record("{}", untouched));
-  EXPECT_EQ(untouched, Loadout{});
+  const Loadout defaults;
+  EXPECT_EQ(untouched, defaults);
 }
 
 TEST(JsonRecord, UnknownKeysAreIgnoredAndListedWithTheirPaths) {
@@ -188,7 +189,8 @@ TEST_F(JsonResource, ABuiltInRecordIsReadFromItsNamedResource) {
   EXPECT_EQ(l.level, 4);
   EXPECT_FLOAT_EQ(l.zoom, 3.5f);
   EXPECT_EQ(l.slots, (std::vector<Slot>{{1, 10, "rifle"}, {2, 0, "empty"}}));
-  EXPECT_EQ(l.sidearm, Loadout{}.sidearm);
+  const Loadout defaults;
+  EXPECT_EQ(l.sidearm, defaults.sidearm);
   EXPECT_EQ(log.count("ignored key \"note\""), 1);
   EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Debug);
 }
@@ -204,7 +206,8 @@ TEST_F(JsonResource, AMissingOrBrokenResourceLeavesTheRecordAndWarnsOnce) {
     engine::LogCapture log;
     Loadout l;
     EXPECT_FALSE(engine::read_json_resource(c.name, l)) << c.name;
-    EXPECT_EQ(l, Loadout{}) << c.name;
+    const Loadout defaults;
+    EXPECT_EQ(l, defaults) << c.name;
     ASSERT_EQ(log.lines().size(), 1u) << c.name;
     EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Warning);
     EXPECT_TRUE(log.contains(std::string("resource \"") + c.name + "\"")) << log.lines()[0].text;
