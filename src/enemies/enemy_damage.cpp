@@ -34,13 +34,18 @@ engine::GameObject* arrow_of(const engine::GameObject& soldier) {
 
 } // namespace
 
-void enemy_damage::on_start() {
+void enemy_damage::on_start() { take_up(); }
+
+void enemy_damage::take_up() {
+  if (taken_up_) return;
+  taken_up_ = true;
   health_value = health_for_level(session::GameManager::level_no);
   if (!animator) animator = game_object().get_component_in_children<engine::Animator>(true);
 }
 
 void enemy_damage::damage_is(float damage) {
   if (is_dead) return;
+  take_up();
   health_value -= static_cast<int>(std::trunc(damage));
   copy_at(blood_prefab, game_object());
   if (engine::GameObject* bar = health_dis_contrl.get()) bar->send_message(messages::CHANGE_HEALTH, health_value);

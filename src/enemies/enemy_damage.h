@@ -22,7 +22,7 @@ public:
   static constexpr float LETHAL_DAMAGE = 1000; // barrels, buildings and air strikes
   static constexpr float BODY_SECONDS = 3;     // from death until the body goes
 
-  int health_value = 100; // replaced on the first frame by the level's health
+  int health_value = 100; // replaced by the level's health on the first frame or the first hit
   bool is_dead = false;
   engine::Ref<engine::Animator> animator;
   engine::TemplateRef blood_prefab;
@@ -50,6 +50,10 @@ public:
   static void describe(engine::TypeBuilder<enemy_damage>& t);
 
 private:
+  /// Takes the level's health and finds the animator, once: on the first frame, or at a hit that
+  /// comes before it (a soldier spawned and struck by an air strike within one frame).
+  void take_up();
+  bool taken_up_ = false;
   /// The soldier's attack component when it runs (enabled), else null.
   enemy_attacking_1* running_attack() const;
   /// The soldier's component of type T when it is enabled, else null.

@@ -101,6 +101,23 @@ TEST_F(EnemyDamage, TheLethalHitKillsOnceCountsTellsTheDisplayAndTheVoicesAndThe
   EXPECT_FALSE(ref);
 }
 
+TEST_F(EnemyDamage, AHitBeforeTheSoldiersFirstFrameTakesTheLevelsHealthAndAKillPlaysTheDeath) {
+  reset_soldier_session(1);
+  SoldierField field;
+  engine::World& world = field.world();
+  world.load_template_text("soldier", SOLDIER);
+  engine::GameObject* wounded = world.instantiate(world.load_template("soldier"), {0, 0, 0}, engine::Quat::identity());
+  engine::GameObject* killed = world.instantiate(world.load_template("soldier"), {5, 0, 0}, engine::Quat::identity());
+  for (engine::GameObject* o : {wounded, killed}) o->get_component<engine::Animator>()->load_controller_text(DIED_CONTROLLER);
+  wounded->send_message("damage_is", 19.9f);
+  killed->send_message("die_with_air_strike");
+  EXPECT_EQ(wounded->get_component<enemy_damage>()->health_value, 1);
+  field.run(2);
+  EXPECT_EQ(wounded->get_component<enemy_damage>()->health_value, 1); // the first frame takes nothing back
+  EXPECT_EQ(killed->get_component<engine::Animator>()->state_name(), "dead");
+  EXPECT_EQ(session::GameManager::soldier_killed, 1);
+}
+
 TEST_F(EnemyDamage, BarrelsBuildingsAndAirStrikesKillEvenTheStrongest) {
   for (const char* message : {"die_with_barrel_explosion", "die_with_building", "die_with_air_strike"}) {
     SCOPED_TRACE(message);
