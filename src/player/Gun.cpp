@@ -218,7 +218,7 @@ void Gun::update_rocket() {
 
 engine::Routine Gun::flash_the_muzzel() {
   // Through the sight the gun is not drawn, and neither is its flash, which would cloud the lens.
-  set_active(muzzle, !(Zooming && HideGunWhileZooming));
+  set_active(muzzle, !gun_hidden_by_zoom());
   co_await engine::seconds(MUZZLE_FLASH_SECONDS);
   set_active(muzzle, false);
   if (engine::GameObject* mark = crosshair.get()) {
@@ -383,7 +383,7 @@ void Gun::run_state_machine() {
 void Gun::eject_shell() {
   engine::GameObject* spawn = ShellSpawn.get();
   if (!Shell || !spawn) return;
-  if (Zooming && HideGunWhileZooming) return; // a case from a gun not drawn would tumble across the lens
+  if (gun_hidden_by_zoom()) return; // a case from a gun not drawn would tumble across the lens
   engine::World& world = *engine::World::current();
   engine::GameObject* shell = world.instantiate(Shell, spawn->transform().position(), spawn->transform().rotation());
   if (!shell) return;
@@ -467,11 +467,10 @@ void Gun::Shoot() {
     set_active(rocket, false);
     if (engine::GameObject* gui = in_game_gui.get()) gui->send_message(ROCKET_USED);
   }
-  if (SemiAuto)
-    if (engine::GameObject* mark = crosshair.get()) {
-      if (auto* pulse = mark->get_component<engine::ClipPlayer>()) pulse->set_enabled(true);
-      mark->transform().set_local_scale(engine::Vec3::one());
-    }
+  if (engine::GameObject* mark = SemiAuto ? crosshair.get() : nullptr) {
+    if (auto* pulse = mark->get_component<engine::ClipPlayer>()) pulse->set_enabled(true);
+    mark->transform().set_local_scale(engine::Vec3::one());
+  }
   start_routine(flash_the_muzzel()); // every shot flashes, the bolt-action rifle's too
 
   engine::RaycastHit hit;
@@ -577,7 +576,7 @@ void Gun::fire_bullet(const ShotTarget& shot, float damage, engine::Vec3 point) 
   engine::Vec3 at = muzzle_end ? muzzle_end->transform().position() : transform().position();
   // Through the sight the gun is not drawn: the shot leaves along the line of sight, so its tracer
   // is not a bar across the lens.
-  if (Zooming && HideGunWhileZooming)
+  if (gun_hidden_by_zoom())
     if (engine::Camera* eye = NormalCamera.get()) at = eye->transform().position();
   engine::Vec3 target;
   if (point == engine::Vec3::zero()) {

@@ -141,6 +141,8 @@ private:
   void update_aim_colour();
   void run_state_machine();
   void eject_shell();
+  /// Zoomed with the gun put away: what the gun shows (flash, case, the muzzle's end) is out of sight.
+  bool gun_hidden_by_zoom() const { return Zooming && HideGunWhileZooming; }
   void update_field_of_view();
   void golden_bullet(engine::GameObject& target, engine::Vec3 point);
   void fire_bullet(const ShotTarget& shot, float damage, engine::Vec3 point);
