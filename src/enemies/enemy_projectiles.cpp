@@ -71,7 +71,10 @@ void enemy_bullet_mover::on_start() {
   engine::World& world = game_object().world();
   face(transform(), target);
   if (!player) player = world.find_with_tag(PLAYER);
-  if (!is_rocket) damage = enemy_bullet_damage_for(session::GameManager::level_no, on_boat);
+  if (!is_rocket) {
+    damage = enemy_bullet_damage_for(session::GameManager::level_no, on_boat);
+    eye_ = engine::Camera::main(world);
+  }
   if (on_boat) {
     // A boat's gunners aim at the player's carrier, not at the player.
     engine::GameObject* rig = player.get();
@@ -93,7 +96,7 @@ void enemy_bullet_mover::update() {
 
 void enemy_bullet_mover::hide_near_the_eye() {
   if (hidden_ || is_rocket) return;
-  engine::Camera* eye = engine::Camera::main(game_object().world());
+  engine::Camera* eye = eye_.get();
   if (!eye || engine::distance(eye->transform().position(), transform().position()) >= UNSEEN_NEAR_EYE) return;
   hidden_ = true;
   for (engine::MeshRenderer* tracer : game_object().get_components<engine::MeshRenderer>()) tracer->set_enabled(false);

@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "engine/camera/camera.h"
 #include "engine/engine.h"
 
 namespace enemies {
@@ -64,6 +65,7 @@ private:
   void arrive();
   void hide_near_the_eye();
   projectile_flight flight_;
+  engine::Ref<engine::Camera> eye_; // the view it flies at, found once when it sets off
   bool hidden_ = false;
 };
 
