@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <optional>
 #include <iostream>
@@ -133,11 +134,11 @@ std::string play(const Options& options, int level, int seed, const std::string&
   return printed;
 }
 
-BalanceRun play_run(const Options& options, int level, int seed, const Purse* purse) {
+BalanceRun play_run(const Options& options, int level, int seed, const std::optional<Purse>& purse) {
   BalanceRun run;
   run.seed = seed;
   run.cause = "no_report";
-  const std::string folder = prepare_folder(level, seed, purse);
+  const std::string folder = prepare_folder(level, seed, purse ? &*purse : nullptr);
   if (folder.empty()) {
     engine::log_error("cannot make a data folder for a balance run");
     return run;
@@ -152,15 +153,22 @@ BalanceRun play_run(const Options& options, int level, int seed, const Purse* pu
 }
 
 /// Every seed's run of `level`, a few at a time.
-std::vector<BalanceRun> play_level(const Options& options, int level, const Purse* purse) {
+std::vector<BalanceRun> play_level(const Options& options, int level, const std::optional<Purse>& purse) {
   std::vector<BalanceRun> runs;
   for (int first = 1; first <= options.seeds; first += RUNS_AT_ONCE) {
     std::vector<std::future<BalanceRun>> batch;
     for (int seed = first; seed <= options.seeds && seed < first + static_cast<int>(RUNS_AT_ONCE); ++seed)
-      batch.push_back(std::async(std::launch::async, play_run, std::cref(options), level, seed, purse));
+      batch.push_back(std::async(std::launch::async, play_run, std::cref(options), level, seed, std::cref(purse)));
     for (auto& run : batch) runs.push_back(run.get());
   }
   return runs;
+}
+
+/// What the player brings to a level, for the line before its runs.
+std::string describe(const std::optional<Purse>& purse) {
+  if (!purse) return "first_run_defaults";
+  return "coins " + std::to_string(purse->coins) + " medic_kits " + std::to_string(purse->medic_kits) +
+         " air_strikes " + std::to_string(purse->air_strikes) + " rockets " + std::to_string(purse->rockets);
 }
 
 std::string fixed(double value, int decimals) {
@@ -237,10 +245,26 @@ bool read_report_line(const std::string& line, BalanceRun& run) {
   return true;
 }
 
-LevelRow summarize(int level, const std::vector<BalanceRun>& runs, const Arms& arms) {
+LevelTries play_until_won(const std::optional<Purse>& reaching, const StorePacks& packs,
+                          const std::function<BalanceRun(int seed, const std::optional<Purse>& purse)>& play_try) {
+  LevelTries tries;
+  std::optional<Purse> purse = reaching;
+  while (tries.tries < MAX_TRIES && !tries.won) {
+    ++tries.tries;
+    const BalanceRun run = play_try(tries.tries, purse);
+    tries.won = run.won;
+    tries.after = run.after;
+    // Between two tries the player may visit the store as well: a lost try can use up the kits.
+    purse = spend_as_a_player_would(run.after, packs);
+  }
+  return tries;
+}
+
+LevelRow summarize(int level, const std::vector<BalanceRun>& runs, const Arms& arms, const LevelTries& tries) {
   LevelRow row;
   row.level = level;
   row.arms = arms;
+  row.tries = tries;
   row.runs = static_cast<int>(runs.size());
   for (const BalanceRun& run : runs) {
     row.won += run.won;
@@ -259,14 +283,14 @@ LevelRow summarize(int level, const std::vector<BalanceRun>& runs, const Arms& a
 
 std::string format_table(const std::vector<LevelRow>& rows) {
   std::ostringstream out;
-  out << "level runs won win_rate mean_seconds mean_coins mean_damage losses arms\n";
+  out << "level runs won win_rate mean_seconds mean_coins mean_damage losses arms tries\n";
   for (const LevelRow& r : rows) {
     std::string losses;
     for (const std::string& cause : r.losses) losses += (losses.empty() ? "" : ",") + cause;
     out << r.level << ' ' << r.runs << ' ' << r.won << ' ' << fixed(r.runs ? double(r.won) / r.runs : 0, 2) << ' '
         << fixed(r.mean_seconds, 1) << ' ' << fixed(r.mean_coins, 1) << ' ' << fixed(r.mean_damage, 1) << ' '
         << (losses.empty() ? "-" : losses) << ' ' << r.arms.weapon << '/' << r.arms.damage << '/' << r.arms.clip_size
-        << '/' << r.arms.stability << '\n';
+        << '/' << r.arms.stability << ' ' << (r.tries.won ? std::to_string(r.tries.tries) : "lost") << '\n';
   }
   return out.str();
 }
@@ -277,18 +301,20 @@ int run_balance(const Options& options) {
   std::optional<Purse> purse; // none yet: the first level starts from the first-run defaults
   for (int level = 1; level <= options.levels_last; ++level) {
     const bool shown = level >= options.levels_first;
+    const std::optional<Purse> reaching = purse;
     const Arms arms = purse ? purse->arms : Arms{};
-    std::vector<BalanceRun> runs = play_level(options, level, purse ? &*purse : nullptr);
-    const BalanceRun* carried = &runs.front();
-    for (const BalanceRun& run : runs)
-      if (run.won) {
-        carried = &run;
-        break;
-      }
-    purse = spend_as_a_player_would(carried->after, packs);
+    const std::vector<BalanceRun> runs = play_level(options, level, purse);
+    // A try that starts from the purse the seeds were played with is that seed's run already.
+    auto play_try = [&](int seed, const std::optional<Purse>& with) {
+      if (with == purse && seed <= static_cast<int>(runs.size())) return runs[seed - 1];
+      return play_run(options, level, seed, with);
+    };
+    const LevelTries tries = play_until_won(purse, packs, play_try);
+    purse = spend_as_a_player_would(tries.after, packs);
     if (!shown) continue;
+    std::cout << "purse " << level << ' ' << describe(reaching) << '\n';
     for (const BalanceRun& run : runs) std::cout << "run " << run.report_line << '\n';
-    rows.push_back(summarize(level, runs, arms));
+    rows.push_back(summarize(level, runs, arms, tries));
   }
   std::cout << format_table(rows) << std::flush;
   return 0;

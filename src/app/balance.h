@@ -2,11 +2,15 @@
 // The balance report: each level played several times headless by the automatic player, each run
 // in a fresh data folder holding what a player who pays nothing would own on reaching that level.
 //
-// A player's progress is carried from level to level: the coins and consumables left in the data
-// folder of a level's first won run (the first run, when none was won) go on to the next level,
-// after a visit to the store (see `spend_as_a_player_would`). Levels before the first one asked
-// for are played as well, to earn what the player would have earned there, but not printed.
+// A player's progress is carried from level to level as a player would carry it: a lost level is
+// played again, with what the lost try left (the consumables it used are gone, a loss credits no
+// coin), until it is won or `MAX_TRIES` tries are spent, and what the player owns after that goes
+// on to the next level, after a visit to the store (see `spend_as_a_player_would`). Levels before
+// the first one asked for are played as well, to earn what the player would have earned there, but
+// not printed.
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +34,7 @@ struct Purse {
   int air_strikes = 0;
   int rockets = 0;
   Arms arms;
+  bool operator==(const Purse&) const = default;
 };
 
 /// The weapons of the player's rig that can be equipped, and the highest upgrade level.
@@ -82,6 +87,24 @@ struct BalanceRun {
 /// Reads the fields the table needs from a run's report line; false when it is not one.
 bool read_report_line(const std::string& line, BalanceRun& run);
 
+/// The tries a player gives a level before going on with what is left: the coins then stop
+/// growing, and a player who has lost this often would rather play on than try once more.
+inline constexpr int MAX_TRIES = 5;
+
+/// A player's way through one level: the tries played, whether the last one was won, and what the
+/// player owns after it.
+struct LevelTries {
+  int tries = 0;
+  bool won = false;
+  Purse after;
+};
+
+/// Plays a level as a player would: try t plays seed t; the first try starts from `reaching` (none:
+/// the game's first-run defaults), each later one from what the try before it left, after a visit
+/// to the store. Stops at the first win or after `MAX_TRIES` tries.
+LevelTries play_until_won(const std::optional<Purse>& reaching, const StorePacks& packs,
+                          const std::function<BalanceRun(int seed, const std::optional<Purse>& purse)>& play_try);
+
 /// One row of the table.
 struct LevelRow {
   int level = 0;
@@ -92,11 +115,14 @@ struct LevelRow {
   double mean_damage = 0;
   std::vector<std::string> losses; ///< the cause of each run not won, in seed order
   Arms arms;                       ///< what the player brought
+  LevelTries tries;                ///< how the player got through the level
 };
 
-LevelRow summarize(int level, const std::vector<BalanceRun>& runs, const Arms& arms = {});
+LevelRow summarize(int level, const std::vector<BalanceRun>& runs, const Arms& arms = {},
+                   const LevelTries& tries = {});
 /// The table: a heading and one line per level, columns separated by spaces; `arms` reads
-/// weapon/damage/clip size/stability.
+/// weapon/damage/clip size/stability, `tries` the tries the player needed (`lost` when
+/// `MAX_TRIES` were not enough).
 std::string format_table(const std::vector<LevelRow>& rows);
 
 /// `gunsight --balance`: plays the levels, prints each run's report line and then the table.

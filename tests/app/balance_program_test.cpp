@@ -33,7 +33,7 @@ TEST(BalanceProgram, TheTableAgreesWithTheReportLinesOfItsRuns) {
     if (line.rfind("run ", 0) == 0) {
       nlohmann::json j = nlohmann::json::parse(line.substr(4));
       reports[j["level"].get<int>()].push_back(j);
-    } else if (line == "level runs won win_rate mean_seconds mean_coins mean_damage losses arms") {
+    } else if (line == "level runs won win_rate mean_seconds mean_coins mean_damage losses arms tries") {
       heading = true;
     } else if (heading) {
       std::istringstream cells(line);
@@ -46,7 +46,7 @@ TEST(BalanceProgram, TheTableAgreesWithTheReportLinesOfItsRuns) {
   ASSERT_EQ(table.size(), 2u) << out;
   for (size_t i = 0; i < table.size(); ++i) {
     const std::vector<std::string>& row = table[i];
-    ASSERT_EQ(row.size(), 9u) << out;
+    ASSERT_EQ(row.size(), 10u) << out;
     const int level = static_cast<int>(i) + 1;
     EXPECT_EQ(row[0], std::to_string(level));
     const std::vector<nlohmann::json>& runs = reports[level];
@@ -69,6 +69,9 @@ TEST(BalanceProgram, TheTableAgreesWithTheReportLinesOfItsRuns) {
     EXPECT_NEAR(std::stod(row[5]), coins / 2, 0.051);
     EXPECT_NEAR(std::stod(row[6]), damage / 2, 0.051);
     EXPECT_EQ(row[7], losses.empty() ? "-" : losses);
+    // The player's first try is the first seed's run; a loss there is played again.
+    if (runs.front()["result"] == "won") EXPECT_EQ(row[9], "1");
+    else EXPECT_NE(row[9], "1");
   }
   EXPECT_EQ(table[0][8], "1/1/1/1"); // the first level is played with the first rifle as it comes
 }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <optional>
+
 namespace app {
 namespace {
 
@@ -69,8 +73,71 @@ TEST(Balance, ALevelsRowAveragesItsRunsAndListsTheCauseOfEachLoss) {
   EXPECT_DOUBLE_EQ(row.mean_coins, 30);
   EXPECT_DOUBLE_EQ(row.mean_damage, 45);
   EXPECT_EQ(row.losses, (std::vector<std::string>{"player_dead", "lost"}));
-  EXPECT_EQ(format_table({row}), "level runs won win_rate mean_seconds mean_coins mean_damage losses arms\n"
-                                 "2 3 1 0.33 70.2 30.0 45.0 player_dead,lost 2/3/2/1\n");
+  EXPECT_EQ(format_table({row}), "level runs won win_rate mean_seconds mean_coins mean_damage losses arms tries\n"
+                                 "2 3 1 0.33 70.2 30.0 45.0 player_dead,lost 2/3/2/1 lost\n");
+  row.tries = {3, true};
+  EXPECT_EQ(format_table({row}), "level runs won win_rate mean_seconds mean_coins mean_damage losses arms tries\n"
+                                 "2 3 1 0.33 70.2 30.0 45.0 player_dead,lost 2/3/2/1 3\n");
+}
+
+/// Plays the tries of one level from a script of results, each try using up one medic kit and
+/// the winning one crediting 120 coins, and remembers what each try started from.
+struct ScriptedTries {
+  std::vector<bool> wins; // the result of each try in turn
+  std::vector<int> seeds;
+  std::vector<std::optional<Purse>> purses;
+  BalanceRun operator()(int seed, const std::optional<Purse>& purse) {
+    seeds.push_back(seed);
+    purses.push_back(purse);
+    BalanceRun run;
+    run.seed = seed;
+    run.won = wins.at(seeds.size() - 1);
+    run.after = purse.value_or(Purse{10, 2, 3, 2});
+    run.after.medic_kits = std::max(0, run.after.medic_kits - 1);
+    if (run.won) run.after.coins += 120;
+    return run;
+  }
+};
+
+TEST(Balance, ALostLevelIsPlayedAgainOnTheNextSeedWithWhatTheLostTryLeft) {
+  const StorePacks packs{{3, 150}, {2, 300}, {5, 200}};
+  ScriptedTries script{{false, false, true}};
+  const Purse reaching{160, 2, 1, 2, {1, 2, 2, 1}};
+  const LevelTries tries = play_until_won(reaching, packs, std::ref(script));
+  EXPECT_EQ(tries.tries, 3);
+  EXPECT_TRUE(tries.won);
+  EXPECT_EQ(script.seeds, (std::vector<int>{1, 2, 3}));
+  ASSERT_EQ(script.purses.size(), 3u);
+  EXPECT_EQ(script.purses[0], reaching);
+  // The first loss used a kit and credited nothing; the second used the last kit, so the player
+  // buys a pack before the third try.
+  EXPECT_EQ(script.purses[1], (Purse{160, 1, 1, 2, {1, 2, 2, 1}}));
+  EXPECT_EQ(script.purses[2], (Purse{10, 3, 1, 2, {1, 2, 2, 1}}));
+  // What goes on is what the winning try left, before the next visit to the store.
+  EXPECT_EQ(tries.after, (Purse{130, 2, 1, 2, {1, 2, 2, 1}}));
+}
+
+TEST(Balance, APlayerStopsTryingAfterTheLastTryAndGoesOnWithWhatItLeft) {
+  const StorePacks packs{{3, 150}, {2, 300}, {5, 200}};
+  ScriptedTries script{std::vector<bool>(MAX_TRIES + 3, false)};
+  const LevelTries tries = play_until_won(std::nullopt, packs, std::ref(script));
+  EXPECT_EQ(tries.tries, MAX_TRIES);
+  EXPECT_FALSE(tries.won);
+  EXPECT_EQ(script.seeds.size(), static_cast<size_t>(MAX_TRIES));
+  EXPECT_EQ(script.seeds.back(), MAX_TRIES);
+  // The first try starts from the game's first-run defaults; the later ones from what was left.
+  EXPECT_FALSE(script.purses.front().has_value());
+  EXPECT_TRUE(script.purses.back().has_value());
+  EXPECT_EQ(tries.after.coins, 10); // no loss credits a coin, and no pack was affordable
+  EXPECT_EQ(tries.after.medic_kits, 0);
+}
+
+TEST(Balance, AWonFirstTryIsTheOnlyTry) {
+  ScriptedTries script{{true, false}};
+  const LevelTries tries = play_until_won(Purse{}, StorePacks{}, std::ref(script));
+  EXPECT_EQ(tries.tries, 1);
+  EXPECT_TRUE(tries.won);
+  EXPECT_EQ(script.seeds, (std::vector<int>{1}));
 }
 
 } // namespace
