@@ -281,15 +281,17 @@ void read_primitive(const tinygltf::Model& m, const tinygltf::Primitive& p, cons
       problems.add(where + ": an index points past the vertices");
       return;
     }
-    // Mirroring turns the winding round; swapping two corners turns it back.
-    out.indices.insert(out.indices.end(), {a, c, b});
+    // Mirroring into the left-handed world turns the winding round, and so does the world's
+    // handedness on screen: the file's order stays anticlockwise seen from outside.
+    out.indices.insert(out.indices.end(), {a, b, c});
   }
   if (!has_normals) {
     for (size_t i = 0; i + 2 < out.indices.size(); i += 3) {
       ModelVertex& a = out.vertices[out.indices[i]];
       ModelVertex& b = out.vertices[out.indices[i + 1]];
       ModelVertex& c = out.vertices[out.indices[i + 2]];
-      Vec3 n = cross(b.position - a.position, c.position - a.position);
+      // In the left-handed world the cross product of an outward-facing triangle points in.
+      Vec3 n = cross(c.position - a.position, b.position - a.position);
       a.normal += n, b.normal += n, c.normal += n;
     }
   }

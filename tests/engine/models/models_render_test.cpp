@@ -19,12 +19,12 @@ namespace engine {
 namespace {
 
 // The camera four metres to the figure's right at hip height, over the plain background (bluer
-// than red); the figure's colours are all redder than blue.
+// than red), the sun over the camera's shoulder; the figure's colours are all redder than blue.
 constexpr const char* SCENE = R"({"objects": [
   {"name": "Main Camera", "tag": "MainCamera", "position": [4, 1, 0], "rotation": [0, -90, 0],
    "components": [{"type": "Camera", "field_of_view": 60, "far_clip": 100}]},
   {"name": "settings", "components": [{"type": "RenderSettings", "fog": false}]},
-  {"name": "sun", "rotation": [50, 30, 0], "components": [{"type": "Light", "color": [1, 1, 1], "intensity": 0.8}]},
+  {"name": "sun", "rotation": [50, -60, 0], "components": [{"type": "Light", "color": [1, 1, 1], "intensity": 0.8}]},
   {"name": "figure", "components": [{"type": "Model", "model": "figure.glb"}]}
 ]})";
 
@@ -96,6 +96,22 @@ TEST_F(ModelDrawing, ManyCopiesOfAModelShareTheirDrawCalls) {
   EXPECT_EQ(renderer.stats().instances, 21);
 }
 
+// A .glb file of a JSON part and a binary buffer.
+std::string glb(std::string json, const std::string& bin) {
+  while (json.size() % 4) json += ' ';
+  std::string out;
+  auto u32 = [&out](uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); };
+  u32(0x46546C67); // "glTF"
+  u32(2);
+  u32(static_cast<uint32_t>(12 + 8 + json.size() + 8 + bin.size()));
+  u32(static_cast<uint32_t>(json.size()));
+  u32(0x4E4F534A); // "JSON"
+  out += json;
+  u32(static_cast<uint32_t>(bin.size()));
+  u32(0x004E4942); // "BIN"
+  return out + bin;
+}
+
 // A red square a metre across, facing -Z, skinned to two bones ("low" and "high") with the same
 // weights at every vertex, as a .glb file.
 std::string two_bone_square(float low_weight) {
@@ -126,18 +142,72 @@ std::string two_bone_square(float low_weight) {
                   {"bufferView": 1, "componentType": 5123, "count": 4, "type": "VEC4"},
                   {"bufferView": 2, "componentType": 5126, "count": 4, "type": "VEC4"},
                   {"bufferView": 3, "componentType": 5123, "count": 6, "type": "SCALAR"}]})";
-  while (json.size() % 4) json += ' ';
-  std::string out;
-  auto u32 = [&out](uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); };
-  u32(0x46546C67); // "glTF"
-  u32(2);
-  u32(static_cast<uint32_t>(12 + 8 + json.size() + 8 + bin.size()));
-  u32(static_cast<uint32_t>(json.size()));
-  u32(0x4E4F534A); // "JSON"
-  out += json;
-  u32(static_cast<uint32_t>(bin.size()));
-  u32(0x004E4942); // "BIN"
-  return out + bin;
+  return glb(json, bin);
+}
+
+// A red square a metre across, wound anticlockwise seen from +Z (the side it faces), with or
+// without normals, drawn on both sides or on its front only.
+std::string facing_square(bool normals, bool double_sided) {
+  std::string bin;
+  auto put = [&bin](const void* data, size_t size) { bin.append(static_cast<const char*>(data), size); };
+  const float positions[12] = {-0.5f, -0.5f, 0, 0.5f, -0.5f, 0, 0.5f, 0.5f, 0, -0.5f, 0.5f, 0};
+  const float facing[12] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+  const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+  put(positions, sizeof positions);
+  put(facing, sizeof facing);
+  put(indices, sizeof indices);
+  const std::string attributes = normals ? R"({"POSITION": 0, "NORMAL": 1})" : R"({"POSITION": 0})";
+  return glb(R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
+    "nodes": [{"name": "square", "mesh": 0}],
+    "materials": [{"pbrMetallicRoughness": {"baseColorFactor": [1, 0, 0, 1]}, "doubleSided": )" +
+                 std::string(double_sided ? "true" : "false") + R"(}],
+    "meshes": [{"primitives": [{"attributes": )" + attributes + R"(, "indices": 2, "material": 0}]}],
+    "buffers": [{"byteLength": 108}],
+    "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 48}, {"buffer": 0, "byteOffset": 48, "byteLength": 48},
+                    {"buffer": 0, "byteOffset": 96, "byteLength": 12}],
+    "accessors": [{"bufferView": 0, "componentType": 5126, "count": 4, "type": "VEC3",
+                   "min": [-0.5, -0.5, 0], "max": [0.5, 0.5, 0]},
+                  {"bufferView": 1, "componentType": 5126, "count": 4, "type": "VEC3"},
+                  {"bufferView": 2, "componentType": 5123, "count": 6, "type": "SCALAR"}]})",
+             bin);
+}
+
+TEST_F(ModelDrawing, AModelsFaceShowsToTheSideItFacesAndTheSunOnThatSideLightsIt) {
+  // The camera looks at the square's front; the sun shines either from behind the camera or from
+  // behind the square. Whatever the file says of normals and sides, the front shows, bright in
+  // the sun behind the camera and in the ambient light alone when the sun is behind the square.
+  struct Case {
+    bool normals, double_sided;
+  };
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("gunsight_facing_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "models");
+  for (Case c : {Case{true, true}, Case{true, false}, Case{false, true}, Case{false, false}}) {
+    SCOPED_TRACE(std::string(c.normals ? "normals" : "no normals") + (c.double_sided ? ", both sides" : ", front only"));
+    const std::string file = std::string("square_") + (c.normals ? "n" : "") + (c.double_sided ? "d" : "") + ".glb";
+    std::ofstream(dir / "models" / file, std::ios::binary) << facing_square(c.normals, c.double_sided);
+    int red[2] = {0, 0};
+    for (int sun_behind_square = 0; sun_behind_square < 2; ++sun_behind_square) {
+      World w{1, dir.string()};
+      Renderer r;
+      ASSERT_TRUE(r.open(*window));
+      w.add_system(r);
+      ASSERT_TRUE(w.load_scene_text("test", R"({"objects": [
+        {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, 3], "rotation": [0, 180, 0],
+         "components": [{"type": "Camera", "field_of_view": 60, "far_clip": 100, "background": [0, 0, 1]}]},
+        {"name": "settings", "components": [{"type": "RenderSettings", "fog": false, "ambient_color": [0.2, 0.2, 0.2]}]},
+        {"name": "sun", "rotation": [0, )" + std::string(sun_behind_square ? "0" : "180") + R"(, 0],
+         "components": [{"type": "Light", "color": [1, 1, 1], "intensity": 0.8}]},
+        {"name": "square", "components": [{"type": "Model", "model": ")" + file + R"("}]}]})"));
+      w.step(1.0f / 60);
+      Picture p = r.read_frame();
+      red[sun_behind_square] = p.rgba[(static_cast<size_t>(p.height / 2) * p.width + p.width / 2) * 4];
+      w.remove_system(r);
+    }
+    EXPECT_GT(red[0], 180) << "lit from the front";
+    EXPECT_GT(red[1], 30) << "the front is drawn";
+    EXPECT_LT(red[1], 80) << "in the ambient light only";
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(ModelDrawing, AVertexOnTwoBonesGoesWhereTheirWeightsBlendThem) {

@@ -200,10 +200,12 @@ TEST_F(Models, AGoodTriangleFileReadsWithItsAxesTurned) {
   const ModelPrimitive& p = d->meshes.at(0).primitives.at(0);
   ASSERT_EQ(p.indices.size(), 3u);
   EXPECT_EQ(p.vertices[1].position.x, -1.0f);
-  // Mirrored, the corners are taken the other way round so the face still faces its normal.
+  // Mirrored into the left-handed world, the corners keep their order and so still wind
+  // anticlockwise seen from the side the normal points to: there the cross product of a face's
+  // edges points into it, as it does for the renderer's own meshes.
   Vec3 a = p.vertices[p.indices[0]].position, b = p.vertices[p.indices[1]].position, c = p.vertices[p.indices[2]].position;
   Vec3 face = cross(b - a, c - a);
-  EXPECT_GT(dot(face, p.vertices[0].normal), 0.0f);
+  EXPECT_LT(dot(face, p.vertices[0].normal), 0.0f);
 }
 
 struct BrokenFile {
