@@ -189,6 +189,23 @@ StorePacks read_store_packs() {
   return packs;
 }
 
+std::vector<int> read_level_vehicles() {
+  std::ifstream file(engine::content_dir() + "/scenes/assult_scene.json");
+  const nlohmann::json scene = nlohmann::json::parse(file, nullptr, false);
+  std::vector<int> vehicles;
+  if (scene.is_object() && scene.contains("objects"))
+    for (const nlohmann::json& object : scene["objects"])
+      for (const nlohmann::json& component : object.value("components", nlohmann::json::array()))
+        if (component.value("type", "") == "enemy_spawner") {
+          const std::vector<int> helis = component.value("number_of_helis", std::vector<int>{});
+          const std::vector<int> humvees = component.value("number_of_humvees", std::vector<int>{});
+          for (size_t level = 0; level < std::min(helis.size(), humvees.size()); ++level)
+            vehicles.push_back(helis[level] + humvees[level]);
+        }
+  if (vehicles.empty()) engine::log_error("the match scene's spawner lists cannot be read: the balance runs buy one rocket");
+  return vehicles;
+}
+
 WeaponPrices weapon_prices(int weapon) { return WEAPON_PRICES[std::clamp(weapon, 1, WEAPONS) - 1]; }
 
 namespace {
@@ -218,14 +235,14 @@ std::optional<std::pair<Arms, int>> next_wish(const Arms& arms) {
 
 } // namespace
 
-Purse spend_as_a_player_would(Purse purse, const StorePacks& packs) {
+Purse spend_as_a_player_would(Purse purse, const StorePacks& packs, int vehicles) {
   auto buy = [&](const Pack& pack, int& owned, int wanted) {
     while (pack.items > 0 && pack.price > 0 && owned < wanted && purse.coins >= pack.price) {
       purse.coins -= pack.price;
       owned += pack.items;
     }
   };
-  buy(packs.rockets, purse.rockets, 1);
+  buy(packs.rockets, purse.rockets, vehicles);
   buy(packs.medic_kits, purse.medic_kits, 1);
   for (auto wish = next_wish(purse.arms); wish && purse.coins >= wish->second; wish = next_wish(purse.arms)) {
     purse.coins -= wish->second;
@@ -245,7 +262,7 @@ bool read_report_line(const std::string& line, BalanceRun& run) {
   return true;
 }
 
-LevelTries play_until_won(const std::optional<Purse>& reaching, const StorePacks& packs,
+LevelTries play_until_won(const std::optional<Purse>& reaching, const StorePacks& packs, int vehicles,
                           const std::function<BalanceRun(int seed, const std::optional<Purse>& purse)>& play_try) {
   LevelTries tries;
   std::optional<Purse> purse = reaching;
@@ -255,7 +272,7 @@ LevelTries play_until_won(const std::optional<Purse>& reaching, const StorePacks
     tries.won = run.won;
     tries.after = run.after;
     // Between two tries the player may visit the store as well: a lost try can use up the kits.
-    purse = spend_as_a_player_would(run.after, packs);
+    purse = spend_as_a_player_would(run.after, packs, vehicles);
   }
   return tries;
 }
@@ -297,6 +314,10 @@ std::string format_table(const std::vector<LevelRow>& rows) {
 
 int run_balance(const Options& options) {
   const StorePacks packs = read_store_packs();
+  const std::vector<int> level_vehicles = read_level_vehicles();
+  auto vehicles = [&](int level) {
+    return level < static_cast<int>(level_vehicles.size()) ? level_vehicles[static_cast<size_t>(level)] : 1;
+  };
   std::vector<LevelRow> rows;
   std::optional<Purse> purse; // none yet: the first level starts from the first-run defaults
   for (int level = 1; level <= options.levels_last; ++level) {
@@ -309,8 +330,8 @@ int run_balance(const Options& options) {
       if (with == purse && seed <= static_cast<int>(runs.size())) return runs[seed - 1];
       return play_run(options, level, seed, with);
     };
-    const LevelTries tries = play_until_won(purse, packs, play_try);
-    purse = spend_as_a_player_would(tries.after, packs);
+    const LevelTries tries = play_until_won(purse, packs, vehicles(level), play_try);
+    purse = spend_as_a_player_would(tries.after, packs, vehicles(level + 1));
     if (!shown) continue;
     std::cout << "purse " << level << ' ' << describe(reaching) << '\n';
     for (const BalanceRun& run : runs) std::cout << "run " << run.report_line << '\n';

@@ -62,15 +62,20 @@ struct StorePacks {
 /// The packs the match scene's store sells, read from the scene's content.
 StorePacks read_store_packs();
 
-/// The store visit between two levels. A sensible player who pays nothing first refills what has
-/// run out and a match cannot do without: a pack of rockets when none is left (the vehicles are the
-/// level's quota), a pack of medic kits when none is left. The rest goes to the weapon, in this
-/// order, saving for the next step when the coins fall short (nothing later in the list is bought
-/// before it): the equipped weapon's damage to level 2, its clip size to level 2, then the next
-/// weapon together with its first damage step (at level 1 it would hit no harder than the old one);
-/// on the last weapon, damage, clip size and stability to level 3. Air strikes are not bought: the
-/// first run's three and level 9's three are what a player who pays nothing calls in.
-Purse spend_as_a_player_would(Purse purse, const StorePacks& packs);
+/// The helicopters and humvees each level's win asks for, indexed by level (entry 0 unused), read
+/// from the match scene's spawner: the display shows them as the level's rockets.
+std::vector<int> read_level_vehicles();
+
+/// The store visit before a level. A sensible player who pays nothing first buys what a match
+/// cannot do without: rocket packs until there is a rocket for each of the `vehicles` the level's
+/// win asks for (the display shows them before the start), then a pack of medic kits when none is
+/// left. The rest goes to the weapon, in this order, saving for the next step when the coins fall
+/// short (nothing later in the list is bought before it): the equipped weapon's damage to level 2,
+/// its clip size to level 2, then the next weapon together with its first damage step (at level 1
+/// it would hit no harder than the old one); on the last weapon, damage, clip size and stability to
+/// level 3. Air strikes are not bought: the first run's three and level 9's three are what a player
+/// who pays nothing calls in.
+Purse spend_as_a_player_would(Purse purse, const StorePacks& packs, int vehicles);
 
 /// One run of a level: its report line and what its data folder held at the end.
 struct BalanceRun {
@@ -101,8 +106,8 @@ struct LevelTries {
 
 /// Plays a level as a player would: try t plays seed t; the first try starts from `reaching` (none:
 /// the game's first-run defaults), each later one from what the try before it left, after a visit
-/// to the store. Stops at the first win or after `MAX_TRIES` tries.
-LevelTries play_until_won(const std::optional<Purse>& reaching, const StorePacks& packs,
+/// to the store (for the level's `vehicles`). Stops at the first win or after `MAX_TRIES` tries.
+LevelTries play_until_won(const std::optional<Purse>& reaching, const StorePacks& packs, int vehicles,
                           const std::function<BalanceRun(int seed, const std::optional<Purse>& purse)>& play_try);
 
 /// One row of the table.

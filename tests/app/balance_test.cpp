@@ -9,31 +9,44 @@
 namespace app {
 namespace {
 
-TEST(Balance, ThePlayerRefillsRocketsAndKitsWhenOutThenSavesForTheWeaponStepByStep) {
+TEST(Balance, ThePlayerBuysARocketPerVehicleAndKitsWhenOutThenSavesForTheWeaponStepByStep) {
   const StorePacks packs{{3, 150}, {2, 300}, {5, 200}};
   struct Case {
     const char* what;
+    int vehicles;
     Purse before, after;
   };
   const Case cases[] = {
-      {"too poor for anything", {10, 2, 3, 2}, {10, 2, 3, 2}},
-      {"the first damage step", {150, 1, 0, 1}, {50, 1, 0, 1, {1, 2, 1, 1}}},
-      {"damage and clip size; saving for the next weapon", {250, 2, 0, 2}, {50, 2, 0, 2, {1, 2, 2, 1}}},
-      {"both steps, then the second weapon with its damage step", {550, 1, 1, 2}, {0, 1, 1, 2, {2, 2, 1, 1}}},
-      {"the new weapon's clip size in the same visit", {500, 1, 0, 1, {1, 2, 2, 1}}, {0, 1, 0, 1, {2, 2, 2, 1}}},
-      {"out of rockets and kits: a pack of each comes first", {400, 0, 0, 0, {1, 2, 2, 1}}, {50, 3, 0, 5, {1, 2, 2, 1}}},
-      {"saving for the weapon: nothing else is bought", {300, 1, 0, 1, {1, 2, 2, 1}}, {300, 1, 0, 1, {1, 2, 2, 1}}},
-      {"the last weapon goes on to level 3", {1000, 2, 0, 2, {3, 1, 1, 1}}, {0, 2, 0, 2, {3, 3, 2, 1}}},
-      {"everything bought, the coins stay", {5000, 2, 0, 2, {3, 2, 2, 1}}, {3250, 2, 0, 2, {3, 3, 3, 3}}},
+      {"too poor for anything", 1, {10, 2, 3, 2}, {10, 2, 3, 2}},
+      {"the first damage step", 1, {150, 1, 0, 1}, {50, 1, 0, 1, {1, 2, 1, 1}}},
+      {"damage and clip size; saving for the next weapon", 1, {250, 2, 0, 2}, {50, 2, 0, 2, {1, 2, 2, 1}}},
+      {"both steps, then the second weapon with its damage step", 1, {550, 1, 1, 2}, {0, 1, 1, 2, {2, 2, 1, 1}}},
+      {"the new weapon's clip size in the same visit", 0, {500, 1, 0, 1, {1, 2, 2, 1}}, {0, 1, 0, 1, {2, 2, 2, 1}}},
+      {"out of rockets and kits: a pack of each comes first", 1, {400, 0, 0, 0, {1, 2, 2, 1}}, {50, 3, 0, 5, {1, 2, 2, 1}}},
+      {"saving for the weapon: nothing else is bought", 1, {300, 1, 0, 1, {1, 2, 2, 1}}, {300, 1, 0, 1, {1, 2, 2, 1}}},
+      {"a level of no vehicle asks for no rocket", 0, {300, 1, 0, 0, {1, 2, 2, 1}}, {300, 1, 0, 0, {1, 2, 2, 1}}},
+      {"three vehicles and one rocket: a pack", 3, {400, 2, 0, 1, {1, 2, 2, 1}}, {200, 2, 0, 6, {1, 2, 2, 1}}},
+      {"seven vehicles and no rocket: two packs", 7, {450, 1, 0, 0, {1, 2, 2, 1}}, {50, 1, 0, 10, {1, 2, 2, 1}}},
+      {"rockets short and no coins for them: the player goes with what it has", 3, {150, 0, 0, 1, {1, 2, 2, 1}},
+       {0, 3, 0, 1, {1, 2, 2, 1}}},
+      {"the last weapon goes on to level 3", 1, {1000, 2, 0, 2, {3, 1, 1, 1}}, {0, 2, 0, 2, {3, 3, 2, 1}}},
+      {"everything bought, the coins stay", 1, {5000, 2, 0, 2, {3, 2, 2, 1}}, {3250, 2, 0, 2, {3, 3, 3, 3}}},
   };
   for (const Case& c : cases) {
-    Purse p = spend_as_a_player_would(c.before, packs);
+    Purse p = spend_as_a_player_would(c.before, packs, c.vehicles);
     EXPECT_EQ(p.coins, c.after.coins) << c.what;
     EXPECT_EQ(p.medic_kits, c.after.medic_kits) << c.what;
     EXPECT_EQ(p.air_strikes, c.after.air_strikes) << c.what;
     EXPECT_EQ(p.rockets, c.after.rockets) << c.what;
     EXPECT_EQ(p.arms, c.after.arms) << c.what;
   }
+}
+
+TEST(Balance, TheVehiclesOfEachLevelAreTheOnesItsSpawnerCountsOn) {
+  const std::vector<int> vehicles = read_level_vehicles();
+  ASSERT_GT(vehicles.size(), 30u); // the first mission at least
+  EXPECT_EQ(vehicles[1], 0);       // the opening level is soldiers alone
+  EXPECT_GT(*std::max_element(vehicles.begin(), vehicles.end()), 0);
 }
 
 TEST(Balance, EachWeaponAndEachUpgradeStepCostsMoreThanTheOneBefore) {
@@ -103,7 +116,7 @@ TEST(Balance, ALostLevelIsPlayedAgainOnTheNextSeedWithWhatTheLostTryLeft) {
   const StorePacks packs{{3, 150}, {2, 300}, {5, 200}};
   ScriptedTries script{{false, false, true}};
   const Purse reaching{160, 2, 1, 2, {1, 2, 2, 1}};
-  const LevelTries tries = play_until_won(reaching, packs, std::ref(script));
+  const LevelTries tries = play_until_won(reaching, packs, 1, std::ref(script));
   EXPECT_EQ(tries.tries, 3);
   EXPECT_TRUE(tries.won);
   EXPECT_EQ(script.seeds, (std::vector<int>{1, 2, 3}));
@@ -120,7 +133,7 @@ TEST(Balance, ALostLevelIsPlayedAgainOnTheNextSeedWithWhatTheLostTryLeft) {
 TEST(Balance, APlayerStopsTryingAfterTheLastTryAndGoesOnWithWhatItLeft) {
   const StorePacks packs{{3, 150}, {2, 300}, {5, 200}};
   ScriptedTries script{std::vector<bool>(MAX_TRIES + 3, false)};
-  const LevelTries tries = play_until_won(std::nullopt, packs, std::ref(script));
+  const LevelTries tries = play_until_won(std::nullopt, packs, 1, std::ref(script));
   EXPECT_EQ(tries.tries, MAX_TRIES);
   EXPECT_FALSE(tries.won);
   EXPECT_EQ(script.seeds.size(), static_cast<size_t>(MAX_TRIES));
@@ -134,7 +147,7 @@ TEST(Balance, APlayerStopsTryingAfterTheLastTryAndGoesOnWithWhatItLeft) {
 
 TEST(Balance, AWonFirstTryIsTheOnlyTry) {
   ScriptedTries script{{true, false}};
-  const LevelTries tries = play_until_won(Purse{}, StorePacks{}, std::ref(script));
+  const LevelTries tries = play_until_won(Purse{}, StorePacks{}, 0, std::ref(script));
   EXPECT_EQ(tries.tries, 1);
   EXPECT_TRUE(tries.won);
   EXPECT_EQ(script.seeds, (std::vector<int>{1}));
