@@ -4,7 +4,9 @@
 // commands queue. Besides the mean, each run gives the median and 99th percentile frame in
 // milliseconds, the frames per second the median allows, and the CPU time a frame takes over all
 // threads (the software renderer's too: the work itself, which a busy machine does not inflate as
-// it does the wall time); the machine's load average is printed at the start.
+// it does the wall time) and on the main thread alone (the software renderer's vertex work and
+// sorting of triangles into tiles, which its other threads wait for); the machine's load average
+// is printed at the start.
 //
 // BM_BusyMatchFrame: the match scene on its busiest carrier, started as the start button does,
 // with a full wave in view: two dozen soldiers, helicopters, humvees, barrels and an explosion's
@@ -54,10 +56,12 @@ void report(benchmark::State& state, const engine::Renderer& renderer) {
   state.counters["particles"] = s.particles;
 }
 
-// CPU time of every thread of the process, the software renderer's included, milliseconds.
-double process_cpu_ms() {
+// CPU time, milliseconds, of every thread of the process (the software renderer's included), or of
+// the calling thread alone: where the software renderer shades vertices and sorts triangles into
+// tiles while its other threads wait, the part of a frame no number of cores shortens.
+double cpu_ms(int who) {
   rusage use{};
-  getrusage(RUSAGE_SELF, &use);
+  getrusage(who, &use);
   auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0; };
   return ms(use.ru_utime) + ms(use.ru_stime);
 }
@@ -71,7 +75,7 @@ void time_frames(benchmark::State& state, engine::World& world, engine::Renderer
   text.max = {600, 710};
   ui.items.push_back(text);
   std::vector<double> frame_ms;
-  const double cpu_before = process_cpu_ms();
+  const double cpu_before = cpu_ms(RUSAGE_SELF), main_before = cpu_ms(RUSAGE_THREAD);
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     world.step(FRAME);
@@ -81,7 +85,9 @@ void time_frames(benchmark::State& state, engine::World& world, engine::Renderer
   }
   report(state, renderer);
   if (frame_ms.empty()) return;
-  state.counters["all_threads_cpu_ms"] = (process_cpu_ms() - cpu_before) / static_cast<double>(frame_ms.size());
+  const auto frames = static_cast<double>(frame_ms.size());
+  state.counters["all_threads_cpu_ms"] = (cpu_ms(RUSAGE_SELF) - cpu_before) / frames;
+  state.counters["main_thread_cpu_ms"] = (cpu_ms(RUSAGE_THREAD) - main_before) / frames;
   std::sort(frame_ms.begin(), frame_ms.end());
   auto at = [&](double fraction) { return frame_ms[static_cast<size_t>(fraction * static_cast<double>(frame_ms.size() - 1))]; };
   state.counters["median_ms"] = at(0.5);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace engine::render_detail {
 namespace {
@@ -292,6 +293,75 @@ std::vector<MeshPiece> split_far_terrain(const MeshData& whole, Vec2 flat) {
     p.centre = (lo + hi) * 0.5f;
     p.radius = (hi - lo).length() * 0.5f;
     out.push_back(std::move(p));
+  }
+  return out;
+}
+
+} // namespace engine::render_detail
+
+namespace engine::render_detail {
+
+MeshData cluster_vertices(const MeshData& mesh, float cell, const std::vector<uint32_t>& group,
+                          std::vector<uint32_t>& source) {
+  source.clear();
+  MeshData out;
+  if (!(cell > 0)) return out;
+  // Each vertex's cell of the grid, and each cell's average position.
+  struct CellKey {
+    int64_t x, y, z;
+    uint32_t group;
+    bool operator==(const CellKey&) const = default;
+  };
+  struct CellHash {
+    size_t operator()(const CellKey& k) const {
+      uint64_t h = static_cast<uint64_t>(k.x) * 73856093u ^ static_cast<uint64_t>(k.y) * 19349663u ^
+                   static_cast<uint64_t>(k.z) * 83492791u ^ uint64_t{k.group} * 2654435761u;
+      return std::hash<uint64_t>{}(h);
+    }
+  };
+  std::unordered_map<CellKey, uint32_t, CellHash> cells;
+  std::vector<Vec3> sums;
+  std::vector<float> counts;
+  std::vector<uint32_t> cell_of(mesh.vertices.size());
+  for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+    const Vec3 p = mesh.vertices[i].position;
+    CellKey key{static_cast<int64_t>(std::floor(p.x / cell)), static_cast<int64_t>(std::floor(p.y / cell)),
+                static_cast<int64_t>(std::floor(p.z / cell)), group.size() == mesh.vertices.size() ? group[i] : 0u};
+    auto [it, fresh] = cells.try_emplace(key, static_cast<uint32_t>(sums.size()));
+    if (fresh) {
+      sums.push_back({});
+      counts.push_back(0);
+    }
+    cell_of[i] = it->second;
+    sums[it->second] = sums[it->second] + p;
+    counts[it->second] += 1;
+  }
+  // The triangles whose corners stay in three cells, each with its own flat normal; a corner is
+  // shared with the neighbouring triangles only where the source vertex and the normal are the same.
+  std::vector<std::vector<uint32_t>> made(mesh.vertices.size()); // by source vertex: the vertices made from it
+  for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+    const uint32_t corner[3] = {mesh.indices[t], mesh.indices[t + 1], mesh.indices[t + 2]};
+    const uint32_t c0 = cell_of[corner[0]], c1 = cell_of[corner[1]], c2 = cell_of[corner[2]];
+    if (c0 == c1 || c1 == c2 || c0 == c2) continue;
+    Vec3 at[3];
+    for (int k = 0; k < 3; ++k) at[k] = sums[cell_of[corner[k]]] * (1.0f / counts[cell_of[corner[k]]]);
+    Vec3 face = cross(at[1] - at[0], at[2] - at[0]);
+    const float area = face.length();
+    if (area < 1e-9f) continue;
+    face = face * (1.0f / area);
+    const Vec3 was = mesh.vertices[corner[0]].normal + mesh.vertices[corner[1]].normal + mesh.vertices[corner[2]].normal;
+    if (dot(face, was) < 0) face = face * -1.0f; // facing the way the corners' normals did
+    for (int k = 0; k < 3; ++k) {
+      std::vector<uint32_t>& from = made[corner[k]];
+      auto same = std::find_if(from.begin(), from.end(), [&](uint32_t v) { return dot(out.vertices[v].normal, face) > 0.9999f; });
+      if (same == from.end()) {
+        from.push_back(static_cast<uint32_t>(out.vertices.size()));
+        out.vertices.push_back({at[k], face, mesh.vertices[corner[k]].uv});
+        source.push_back(corner[k]);
+        same = from.end() - 1;
+      }
+      out.indices.push_back(*same);
+    }
   }
   return out;
 }

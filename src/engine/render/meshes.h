@@ -49,6 +49,15 @@ float far_terrain_height(const FarTerrainShape& shape, float x, float z);
 /// face of the rectangle's size centred on the same point.
 MeshData make_far_terrain(const FarTerrainShape& shape);
 
+/// A coarser copy of `mesh` for when it is seen small: the vertices in one cube of a grid of `cell`
+/// metres (and of one `group`, when it gives one a vertex: a skinned mesh's bones, so no face
+/// stretches between parts that move apart) become one at their average, the triangles that
+/// collapse are dropped, and each of the others is flat, facing as its corners did. No point moves
+/// farther than a cell's diagonal. `source` receives, for each vertex of the copy, the vertex of
+/// `mesh` it takes its other attributes from (colour, bone).
+MeshData cluster_vertices(const MeshData& mesh, float cell, const std::vector<uint32_t>& group,
+                          std::vector<uint32_t>& source);
+
 /// A piece of a mesh and the sphere around it.
 struct MeshPiece {
   MeshData mesh;

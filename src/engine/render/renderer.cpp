@@ -31,6 +31,8 @@ constexpr size_t MAX_PARTICLES = 16384; // per frame, all emitters together
 constexpr Color FOAM{0.9f, 0.92f, 0.9f, 1}; // of water whose material names none
 constexpr size_t JOINT_FLOATS = 12;     // a joint matrix's three rows
 constexpr size_t JOINTS_PER_ROW = 64;   // of the joint texture, as the shaders read it
+constexpr size_t LOD_MIN_TRIANGLES = 400; // a model's mesh gets coarser copies from this many up
+constexpr int LOD_LEVELS = 4;           // coarser copies tried, each cell twice the last
 
 void uniform_mat(Program& p, const char* name, const Mat4& m) { glUniformMatrix4fv(p.uniform(name), 1, GL_FALSE, m.m); }
 void uniform_vec(Program& p, const char* name, Vec3 v) { glUniform3f(p.uniform(name), v.x, v.y, v.z); }
@@ -407,9 +409,38 @@ const std::vector<ModelPart>& Renderer::Impl::model_parts_for(const MeshRenderer
     g.part.mesh = upload(g.data, g.skinned ? &g.skin : nullptr, &g.tints);
     g.part.centre = (g.lo + g.hi) * 0.5f;
     g.part.radius = (g.hi - g.lo).length() * 0.5f;
+    add_lods(g.part, g.data, g.skinned ? &g.skin : nullptr, g.tints);
     parts.push_back(g.part);
   }
   return parts;
+}
+
+// The coarser copies of a mesh of many triangles, from cells of a sixteenth of its radius up; a
+// copy that saves too little over the last one kept is left out, and none is made of fewer than a
+// handful of triangles. A skinned mesh's vertices cluster only with those of the same bone.
+void Renderer::Impl::add_lods(ModelPart& part, const MeshData& data, const std::vector<ModelSkinWeights>* skin,
+                              const std::vector<Color>& tints) {
+  if (data.indices.size() / 3 < LOD_MIN_TRIANGLES) return;
+  std::vector<uint32_t> bones;
+  if (skin)
+    for (const ModelSkinWeights& w : *skin)
+      bones.push_back(static_cast<uint32_t>(w.joints[std::max_element(w.weights, w.weights + 4) - w.weights]));
+  size_t kept = data.indices.size();
+  float cell = part.radius / 16;
+  for (int level = 0; level < LOD_LEVELS; ++level, cell *= 2) {
+    std::vector<uint32_t> source;
+    MeshData coarse = cluster_vertices(data, cell, bones, source);
+    if (coarse.indices.size() < 3 * 12) break;
+    if (coarse.indices.size() * 10 > kept * 7) continue;
+    std::vector<Color> coarse_tints;
+    std::vector<ModelSkinWeights> coarse_skin;
+    for (uint32_t v : source) {
+      coarse_tints.push_back(tints[v]);
+      if (skin) coarse_skin.push_back((*skin)[v]);
+    }
+    part.lods.push_back({upload(coarse, skin ? &coarse_skin : nullptr, &coarse_tints), cell});
+    kept = coarse.indices.size();
+  }
 }
 
 int Renderer::Impl::push_joints(const MeshRenderer& r) {
@@ -542,6 +573,10 @@ std::vector<Batch> collect_batches(World& world, Renderer::Impl& r) {
                              part.double_sided, nullptr);
         b.instances.push_back(inst);
         b.bounds.push_back(sphere(placed, part.centre, radius));
+        if (!part.lods.empty()) {
+          if (b.lods.empty()) b.lods = part.lods;
+          b.scales.push_back(largest_scale(placed));
+        }
       }
       continue;
     }
@@ -581,34 +616,54 @@ std::vector<Batch> collect_batches(World& world, Renderer::Impl& r) {
   return batches;
 }
 
-// The instances a view sees, batched as before, laid out in `all` for one upload. Given an eye,
-// nearest batch first, by the far side of its nearest instance's sphere (what is never culled,
-// last): what stands in front (the weapon in hand, above all; then what stands on the ground)
-// hides the pixels behind it before they are shaded, and the ground and the far land and water
-// under everything come last.
+// How big a pixel of a view is, metres: `at_eye` plus `per_metre` for each metre away from the eye
+// (a perspective view), or `at_eye` everywhere (the light's).
+struct PixelSize {
+  float at_eye = 0;
+  float per_metre = 0;
+};
+
+// The instances a view sees, batched as before, laid out in `all` for one upload; an instance of a
+// mesh with coarser copies goes to the coarsest whose cells it shows no bigger than a pixel. Given
+// an eye, nearest batch first, by the far side of its nearest instance's sphere (what is never
+// culled, last): what stands in front (the weapon in hand, above all; then what stands on the
+// ground) hides the pixels behind it before they are shaded, and the ground and the far land and
+// water under everything come last.
 std::vector<Batch> visible(const std::vector<Batch>& batches, const Frustum& view, bool casters_only,
-                           std::vector<Instance>& all, const Vec3* eye = nullptr) {
+                           std::vector<Instance>& all, PixelSize pixel, const Vec3* eye = nullptr) {
   std::vector<Batch> out;
   std::vector<std::pair<float, size_t>> order;
   for (const Batch& b : batches) {
     if (casters_only && !b.casts) continue;
-    Batch kept;
-    kept.mesh = b.mesh;
-    kept.texture = b.texture;
-    kept.casts = b.casts;
-    kept.double_sided = b.double_sided;
-    kept.features = b.features;
-    kept.water = b.water;
-    float nearest = 1e30f;
+    // One kept batch for the mesh itself and one for each of its coarser copies.
+    std::vector<Batch> kept(b.lods.size() + 1);
+    std::vector<float> nearest(kept.size(), 1e30f);
+    for (size_t level = 0; level < kept.size(); ++level) {
+      Batch& k = kept[level];
+      k.mesh = level == 0 ? b.mesh : b.lods[level - 1].mesh;
+      k.texture = b.texture;
+      k.casts = b.casts;
+      k.double_sided = b.double_sided;
+      k.features = b.features;
+      k.water = b.water;
+    }
     for (size_t i = 0; i < b.instances.size(); ++i) {
       if (!view.sees(b.bounds[i])) continue;
-      kept.instances.push_back(b.instances[i]);
       const Vec4& s = b.bounds[i];
-      if (eye && s.w >= 0) nearest = std::min(nearest, (Vec3{s.x, s.y, s.z} - *eye).length() + s.w);
+      const float away = eye && s.w >= 0 ? (Vec3{s.x, s.y, s.z} - *eye).length() : 0;
+      size_t level = 0;
+      if (!b.lods.empty()) {
+        const float seen = pixel.at_eye + pixel.per_metre * std::max(away - s.w, 0.0f);
+        while (level < b.lods.size() && b.lods[level].cell * b.scales[i] <= seen) ++level;
+      }
+      kept[level].instances.push_back(b.instances[i]);
+      if (eye && s.w >= 0) nearest[level] = std::min(nearest[level], away + s.w);
     }
-    if (kept.instances.empty()) continue;
-    order.emplace_back(nearest, out.size());
-    out.push_back(std::move(kept));
+    for (size_t level = 0; level < kept.size(); ++level) {
+      if (kept[level].instances.empty()) continue;
+      order.emplace_back(nearest[level], out.size());
+      out.push_back(std::move(kept[level]));
+    }
   }
   if (eye) {
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -959,7 +1014,10 @@ void Renderer::draw(World& world) {
   Mat4 light_view_proj = light_matrix(*focus, sun, ground_height(world), r.shadow_size);
   bool shadowed = r.shadows && light && light->shadows && !batches.empty();
   if (shadowed) {
-    std::vector<Batch> casters = visible(batches, Frustum(light_view_proj), true, all);
+    // A shadow map texel: the side of the light's box over the map's size.
+    const float texel = 2 / (Vec3{light_view_proj.at(0, 0), light_view_proj.at(0, 1), light_view_proj.at(0, 2)}.length() *
+                             static_cast<float>(r.shadow_size));
+    std::vector<Batch> casters = visible(batches, Frustum(light_view_proj), true, all, {texel, 0});
     upload_instances(r.instance_vbo, all);
     r.shadow_pass(world, casters, light_view_proj);
   }
@@ -982,8 +1040,9 @@ void Renderer::draw(World& world) {
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     const Vec3 eye = camera->view_position();
+    const float pixel = 2 * std::tan(std::clamp(camera->field_of_view, 1.0f, 179.0f) * 0.5f * DEG_TO_RAD) / std::max(h, 1.0f);
     std::vector<Batch> seen =
-        visible(batches, Frustum(camera->projection_matrix() * camera->view_matrix()), false, all, &eye);
+        visible(batches, Frustum(camera->projection_matrix() * camera->view_matrix()), false, all, {0, pixel}, &eye);
     upload_instances(r.instance_vbo, all);
     r.draw_batches(seen, *camera, settings, sun, sun_color, light_view_proj, shadowed);
     // The sky after the meshes, behind them: only the pixels they leave are shaded.

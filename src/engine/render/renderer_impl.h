@@ -75,6 +75,13 @@ struct GpuMesh {
   unsigned skin = 0;   // ONE_BONE or FOUR_BONES for a skinned mesh (MeshFeature), else 0
 };
 
+// A coarser copy of a mesh (see cluster_vertices), drawn for an instance that shows so small that
+// one of its cells is no bigger than a pixel.
+struct Lod {
+  uint32_t mesh = 0;
+  float cell = 0; // metres in the mesh's space
+};
+
 // A model's mesh ready to draw: its primitives that share a texture, the faces drawn, lighting and
 // skinning, in one GPU mesh whose vertices carry their materials' colours, so a model of many
 // plain-coloured materials is one draw call and one pass over its instances.
@@ -85,6 +92,7 @@ struct ModelPart {
   bool double_sided = false;
   Vec3 centre;      // the sphere around the part, in the mesh's space
   float radius = 0;
+  std::vector<Lod> lods; // coarser and coarser; none for a mesh of few triangles
 };
 
 struct Program {
@@ -114,6 +122,8 @@ struct Batch {
   std::shared_ptr<const Material> water; // the water's look, water only
   std::vector<Instance> instances;
   std::vector<Vec4> bounds; // per instance: world centre and radius; radius < 0 is never culled
+  std::vector<Lod> lods;    // the mesh's coarser copies, or none
+  std::vector<float> scales; // with lods, per instance: how much its placement enlarges the mesh
   size_t first = 0;    // first instance in the instance buffer of the pass
 };
 
@@ -199,6 +209,8 @@ struct Renderer::Impl {
   uint32_t upload(const render_detail::MeshData& data, const std::vector<ModelSkinWeights>* skin,
                   const std::vector<Color>* tints = nullptr);
   const std::vector<render_detail::ModelPart>& model_parts_for(const MeshRenderer& r);
+  void add_lods(render_detail::ModelPart& part, const render_detail::MeshData& data,
+                const std::vector<ModelSkinWeights>* skin, const std::vector<Color>& tints);
   /// Appends the renderer's joint matrices for this frame; the index of the first, or -1 when the
   /// skin does not fit its bones.
   int push_joints(const MeshRenderer& r);

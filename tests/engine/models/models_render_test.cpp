@@ -249,5 +249,50 @@ TEST_F(ModelDrawing, AVertexOnTwoBonesGoesWhereTheirWeightsBlendThem) {
   std::filesystem::remove_all(dir);
 }
 
+// The triangles drawn and the pixels covered by the game's soldier at a distance.
+struct SoldierSeen {
+  int triangles;
+  int pixels;
+};
+
+TEST(ModelDetail, ASoldierSmallInTheViewDrawsFewerTrianglesUnlessTheSightEnlargesHim) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  register_render_types();
+  register_animation_types();
+  register_model_types();
+  auto window = Window::open("detail", 1280, 720);
+  ASSERT_NE(window, nullptr);
+  testing::pin_gl_driver();
+  World world{1, GUNSIGHT_CONTENT_DIR};
+  Renderer renderer;
+  ASSERT_TRUE(renderer.open(*window));
+  world.add_system(renderer);
+  ASSERT_TRUE(world.load_scene_text("detail", R"({"objects": [
+    {"name": "eye", "tag": "MainCamera", "position": [0, 1, 0],
+     "components": [{"type": "Camera", "background": [0, 0, 1]}]},
+    {"name": "sun", "rotation": [50, 30, 0], "components": [{"type": "Light"}]},
+    {"name": "soldier", "rotation": [0, 180, 0], "components": [{"type": "Model", "model": "soldier.glb"}]}
+  ]})"));
+  Camera* camera = Camera::main(world);
+  ASSERT_NE(camera, nullptr);
+  auto seen = [&](float distance, float field_of_view) {
+    camera->field_of_view = field_of_view;
+    world.find("soldier")->transform().set_position({0, 0, distance});
+    world.step(1.0f / 60);
+    Picture p = renderer.read_frame();
+    int covered = 0;
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x) covered += p.rgba[(static_cast<size_t>(y) * p.width + x) * 4 + 2] < 200 ? 1 : 0;
+    return SoldierSeen{renderer.stats().triangles, covered};
+  };
+  const SoldierSeen near = seen(8, 60), far = seen(160, 60), sighted = seen(160, 4);
+  // He stands 140 pixels tall at 8 m, 7 at 160 m, and 115 through a 4 degree sight there.
+  EXPECT_GT(near.pixels, 2000);
+  EXPECT_GT(far.pixels, 6); // still there
+  EXPECT_LT(far.triangles * 2, near.triangles);
+  EXPECT_EQ(sighted.triangles, near.triangles); // through the sight he is as big as near by
+  EXPECT_GT(sighted.pixels, 1500);
+}
+
 } // namespace
 } // namespace engine
