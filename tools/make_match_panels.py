@@ -165,10 +165,12 @@ def fail_panel():
 
 STORE = GUI + "/store_panel"
 PACKS = [
-    # row name, caption, owned label type, buy message, items, price
+    # row name, caption, owned label type, buy message, items, price. Every level from the fourth
+    # asks for a rocket per vehicle, so rockets are priced for a first clear (100 to 300 coins) to
+    # pay for them and leave most of it for the weapons.
     ("medic", "MEDIC KITS", "medic", "buy_medic_pack", 3, 150),
     ("air_strike", "AIR STRIKES", "airstrike", "buy_air_strike_pack", 2, 300),
-    ("rocket", "ROCKETS", "rocket", "buy_rocket_pack", 5, 200),
+    ("rocket", "ROCKETS", "rocket", "buy_rocket_pack", 5, 100),
 ]
 
 

@@ -32,18 +32,22 @@ namespace fs = std::filesystem;
 
 // Long enough for any level's waves and its carrier's whole path.
 constexpr const char* RUN_SECONDS = "900";
+// Rockets a player keeps beyond one a vehicle: a rocket can miss a vehicle on the move.
+constexpr int ROCKETS_TO_SPARE = 2;
 // Runs of one level played side by side (the machine is shared).
 constexpr size_t RUNS_AT_ONCE = 4;
 
 // The prices the spending policy assumes for the weapon screens, which the game does not build
 // yet; when they are built they are to show these (docs/balance.md repeats the table). A level won
-// for the first time pays about 100 to 170 coins: the first rifle's two steps come after the first
-// two levels, the second weapon with its damage step (350) after about four more, the machine gun
-// with its own (750) after about six wins on the second weapon. Each weapon costs more than the
-// last, and each upgrade step more than the step before.
+// for the first time pays about 100 to 170 coins early on, less the rockets its vehicles take: the
+// first rifle's two steps come after the first two or three levels, the second weapon with its
+// damage step (250) for the river levels from the fifth (its five rounds a second clear a wave
+// before the boat reaches the fail point, which the first rifle does not), the machine gun with its
+// own (750) after about five wins on the second weapon. Each weapon costs more than the last, and
+// each upgrade step more than the step before.
 constexpr WeaponPrices WEAPON_PRICES[WEAPONS] = {
     {0, 100, 200},    // the first rifle, owned from the start
-    {200, 150, 300},  // the second: 200 health, five rounds a second
+    {100, 150, 300},  // the second: 200 health, five rounds a second
     {500, 250, 500},  // the machine gun: 300 health
 };
 
@@ -199,8 +203,9 @@ std::vector<int> read_level_vehicles() {
         if (component.value("type", "") == "enemy_spawner") {
           const std::vector<int> helis = component.value("number_of_helis", std::vector<int>{});
           const std::vector<int> humvees = component.value("number_of_humvees", std::vector<int>{});
-          for (size_t level = 0; level < std::min(helis.size(), humvees.size()); ++level)
-            vehicles.push_back(helis[level] + humvees[level]);
+          const std::vector<int> boats = component.value("number_of_tank", std::vector<int>{});
+          for (size_t level = 0; level < std::min({helis.size(), humvees.size(), boats.size()}); ++level)
+            vehicles.push_back(helis[level] + humvees[level] + boats[level]);
         }
   if (vehicles.empty()) engine::log_error("the match scene's spawner lists cannot be read: the balance runs buy one rocket");
   return vehicles;
@@ -242,7 +247,7 @@ Purse spend_as_a_player_would(Purse purse, const StorePacks& packs, int vehicles
       owned += pack.items;
     }
   };
-  buy(packs.rockets, purse.rockets, vehicles);
+  buy(packs.rockets, purse.rockets, vehicles > 0 ? vehicles + ROCKETS_TO_SPARE : 0);
   buy(packs.medic_kits, purse.medic_kits, 1);
   for (auto wish = next_wish(purse.arms); wish && purse.coins >= wish->second; wish = next_wish(purse.arms)) {
     purse.coins -= wish->second;

@@ -10,7 +10,7 @@ namespace app {
 namespace {
 
 TEST(Balance, ThePlayerBuysARocketPerVehicleAndKitsWhenOutThenSavesForTheWeaponStepByStep) {
-  const StorePacks packs{{3, 150}, {2, 300}, {5, 200}};
+  const StorePacks packs{{3, 150}, {2, 300}, {5, 100}};
   struct Case {
     const char* what;
     int vehicles;
@@ -18,19 +18,20 @@ TEST(Balance, ThePlayerBuysARocketPerVehicleAndKitsWhenOutThenSavesForTheWeaponS
   };
   const Case cases[] = {
       {"too poor for anything", 1, {10, 2, 3, 2}, {10, 2, 3, 2}},
-      {"the first damage step", 1, {150, 1, 0, 1}, {50, 1, 0, 1, {1, 2, 1, 1}}},
-      {"damage and clip size; saving for the next weapon", 1, {250, 2, 0, 2}, {50, 2, 0, 2, {1, 2, 2, 1}}},
-      {"both steps, then the second weapon with its damage step", 1, {550, 1, 1, 2}, {0, 1, 1, 2, {2, 2, 1, 1}}},
-      {"the new weapon's clip size in the same visit", 0, {500, 1, 0, 1, {1, 2, 2, 1}}, {0, 1, 0, 1, {2, 2, 2, 1}}},
-      {"out of rockets and kits: a pack of each comes first", 1, {400, 0, 0, 0, {1, 2, 2, 1}}, {50, 3, 0, 5, {1, 2, 2, 1}}},
-      {"saving for the weapon: nothing else is bought", 1, {300, 1, 0, 1, {1, 2, 2, 1}}, {300, 1, 0, 1, {1, 2, 2, 1}}},
-      {"a level of no vehicle asks for no rocket", 0, {300, 1, 0, 0, {1, 2, 2, 1}}, {300, 1, 0, 0, {1, 2, 2, 1}}},
-      {"three vehicles and one rocket: a pack", 3, {400, 2, 0, 1, {1, 2, 2, 1}}, {200, 2, 0, 6, {1, 2, 2, 1}}},
-      {"seven vehicles and no rocket: two packs", 7, {450, 1, 0, 0, {1, 2, 2, 1}}, {50, 1, 0, 10, {1, 2, 2, 1}}},
-      {"rockets short and no coins for them: the player goes with what it has", 3, {150, 0, 0, 1, {1, 2, 2, 1}},
-       {0, 3, 0, 1, {1, 2, 2, 1}}},
-      {"the last weapon goes on to level 3", 1, {1000, 2, 0, 2, {3, 1, 1, 1}}, {0, 2, 0, 2, {3, 3, 2, 1}}},
-      {"everything bought, the coins stay", 1, {5000, 2, 0, 2, {3, 2, 2, 1}}, {3250, 2, 0, 2, {3, 3, 3, 3}}},
+      {"the first damage step", 0, {150, 1, 0, 1}, {50, 1, 0, 1, {1, 2, 1, 1}}},
+      {"damage and clip size; saving for the next weapon", 0, {250, 2, 0, 2}, {50, 2, 0, 2, {1, 2, 2, 1}}},
+      {"both steps, then the second weapon with its damage step", 0, {550, 1, 1, 2}, {100, 1, 1, 2, {2, 2, 1, 1}}},
+      {"the new weapon's clip size in the same visit", 0, {500, 1, 0, 1, {1, 2, 2, 1}}, {100, 1, 0, 1, {2, 2, 2, 1}}},
+      {"out of kits, and rockets short of the vehicles and two spare: a pack of each comes first", 1,
+       {400, 0, 0, 0, {1, 2, 2, 1}}, {150, 3, 0, 5, {1, 2, 2, 1}}},
+      {"saving for the weapon: nothing else is bought", 0, {200, 1, 0, 1, {1, 2, 2, 1}}, {200, 1, 0, 1, {1, 2, 2, 1}}},
+      {"a level of no vehicle asks for no rocket", 0, {200, 1, 0, 0, {1, 2, 2, 1}}, {200, 1, 0, 0, {1, 2, 2, 1}}},
+      {"three vehicles and one rocket: a pack", 3, {400, 2, 0, 1, {2, 2, 2, 1}}, {300, 2, 0, 6, {2, 2, 2, 1}}},
+      {"seven vehicles and no rocket: two packs", 7, {450, 1, 0, 0, {2, 2, 2, 1}}, {250, 1, 0, 10, {2, 2, 2, 1}}},
+      {"rockets come before kits when the coins fall short", 3, {150, 0, 0, 1, {1, 2, 2, 1}},
+       {50, 0, 0, 6, {1, 2, 2, 1}}},
+      {"the last weapon goes on to level 3", 0, {1000, 2, 0, 2, {3, 1, 1, 1}}, {0, 2, 0, 2, {3, 3, 2, 1}}},
+      {"everything bought, the coins stay", 0, {5000, 2, 0, 2, {3, 2, 2, 1}}, {3250, 2, 0, 2, {3, 3, 3, 3}}},
   };
   for (const Case& c : cases) {
     Purse p = spend_as_a_player_would(c.before, packs, c.vehicles);
@@ -42,7 +43,7 @@ TEST(Balance, ThePlayerBuysARocketPerVehicleAndKitsWhenOutThenSavesForTheWeaponS
   }
 }
 
-TEST(Balance, TheVehiclesOfEachLevelAreTheOnesItsSpawnerCountsOn) {
+TEST(Balance, TheVehiclesOfEachLevelAreTheOnesItsSpawnerSends) {
   const std::vector<int> vehicles = read_level_vehicles();
   ASSERT_GT(vehicles.size(), 30u); // the first mission at least
   EXPECT_EQ(vehicles[1], 0);       // the opening level is soldiers alone
@@ -70,7 +71,7 @@ TEST(Balance, ThePacksAreTheOnesTheMatchStoreSells) {
   EXPECT_EQ(packs.air_strikes.items, 2);
   EXPECT_EQ(packs.air_strikes.price, 300);
   EXPECT_EQ(packs.rockets.items, 5);
-  EXPECT_EQ(packs.rockets.price, 200);
+  EXPECT_EQ(packs.rockets.price, 100);
 }
 
 TEST(Balance, ALevelsRowAveragesItsRunsAndListsTheCauseOfEachLoss) {
