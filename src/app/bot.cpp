@@ -222,7 +222,7 @@ void Bot::heal_when_low(engine::World& world, engine::ScriptedInput& script) {
 }
 
 void Bot::choose_weapon(engine::World& world, bool seen, engine::ScriptedInput& script) {
-  // A vehicle in sight is a rocket's work while the display shows rockets left; anything else is
+  // A vehicle in sight is a rocket's work while the display shows rockets owned; anything else is
   // the rifle's. The switch control takes a moment: one press, then wait to see the other gun.
   switch_wait_ -= world.time().delta;
   engine::GameObject* shown = world.find_with_tag(common::tags::GUN);
@@ -230,8 +230,10 @@ void Bot::choose_weapon(engine::World& world, bool seen, engine::ScriptedInput& 
   engine::GameObject* display = world.find_with_tag(common::tags::INGAMEGUI);
   const ui::InGameGUI* hud = display ? display->get_component<ui::InGameGUI>() : nullptr;
   engine::GameObject* target = target_.object.get();
-  if (!gun || !hud || switch_wait_ > 0 || gun->gunState != player::Gun::READY) return;
-  const bool want_launcher = seen && target && target->compare_tag(common::tags::ENEMY) && hud->rocket_remaining > 0;
+  // An empty launcher waits for rockets that do not come, its switch control still shown.
+  const bool stuck_empty = gun && gun->is_rocket_launcher && gun->gunState == player::Gun::RELOAD_REQUESTED;
+  if (!gun || !hud || switch_wait_ > 0 || (gun->gunState != player::Gun::READY && !stuck_empty)) return;
+  const bool want_launcher = seen && target && target->compare_tag(common::tags::ENEMY) && hud->total_rocket_pack > 0;
   if (want_launcher == gun->is_rocket_launcher) return;
   script.press_key("q", script.now(), 1);
   switch_wait_ = SWITCH_WAIT;
