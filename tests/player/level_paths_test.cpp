@@ -1,9 +1,11 @@
 // The three levels of the match scene as the content lays them out: the village's helicopter path
-// and the river's boat path are flown to their fail points, and the outpost hovers.
+// and the river's boat path are flown to their fail points, the boat on the water all the way, and
+// the outpost hovers.
 
 #include <gtest/gtest.h>
 
 #include "carrier_fixture.h"
+#include "engine/physics/physics.h"
 #include "player/bird_movement.h"
 #include "player/heli_static_movement.h"
 #include "player/speed_giver.h"
@@ -75,7 +77,7 @@ struct PathLevel {
 };
 
 TEST_F(LevelPaths, ThePathLevelsAreFlownInOrderToTheirFailPointAndLost) {
-  for (const PathLevel& p : {PathLevel{1, "heli_wandering_pos", 9}, PathLevel{2, "boat_wandering_pos", 9}}) {
+  for (const PathLevel& p : {PathLevel{1, "heli_wandering_pos", 9}, PathLevel{2, "boat_wandering_pos", 19}}) {
     reset_player_session();
     start_level(p.level);
     engine::GameObject* container = world->find_with_tag(p.container);
@@ -108,6 +110,41 @@ TEST_F(LevelPaths, ThePathLevelsAreFlownInOrderToTheirFailPointAndLost) {
     const Vec3 fail_point = carrier->way_points[static_cast<size_t>(p.points)]->transform().position();
     EXPECT_LT(engine::distance(f.lost_at, fail_point), route_carrier::ARRIVAL_DISTANCE) << p.level;
   }
+}
+
+TEST_F(LevelPaths, TheBoatSailsOnTheWaterClearOfTheBanksAndIslandsForTheRiversWholeFlight) {
+  // What lies under the hull, its bow, stern and both sides, every half second of the flight: water
+  // only. The flight leaves a player who shoots well the time to clear the waves.
+  engine::register_physics_types();
+  session::GameManager::level_no = 2;
+  world = std::make_unique<engine::World>(1);
+  engine::PhysicsWorld physics(*world);
+  ASSERT_TRUE(world->load_scene("assult_scene"));
+  world->step(FRAME);
+  world->step(FRAME);
+  world->find_objects_of_type<session::game_starter>().front()->start_the_game();
+  constexpr float BEAM = 3, LENGTH = 4; // metres from the middle of the hull, with room to spare
+  int samples = 0;
+  for (int frame = 0; world->time().time < 600 && !gui().is_game_ended; ++frame) {
+    world->step(FRAME);
+    if (frame % 30) continue;
+    const engine::Transform& hull = rig().transform();
+    const Vec3 ahead = Vec3{hull.forward().x, 0, hull.forward().z}.normalized();
+    const Vec3 side{ahead.z, 0, -ahead.x};
+    for (Vec3 offset : {Vec3{}, ahead * LENGTH, ahead * -LENGTH, side * BEAM, side * -BEAM}) {
+      engine::RaycastHit hit;
+      const Vec3 from = hull.position() + offset;
+      ASSERT_TRUE(engine::raycast(from, {0, -1, 0}, 50, ~0u, hit, engine::QueryTriggers::Ignore));
+      EXPECT_TRUE(hit.object->compare_tag("water"))
+          << "at " << world->time().time << " s the boat has " << hit.object->name() << " under it at (" << from.x
+          << ", " << from.z << ")";
+    }
+    ++samples;
+  }
+  EXPECT_TRUE(gui().is_game_ended);
+  EXPECT_GE(world->time().time, 120);
+  EXPECT_LE(world->time().time, 160);
+  EXPECT_GT(samples, 200);
 }
 
 TEST_F(LevelPaths, TheOutpostHoversWhereTheLevelPutsTheRig) {
