@@ -429,7 +429,9 @@ bool Bot::play(engine::World& world, const engine::Camera& camera, engine::Scrip
     unseen_for_ = 0;
     stalled_for_ = 0;
   }
-  if (!target_.object) {
+  // With nothing in the sight the player first widens the view and looks at what it shows; only
+  // then does it turn to where the others were last heard.
+  if (!target_.object || (!seen && player::Gun::Zooming)) {
     hold_fire(script, false);
     lift_finger(script);
     asked_degrees_ = {};
