@@ -33,7 +33,7 @@ namespace fs = std::filesystem;
 // Long enough for any level's waves and its carrier's whole path.
 constexpr const char* RUN_SECONDS = "900";
 // Rockets a player keeps beyond one a vehicle: a rocket can miss a vehicle on the move.
-constexpr int ROCKETS_TO_SPARE = 2;
+constexpr int ROCKETS_TO_SPARE = 1;
 // Runs of one level played side by side (the machine is shared).
 constexpr size_t RUNS_AT_ONCE = 4;
 

@@ -62,19 +62,19 @@ struct StorePacks {
 /// The packs the match scene's store sells, read from the scene's content.
 StorePacks read_store_packs();
 
-/// The helicopters and humvees each level's win asks for, indexed by level (entry 0 unused), read
-/// from the match scene's spawner: the display shows them as the level's rockets.
+/// The vehicles each level sends (helicopters, humvees and boats), indexed by level (entry 0
+/// unused), read from the match scene's spawner lists.
 std::vector<int> read_level_vehicles();
 
 /// The store visit before a level. A sensible player who pays nothing first buys what a match
-/// cannot do without: rocket packs until there is a rocket for each of the `vehicles` the level's
-/// win asks for (the display shows them before the start), then a pack of medic kits when none is
-/// left. The rest goes to the weapon, in this order, saving for the next step when the coins fall
-/// short (nothing later in the list is bought before it): the equipped weapon's damage to level 2,
-/// its clip size to level 2, then the next weapon together with its first damage step (at level 1
-/// it would hit no harder than the old one); on the last weapon, damage, clip size and stability to
-/// level 3. Air strikes are not bought: the first run's three and level 9's three are what a player
-/// who pays nothing calls in.
+/// cannot do without: rocket packs until there is a rocket for each of the `vehicles` the level
+/// sends and one to spare, then a pack of medic kits when none is left. The rest goes to the
+/// weapon, in this order, saving for the next step when the coins fall short (nothing later in the
+/// list is bought before it): the equipped weapon's damage to level 2, its clip size to level 2,
+/// then the next weapon together with its first damage step (at level 1 it would hit no harder than
+/// the old one); on the last weapon, damage, clip size and stability to level 3. Air strikes are
+/// not bought: the first run's three and level 9's three are what a player who pays nothing calls
+/// in.
 Purse spend_as_a_player_would(Purse purse, const StorePacks& packs, int vehicles);
 
 /// One run of a level: its report line and what its data folder held at the end.

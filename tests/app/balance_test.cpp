@@ -22,7 +22,7 @@ TEST(Balance, ThePlayerBuysARocketPerVehicleAndKitsWhenOutThenSavesForTheWeaponS
       {"damage and clip size; saving for the next weapon", 0, {250, 2, 0, 2}, {50, 2, 0, 2, {1, 2, 2, 1}}},
       {"both steps, then the second weapon with its damage step", 0, {550, 1, 1, 2}, {100, 1, 1, 2, {2, 2, 1, 1}}},
       {"the new weapon's clip size in the same visit", 0, {500, 1, 0, 1, {1, 2, 2, 1}}, {100, 1, 0, 1, {2, 2, 2, 1}}},
-      {"out of kits, and rockets short of the vehicles and two spare: a pack of each comes first", 1,
+      {"out of kits, and rockets short of the vehicles and one spare: a pack of each comes first", 1,
        {400, 0, 0, 0, {1, 2, 2, 1}}, {150, 3, 0, 5, {1, 2, 2, 1}}},
       {"saving for the weapon: nothing else is bought", 0, {200, 1, 0, 1, {1, 2, 2, 1}}, {200, 1, 0, 1, {1, 2, 2, 1}}},
       {"a level of no vehicle asks for no rocket", 0, {200, 1, 0, 0, {1, 2, 2, 1}}, {200, 1, 0, 0, {1, 2, 2, 1}}},
