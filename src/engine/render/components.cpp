@@ -116,7 +116,7 @@ void MeshRenderer::on_disable() { delist(this); }
 
 void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
   t.name("MeshRenderer");
-  t.enum_field<&MeshRenderer::mesh>("mesh", {"box", "sphere", "capsule", "cylinder", "plane", "terrain", "model"});
+  t.enum_field<&MeshRenderer::mesh>("mesh", {"box", "sphere", "capsule", "cylinder", "plane", "terrain", "water", "model"});
   t.field<&MeshRenderer::size>("size", "metres; see the mesh kinds");
   t.field<&MeshRenderer::offset>("offset", "metres, object space");
   t.field<&MeshRenderer::color>("color", "multiplies the texture");

@@ -162,6 +162,50 @@ MeshData make_terrain(const Picture& map, Vec3 size, float tiling) {
   return finish(std::move(m));
 }
 
+namespace {
+
+constexpr float WATER_COLUMN_STEP = 2.5f; // metres across the river: the shortest swell crosses it in four
+constexpr float WATER_ROW_STEP = 4;        // metres along it, where the swells are longer
+constexpr float WATER_PIECE = 40;          // metres: the least length of a piece the view may leave out
+
+// `intervals` + 1 positions from `from` to `to`, both ends exact.
+std::vector<float> even_axis(float from, float to, int intervals) {
+  std::vector<float> out;
+  for (int i = 0; i <= intervals; ++i) out.push_back(i == intervals ? to : from + (to - from) * static_cast<float>(i) / static_cast<float>(intervals));
+  return out;
+}
+
+} // namespace
+
+MeshData make_water(float width, float depth, float river_width, float tiling) {
+  const float half_x = std::max(width, 1.0f) * 0.5f, half_z = std::max(depth, 1.0f) * 0.5f;
+  // The river and a column past each bank, where the swell has calmed; beyond, the water lies
+  // still and flat, so one quad a side holds it (the grid's edge lies on the quad's, at rest).
+  const float fine = river_width > 0 ? std::min(river_width * 0.5f + WATER_COLUMN_STEP, half_x) : half_x;
+  const std::vector<float> xs = even_axis(-fine, fine, std::max(1, static_cast<int>(std::ceil(2 * fine / WATER_COLUMN_STEP))));
+  const std::vector<float> zs = even_axis(-half_z, half_z, std::max(1, static_cast<int>(std::ceil(2 * half_z / WATER_ROW_STEP))));
+  MeshData m;
+  auto vertex = [&](float x, float z) {
+    m.vertices.push_back({{x, 0, z}, {0, 1, 0}, {x * tiling, z * tiling}});
+    return static_cast<uint32_t>(m.vertices.size() - 1);
+  };
+  const auto nx = static_cast<uint32_t>(xs.size());
+  for (float z : zs)
+    for (float x : xs) vertex(x, z);
+  for (uint32_t iz = 0; iz + 1 < zs.size(); ++iz)
+    for (uint32_t ix = 0; ix + 1 < nx; ++ix) {
+      uint32_t a = iz * nx + ix, b = a + 1, c = a + nx, d = c + 1;
+      m.indices.insert(m.indices.end(), {a, c, d, a, d, b});
+    }
+  if (fine < half_x)
+    for (float side : {-1.0f, 1.0f}) {
+      uint32_t a = vertex(side * fine, -half_z), b = vertex(side * half_x, -half_z);
+      uint32_t c = vertex(side * fine, half_z), d = vertex(side * half_x, half_z);
+      m.indices.insert(m.indices.end(), {a, c, d, a, d, b});
+    }
+  return finish(std::move(m));
+}
+
 // --- far terrain ---------------------------------------------------------------------------------
 
 namespace {
@@ -262,16 +306,20 @@ MeshData make_far_terrain(const FarTerrainShape& s) {
   return finish(std::move(m));
 }
 
-std::vector<MeshPiece> split_far_terrain(const MeshData& whole, Vec2 flat) {
-  std::vector<MeshPiece> pieces(9);
-  std::vector<std::vector<int64_t>> renumbered(9); // per piece: the whole's vertex to the piece's
-  auto side = [](float v, float half) { return v < -half ? 0 : v > half ? 2 : 1; };
+namespace {
+
+// The whole cut into `count` pieces by where each triangle's centre falls (`piece_of`), each
+// piece with only its own vertices and the sphere around them; empty pieces are left out.
+template <class PieceOf>
+std::vector<MeshPiece> split_mesh(const MeshData& whole, size_t count, PieceOf piece_of) {
+  std::vector<MeshPiece> pieces(count);
+  std::vector<std::vector<int64_t>> renumbered(count); // per piece: the whole's vertex to the piece's
   for (size_t i = 0; i + 2 < whole.indices.size(); i += 3) {
     Vec3 c = (whole.vertices[whole.indices[i]].position + whole.vertices[whole.indices[i + 1]].position +
               whole.vertices[whole.indices[i + 2]].position) * (1.0f / 3);
-    const int at = side(c.z, flat.y * 0.5f) * 3 + side(c.x, flat.x * 0.5f);
-    MeshData& piece = pieces[static_cast<size_t>(at)].mesh;
-    std::vector<int64_t>& map = renumbered[static_cast<size_t>(at)];
+    const size_t at = piece_of(c);
+    MeshData& piece = pieces[at].mesh;
+    std::vector<int64_t>& map = renumbered[at];
     if (map.empty()) map.assign(whole.vertices.size(), -1);
     for (size_t k = 0; k < 3; ++k) {
       uint32_t v = whole.indices[i + k];
@@ -295,6 +343,32 @@ std::vector<MeshPiece> split_far_terrain(const MeshData& whole, Vec2 flat) {
     out.push_back(std::move(p));
   }
   return out;
+}
+
+} // namespace
+
+std::vector<MeshPiece> split_far_terrain(const MeshData& whole, Vec2 flat) {
+  auto side = [](float v, float half) { return v < -half ? 0 : v > half ? 2 : 1; };
+  return split_mesh(whole, 9, [&](Vec3 c) { return static_cast<size_t>(side(c.z, flat.y * 0.5f) * 3 + side(c.x, flat.x * 0.5f)); });
+}
+
+std::vector<MeshPiece> split_water(const MeshData& whole, float river_width) {
+  Vec3 lo = whole.vertices.empty() ? Vec3{} : whole.vertices[0].position, hi = lo;
+  for (const Vertex& v : whole.vertices) {
+    lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), std::min(lo.z, v.position.z)};
+    hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
+  }
+  // The still water beyond the banks (a few triangles, seen from everywhere) is one piece; the
+  // river's grid comes in lengths that leave much of it out of a view along or across it. Each
+  // piece costs a draw call, which a software renderer pays for as for a few hundred triangles.
+  const float half_river = river_width > 0 ? std::min(river_width * 0.5f + WATER_COLUMN_STEP, hi.x) : hi.x;
+  const float length = std::max(2 * half_river, WATER_PIECE) * 1.75f;
+  const auto rows = static_cast<size_t>(std::max(1.0f, std::round((hi.z - lo.z) / length)));
+  const float row_length = (hi.z - lo.z) / static_cast<float>(rows);
+  return split_mesh(whole, rows + 1, [&](Vec3 c) {
+    if (std::fabs(c.x) > half_river) return rows;
+    return std::min(rows - 1, static_cast<size_t>(std::max(0.0f, (c.z - lo.z) / row_length)));
+  });
 }
 
 } // namespace engine::render_detail

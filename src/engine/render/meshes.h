@@ -33,6 +33,13 @@ MeshData make_plane(float width, float depth, float tiling);
 /// picture is empty), centred on the origin at height 0 for black.
 MeshData make_terrain(const Picture& height_map, Vec3 size, float tiling);
 
+/// A water surface facing up, x by z, centred: a grid with columns every couple of metres across
+/// the river (`river_width` metres along Z through the middle; 0 means open water, the grid all
+/// across) and rows every few metres, so the swells the water shader raises have vertices to move
+/// where the boats sail; the still water beyond the banks is one quad a side. A level's water
+/// takes a few thousand vertices.
+MeshData make_water(float width, float depth, float river_width, float tiling);
+
 /// Land around a flat playable rectangle out to the horizon (see FarTerrain in render.h).
 struct FarTerrainShape {
   Vec2 flat{300, 300};
@@ -64,6 +71,9 @@ struct MeshPiece {
   Vec3 centre;
   float radius = 0;
 };
+/// Water (make_water) cut into pieces the view can leave out: the river in lengths of about
+/// twice its width, and the still water either side of it.
+std::vector<MeshPiece> split_water(const MeshData& whole, float river_width);
 /// The far land cut into the eight pieces around the rectangle (four sides, four corners), each
 /// with only its own vertices, so the pieces out of view are not drawn.
 std::vector<MeshPiece> split_far_terrain(const MeshData& whole, Vec2 flat);

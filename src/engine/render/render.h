@@ -16,11 +16,14 @@
 // Materials are shared by name (content/materials/<name>.json, or made in code): a colour, a
 // texture, named floats and colours, and a shader ("lit", "unlit", "sky" or "water"). The sky
 // shader reads the float "_Rotation" (degrees about the up axis) and the colours "top", "horizon",
-// "ground", "sun" and "clouds". The water shader (on box, plane and terrain meshes) moves waves
-// over the surface with the game's time, mirrors the sky's "horizon" colour at a glancing view
-// and glints in the sun; its colour is the deep water's, "shallow" and "foam" colour the water
-// along the banks of a river of the float "river_width" (metres, 0 for none) running along the
-// object's Z axis, and the float "wave_scale" (1 by default) shortens the waves.
+// "ground", "sun" and "clouds". The water shader moves ripples over the surface with the game's
+// time, mirrors the sky's "horizon" colour at a glancing view and glints in the sun; its colour is
+// the deep water's, "shallow" and "foam" colour the water along the banks of a river of the float
+// "river_width" (metres, 0 for none) running along the object's Z axis, and the float
+// "wave_scale" (1 by default) shortens the ripples. On the "water" mesh kind the surface itself
+// rises and falls in swells, up to the float "swell_height" (metres, 0.3 by default) above its
+// rest height, calm at the river's banks and at the mesh's rim; land and hulls foam where the
+// swell meets them. A scene has one such moving water; on other meshes the water lies flat.
 //
 // What the main loop does, with a Window open:
 //   register_render_types();                 // once, before loading scenes
@@ -74,13 +77,15 @@ std::shared_ptr<Material> material(std::string_view name);
 
 // --- components ----------------------------------------------------------------------------------
 
-enum class MeshKind { Box, Sphere, Capsule, Cylinder, Plane, Terrain, Model };
+enum class MeshKind { Box, Sphere, Capsule, Cylinder, Plane, Terrain, Water, Model };
 
 class MeshRenderer : public Component {
 public:
   MeshKind mesh = MeshKind::Box;
   /// Box: edge lengths. Sphere: x is the diameter. Capsule and cylinder: x diameter, y height.
   /// Plane: x by z. Terrain: x by z in metres, y the height of a white height-map pixel.
+  /// Water: x by z, a surface facing up for the water shader, fine across the river of its
+  /// material's "river_width" and coarser beyond it.
   Vec3 size{1, 1, 1};
   Vec3 offset{0, 0, 0};   ///< mesh centre in the object's space, metres
   Color color;            ///< used when no material is named

@@ -84,6 +84,7 @@ float primitive_radius(const MeshRenderer& m) {
   case MeshKind::Capsule:
   case MeshKind::Cylinder: return 0.5f * std::sqrt(s.x * s.x + s.y * s.y);
   case MeshKind::Plane: return 0.5f * std::sqrt(s.x * s.x + s.z * s.z);
+  case MeshKind::Water: break; // in pieces, each with its own sphere
   case MeshKind::Model: break;
   }
   return -1;
@@ -270,6 +271,7 @@ uint32_t Renderer::Impl::mesh_for(const MeshRenderer& r) {
     data = make_terrain(map, s, tiling);
     break;
   }
+  case MeshKind::Water: break; // drawn in pieces through water_pieces
   case MeshKind::Model: break; // drawn through model_parts_for
   }
 
@@ -298,6 +300,22 @@ const std::vector<Renderer::Impl::FarPiece>& Renderer::Impl::far_terrain_pieces(
   std::vector<FarPiece>& pieces = far_pieces[key];
   for (MeshPiece& p : split_far_terrain(make_far_terrain(shape), shape.flat))
     pieces.push_back({upload(p.mesh, nullptr), p.centre, p.radius});
+  return pieces;
+}
+
+const std::vector<Renderer::Impl::FarPiece>& Renderer::Impl::water_pieces(const MeshRenderer& r) {
+  // Water is finer across its river, so the river's width is part of its shape.
+  const float river = r.material.empty() ? 0 : material(r.material)->get_float("river_width", 0);
+  char key[160];
+  std::snprintf(key, sizeof key, "water %.4f %.4f %.4f %.2f", r.size.x, r.size.z, r.texture_tiling, river);
+  if (auto it = far_pieces.find(key); it != far_pieces.end()) return it->second;
+  std::vector<FarPiece>& pieces = far_pieces[key];
+  const MeshData whole = make_water(std::fabs(r.size.x), std::fabs(r.size.z), river, r.texture_tiling);
+  for (MeshPiece& p : split_water(whole, river)) {
+    const uint32_t mesh = upload(p.mesh, nullptr);
+    meshes[mesh].swells = true;
+    pieces.push_back({mesh, p.centre, p.radius + 1}); // and the swell above it
+  }
   return pieces;
 }
 
@@ -530,6 +548,7 @@ std::vector<Batch> collect_batches(World& world, Renderer::Impl& r) {
   };
   r.joint_data.clear();
   r.shore = nullptr;
+  r.swell = {};
   // The far land never receives shadows: the shadow map covers the playable ground around the
   // view, and reading it there would cost every far pixel for nothing.
   for (FarTerrain* f : enabled<FarTerrain>()) {
@@ -591,15 +610,18 @@ std::vector<Batch> collect_batches(World& world, Renderer::Impl& r) {
       unlit = shared->shader == ShaderKind::Unlit;
       if (shared->shader == ShaderKind::Water) water = shared;
     }
-    uint32_t mesh = r.mesh_for(*m);
     Handle tex = texture.empty() ? Handle{} : r.textures.picture(r.content_dir, texture, true);
-    Batch& batch = batch_for(mesh, tex, m->cast_shadows, m->receive_shadows && !unlit, false, water);
     Instance inst;
     Mat4 model = world_matrix(m->game_object()) * Mat4::translation(m->offset);
     if (water) {
       float top = model.transform_point({0, m->mesh == MeshKind::Box ? 0.5f * std::fabs(m->size.y) : 0.0f, 0}).y;
       if (!r.shore || top > r.water_level) r.water_level = top;
       r.shore = water;
+      if (m->mesh == MeshKind::Water && r.swell.height <= 0) {
+        r.swell.height = std::max(water->get_float("swell_height", 0.3f), 0.0f);
+        r.swell.from_world = model.inverse();
+        r.swell.calm = {0.5f * water->get_float("river_width", 0), 0.5f * std::fabs(m->size.x), 0.5f * std::fabs(m->size.z)};
+      }
     }
     std::copy_n(model.m, 16, inst.model);
     inst.color[0] = color.r;
@@ -609,6 +631,15 @@ std::vector<Batch> collect_batches(World& world, Renderer::Impl& r) {
     inst.flags[0] = 0;
     inst.flags[1] = unlit ? 1.0f : 0.0f;
     inst.flags[2] = inst.flags[3] = 0;
+    if (m->mesh == MeshKind::Water) {
+      for (const Renderer::Impl::FarPiece& piece : r.water_pieces(*m)) {
+        Batch& b = batch_for(piece.mesh, tex, m->cast_shadows, m->receive_shadows && !unlit, false, water);
+        b.instances.push_back(inst);
+        b.bounds.push_back(sphere(model, piece.centre, piece.radius));
+      }
+      continue;
+    }
+    Batch& batch = batch_for(r.mesh_for(*m), tex, m->cast_shadows, m->receive_shadows && !unlit, false, water);
     batch.instances.push_back(inst);
     float radius = primitive_radius(*m);
     batch.bounds.push_back(radius < 0 ? Vec4{0, 0, 0, -1} : sphere(model, {}, radius));
@@ -863,6 +894,10 @@ Program& Renderer::Impl::use_lit(unsigned features, const Camera& camera, const 
   glUniform1i(program.uniform("u_texture"), 0);
   glUniform1f(program.uniform("u_water_level"), shore ? water_level : -1e9f);
   uniform_rgb(program, "u_foam", shore ? shore->get_color("foam", FOAM) : FOAM);
+  glUniform1f(program.uniform("u_time"), static_cast<float>(std::fmod(seconds, 3600.0)));
+  glUniform1f(program.uniform("u_swell_height"), swell.height);
+  uniform_mat(program, "u_swell_from_world", swell.from_world);
+  uniform_vec(program, "u_swell_calm", swell.calm);
   if (features & SHADOWED) {
     uniform_mat(program, "u_light_view_proj", light_view_proj);
     glUniform1f(program.uniform("u_shadow_texel"), 1.0f / static_cast<float>(shadow_size));
@@ -870,7 +905,6 @@ Program& Renderer::Impl::use_lit(unsigned features, const Camera& camera, const 
   }
   if (features & (ONE_BONE | FOUR_BONES)) glUniform1i(program.uniform("u_joints"), 2);
   if (features & WATER) {
-    glUniform1f(program.uniform("u_time"), static_cast<float>(std::fmod(seconds, 3600.0)));
     // The water mirrors the sky near the horizon, where the sky meets the fog.
     Color reflection = s.fog_color;
     if (!s.sky_material.empty()) reflection = material(s.sky_material)->get_color("horizon", s.fog_color);
@@ -913,6 +947,8 @@ void Renderer::Impl::draw_batches(const std::vector<Batch>& batches, const Camer
       glUniform1f(program->uniform("u_river_half_width"), 0.5f * water->get_float("river_width", 0));
       glUniform1f(program->uniform("u_wave_scale"), water->get_float("wave_scale", 1));
     }
+    // Only the moving water's own mesh swells; other water under the same program lies still.
+    if (b.water) glUniform1f(program->uniform("u_swell_height"), meshes[b.mesh].swells ? swell.height : 0.0f);
     if (b.double_sided == culling) {
       culling = !b.double_sided;
       if (culling) glEnable(GL_CULL_FACE);

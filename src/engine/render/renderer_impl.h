@@ -73,6 +73,7 @@ struct GpuMesh {
   GLuint tint_vbo = 0; // per-vertex colours (a model's materials), or none: white
   GLsizei index_count = 0;
   unsigned skin = 0;   // ONE_BONE or FOUR_BONES for a skinned mesh (MeshFeature), else 0
+  bool swells = false; // a water surface whose vertices the swell moves
 };
 
 // A coarser copy of a mesh (see cluster_vertices), drawn for an instance that shows so small that
@@ -156,6 +157,11 @@ struct Renderer::Impl {
   double seconds = 0; // the world's game time at the frame: what the water's waves move by
   float water_level = 0; // the frame's highest water surface, when there is water
   std::shared_ptr<const Material> shore; // the water material whose foam the shore shows, or null
+  struct Swell {
+    float height = 0;  // metres above the rest height at the highest; 0: no water moves
+    Mat4 from_world;   // world to the moving water's mesh space
+    Vec3 calm;         // the river's half width (0: none), the water's half size x and z
+  } swell;             // the frame's moving water (the first water mesh that swells)
   bool shadows = true;
   int shadow_size = 1024;
 
@@ -205,7 +211,9 @@ struct Renderer::Impl {
     float radius;
   };
   const std::vector<FarPiece>& far_terrain_pieces(const FarTerrain& f);
-  std::unordered_map<std::string, std::vector<FarPiece>> far_pieces; // by shape
+  /// Moving water (MeshKind::Water) in the pieces the view may leave out.
+  const std::vector<FarPiece>& water_pieces(const MeshRenderer& r);
+  std::unordered_map<std::string, std::vector<FarPiece>> far_pieces; // far land and water, by shape
   uint32_t upload(const render_detail::MeshData& data, const std::vector<ModelSkinWeights>* skin,
                   const std::vector<Color>* tints = nullptr);
   const std::vector<render_detail::ModelPart>& model_parts_for(const MeshRenderer& r);

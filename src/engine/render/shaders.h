@@ -14,9 +14,11 @@ namespace engine::render_detail {
 //              is most of a pixel's cost on a software renderer (far land, the sea)
 //   ONE_BONE   skinned, every vertex on one bone (rigid parts on a skeleton): one matrix a vertex
 //   FOUR_BONES skinned, up to four weighted bones a vertex
-//   WATER      the surface of water: moving waves in the normal, the sky's reflection, the sun's
-//              glint, and foam and shallows along the banks of a river along the object's Z axis
-// Whatever is not water foams and darkens where it meets the water's level (u_water_level).
+//   WATER      the surface of water: the swell lifting its vertices (SWELL_GLSL), ripples in the
+//              normal, the sky's reflection, the sun's glint, and foam and shallows along the
+//              banks of a river along the object's Z axis
+// Whatever is not water foams and darkens where it meets the water's level (u_water_level), and
+// follows the swell there where the water moves (SWELL_GLSL).
 // A joint matrix is its three rows, three texels side by side in a float texture, 64 joints a row.
 inline constexpr const char* JOINTS_GLSL = R"(
 #if defined(ONE_BONE) || defined(FOUR_BONES)
@@ -58,6 +60,45 @@ mat4 model_matrix() { return mat4(a_m0, a_m1, a_m2, a_m3); }
 #endif
 )";
 
+// The swell of the scene's moving water: a few long waves, travelling at the speed deep water
+// gives their length, that lift the surface from its rest height (never below it, so still water
+// under it never shows through a trough) by up to u_swell_height. They calm towards the river's
+// banks and the water's rim, where it meets land and the still water beyond. The water's vertex
+// shader moves its surface by it; every other fragment shader finds its own water line by it.
+// Both work it out from world and water positions and game time only, so a frame shows the same
+// sea whatever the frame rate.
+inline constexpr const char* SWELL_GLSL = R"(
+uniform float u_time;
+uniform float u_swell_height;    // metres; 0: the water lies still
+uniform mat4 u_swell_from_world; // world to the moving water's own space
+uniform vec3 u_swell_calm;       // the river's half width (0 for none), the water's half x and z
+float swell_freedom(vec2 local) {
+  vec2 rim = u_swell_calm.yz - abs(local);
+  float f = smoothstep(0.0, 15.0, min(rim.x, rim.y));
+  if (u_swell_calm.x > 0.0) f *= smoothstep(0.0, 5.0, u_swell_calm.x - abs(local.x));
+  return f;
+}
+// The swell's height above the rest height at world point p (water point local), and its slope
+// along x and z.
+vec3 swell(vec2 p, vec2 local) {
+  float scale = u_swell_height * swell_freedom(local);
+  if (scale <= 0.0) return vec3(0.0); // the banks and beyond: no sines to pay for
+  // Direction, wave number (2 pi / length) and amplitude; the amplitudes sum to a half, so the
+  // height runs from 0 to 1 before scaling.
+  const vec4 w0 = vec4(0.287, 0.958, 0.393, 0.22); // 16 m long
+  const vec4 w1 = vec4(-0.707, 0.707, 0.571, 0.16); // 11 m
+  const vec4 w2 = vec4(0.894, -0.447, 0.698, 0.12); // 9 m
+  vec3 s = vec3(0.0);
+  float phase = dot(w0.xy, p) * w0.z - u_time * sqrt(9.81 * w0.z);
+  s += w0.w * vec3(1.0 + sin(phase), w0.xy * (w0.z * cos(phase)));
+  phase = dot(w1.xy, p) * w1.z - u_time * sqrt(9.81 * w1.z);
+  s += w1.w * vec3(1.0 + sin(phase), w1.xy * (w1.z * cos(phase)));
+  phase = dot(w2.xy, p) * w2.z - u_time * sqrt(9.81 * w2.z);
+  s += w2.w * vec3(1.0 + sin(phase), w2.xy * (w2.z * cos(phase)));
+  return s * scale;
+}
+)";
+
 inline constexpr const char* LIT_VS = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -81,21 +122,27 @@ out vec4 v_light;
 #endif
 #ifdef WATER
 out vec2 v_local;
+SWELL
 #endif
 JOINTS
 void main() {
   mat4 model = model_matrix();
   vec4 world = model * vec4(a_position, 1.0);
-  v_world = world.xyz;
+#ifdef WATER
+  // The swell's slope rides in the normal, which water has no other use for.
+  v_local = a_position.xz;
+  vec3 lift = swell(world.xz, a_position.xz);
+  world.y += lift.x;
+  v_normal = vec3(-lift.y, 1.0, -lift.z);
+#else
   v_normal = mat3(model) * a_normal;
+#endif
+  v_world = world.xyz;
   v_uv = a_uv;
   v_color = a_color * a_tint;
   v_unlit = a_flags.y;
 #ifdef SHADOWED
   v_light = u_light_view_proj * world;
-#endif
-#ifdef WATER
-  v_local = a_position.xz;
 #endif
   gl_Position = u_view_proj * world;
 }
@@ -132,9 +179,9 @@ float lit_fraction(float slope) {
   return 0.5 * (texture(u_shadow_map, vec3(p.xy + t, p.z - bias)) + texture(u_shadow_map, vec3(p.xy - t, p.z - bias)));
 }
 #endif
+SWELL
 #ifdef WATER
 in vec2 v_local;
-uniform float u_time;
 uniform vec3 u_reflection;
 uniform vec3 u_shallow;
 uniform float u_river_half_width;
@@ -161,7 +208,7 @@ void main() {
   float distance = length(to_eye);
 #ifdef WATER
   vec2 slope = wave_slope(v_world.xz * u_wave_scale, u_time) * 0.12;
-  vec3 n = normalize(vec3(-slope.x, 1.0, -slope.y));
+  vec3 n = normalize(vec3(v_normal.x - slope.x, 1.0, v_normal.z - slope.y));
   vec3 eye = to_eye / max(distance, 0.001);
   float facing = dot(n, -u_sun_direction);
   float light = max(facing, 0.0);
@@ -171,7 +218,9 @@ void main() {
   // Shallow and foaming along the banks, either side of them; deeper away from them.
   float shore = u_river_half_width > 0.0 ? abs(u_river_half_width - abs(v_local.x)) : 1e4;
   vec3 body = mix(u_shallow, base.rgb, smoothstep(0.0, 9.0, shore));
-  body *= u_ambient + u_sun_color * light;
+  // Crests catch more light through them than troughs.
+  float crest = u_swell_height > 0.0 ? clamp((v_world.y - u_water_level) / u_swell_height, 0.0, 1.0) : 0.5;
+  body *= (u_ambient + u_sun_color * light) * (0.88 + 0.24 * crest);
   // Powers by squaring: a software renderer's pow is a logarithm and an exponential.
   float grazing = 1.0 - max(dot(n, eye), 0.0);
   float g2 = grazing * grazing;
@@ -203,10 +252,13 @@ void main() {
   // Where land and hulls meet the water: a line of foam at the surface and wet, darker ground
   // just above it.
   float above_water = v_world.y - u_water_level;
-  if (above_water < 0.6) {
-    colour *= mix(0.72, 1.0, smoothstep(0.1, 0.6, above_water));
-    float foam = 1.0 - smoothstep(0.04, 0.16, abs(above_water - 0.06));
-    colour = mix(colour, u_foam * (u_ambient + u_sun_color * max(-u_sun_direction.y, 0.0)), foam * 0.8);
+  if (above_water < 0.6 + u_swell_height) {
+    if (u_swell_height > 0.0) above_water -= swell(v_world.xz, (u_swell_from_world * vec4(v_world, 1.0)).xz).x;
+    if (above_water < 0.6) {
+      colour *= mix(0.72, 1.0, smoothstep(0.1, 0.6, above_water));
+      float foam = 1.0 - smoothstep(0.04, 0.16, abs(above_water - 0.06));
+      colour = mix(colour, u_foam * (u_ambient + u_sun_color * max(-u_sun_direction.y, 0.0)), foam * 0.8);
+    }
   }
 #endif
   float d = distance * u_fog_density;
@@ -239,7 +291,8 @@ enum MeshFeature : unsigned {
   WATER = 8,
 };
 
-/// A mesh shader's source (LIT_VS, LIT_FS, DEPTH_VS, DEPTH_FS) with the features' defines.
+/// A mesh shader's source (LIT_VS, LIT_FS, DEPTH_VS, DEPTH_FS) with the features' defines and
+/// the shared pieces (JOINTS, SWELL) put in.
 inline std::string mesh_source(const char* body, unsigned features) {
   std::string s = "#version 300 es\n";
   if (features & SHADOWED) s += "#define SHADOWED\n";
@@ -248,6 +301,7 @@ inline std::string mesh_source(const char* body, unsigned features) {
   if (features & WATER) s += "#define WATER\n";
   std::string b = body;
   if (size_t at = b.find("JOINTS\n"); at != std::string::npos) b.replace(at, 7, JOINTS_GLSL);
+  if (size_t at = b.find("SWELL\n"); at != std::string::npos) b.replace(at, 6, SWELL_GLSL);
   return s + b;
 }
 

@@ -274,6 +274,72 @@ TEST_F(Rendering, WaterFoamsAlongItsRiverBanksAndLandFoamsWhereItMeetsIt) {
   EXPECT_GT(brightness({-10, 0.06f, 16}), brightness({-10, 0.9f, 16}) + 60);
 }
 
+// The ground turned to moving water, the camera low over it, looking at two red posts standing
+// in it: one in mid-river, one just off the river's bank (x = -10).
+struct Posts {
+  Camera* camera;
+  Vec3 mid{0, 0, 12}, bank{-9.7f, 0, 12};
+};
+Posts make_moving_water(World& world) {
+  auto* ground = world.find("ground")->get_component<MeshRenderer>();
+  ground->material = "test_water";
+  ground->mesh = MeshKind::Water;
+  Posts p{Camera::main(world)};
+  p.camera->transform().set_position({-5, 0.8f, 0});
+  p.camera->transform().look_at({-5, 0.2f, 12});
+  for (Vec3 at : {p.mid, p.bank}) {
+    GameObject& post = world.create_object("post");
+    post.transform().set_position(at);
+    auto* m = post.add_component<MeshRenderer>();
+    m->size = {0.4f, 3, 0.4f};
+    m->color = {0.9f, 0.1f, 0.1f, 1};
+  }
+  return p;
+}
+
+// The screen row (from the top) below which a post shows no more red: where the water meets it.
+int water_line(const Picture& p, const Camera& camera, Vec3 post) {
+  Vec3 s = camera.world_to_screen_point(post + Vec3{0, 1, 0});
+  const int x = static_cast<int>(s.x);
+  int lowest = -1;
+  for (int y = 0; y < p.height; ++y) {
+    Rgb c = pixel(p, x, y);
+    if (c.r > c.g + 60 && c.r > c.b + 60) lowest = y;
+  }
+  return lowest;
+}
+
+TEST_F(Rendering, MovingWaterSwellsWithGameTimeAlikeAtEveryFrameRateAndCalmsAtItsBanks) {
+  Posts posts = make_moving_water(world);
+  // The same game second reached in big or small steps shows the same sea.
+  struct Case {
+    int frames;
+    float step;
+  };
+  std::vector<Picture> at_one_second;
+  for (Case c : {Case{4, 0.25f}, Case{10, 0.1f}, Case{50, 0.02f}}) {
+    world.time().time = 0;
+    for (int i = 0; i < c.frames; ++i) world.step(c.step);
+    at_one_second.push_back(renderer.read_frame());
+  }
+  EXPECT_EQ(at_one_second[0].rgba, at_one_second[1].rgba);
+  EXPECT_EQ(at_one_second[0].rgba, at_one_second[2].rgba);
+  // Over a few seconds the water rises and falls on the post in mid-river, by a good part of
+  // the swell's height (0.5 m: some 30 pixels here), and stays where it is on the one by the bank.
+  int mid_low = 1 << 20, mid_high = -1, bank_low = 1 << 20, bank_high = -1;
+  for (int i = 0; i < 16; ++i) {
+    world.step(0.25f);
+    Picture p = renderer.read_frame();
+    const int mid = water_line(p, *posts.camera, posts.mid), bank = water_line(p, *posts.camera, posts.bank);
+    ASSERT_GT(mid, 0);
+    ASSERT_GT(bank, 0);
+    mid_low = std::min(mid_low, mid), mid_high = std::max(mid_high, mid);
+    bank_low = std::min(bank_low, bank), bank_high = std::max(bank_high, bank);
+  }
+  EXPECT_GT(mid_high - mid_low, 8);
+  EXPECT_LE(bank_high - bank_low, 1);
+}
+
 TEST_F(Rendering, FogTurnsDistantGroundTowardsTheFogColour) {
   auto* settings = world.find("settings")->get_component<RenderSettings>();
   settings->fog_color = {0.9f, 0.1f, 0.9f, 1};
