@@ -29,7 +29,9 @@ TEST(WorldEdge, EveryEnvironmentsGroundIsMetByFarLandAtItsEdge) {
     ASSERT_NE(far, nullptr) << name << " has no far land";
     EXPECT_FLOAT_EQ(far->flat_size.x, box->size.x) << name;
     EXPECT_FLOAT_EQ(far->flat_size.y, box->size.z) << name;
-    engine::Vec3 top = ground->transform().position() + engine::Vec3{0, box->size.y * 0.5f, 0};
+    // A box's top, or a surface (the river's moving water) where it lies.
+    const float surface = box->offset.y + (box->mesh == engine::MeshKind::Box ? box->size.y * 0.5f : 0.0f);
+    engine::Vec3 top = ground->transform().position() + engine::Vec3{box->offset.x, surface, box->offset.z};
     engine::Vec3 at = far->transform().position();
     EXPECT_NEAR(at.x, top.x, 1e-3f) << name;
     EXPECT_NEAR(at.y, top.y, 1e-3f) << name;
