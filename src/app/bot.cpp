@@ -28,6 +28,7 @@ constexpr float STALL_SECONDS = 1;     // of the view not following the finger
 // quick one and a slower one, and a shot's kick settles back by itself at about three times its
 // size a second. What the feel misses, the next frames' look corrects.
 constexpr float LOOK_CATCH_UP_RATE = 24, LOOK_SHOW_RATE = 9, KICK_SETTLE_RATE = 3;
+constexpr float HELD_SECONDS = 0.05f; // of the view falling short of the drags: held at a limit
 constexpr float KICK_SEEN = 0.3f; // degrees of a sudden lift in a frame that tell of a kick
 // A target the player has been shooting at, or one in view when the last went down, takes only a
 // glance to switch to; one that appears after a quiet spell takes the full reaction.
@@ -273,14 +274,15 @@ void Bot::watch_the_view(const engine::Camera& camera, float dt) {
   }
   // At a limit of the look the drags are lost: the view does not follow what the feel expects.
   // A few frames of that and the bot trusts what it sees instead.
-  auto held = [&](float want, float got, int& frames, float& a, float& b, float& shown) {
-    frames = std::fabs(want) > STALL_DEGREES * 0.2f && got * (want > 0 ? 1 : -1) < std::fabs(want) * 0.3f ? frames + 1 : 0;
-    if (frames < 3) return;
+  auto held = [&](float want, float got, float& seconds, float& a, float& b, float& shown) {
+    const bool short_of_it = std::fabs(want) > STALL_DEGREES * 0.2f && got * (want > 0 ? 1 : -1) < std::fabs(want) * 0.3f;
+    seconds = short_of_it ? seconds + dt : 0;
+    if (seconds < HELD_SECONDS) return;
     a = b = 0;
     shown = got;
   };
-  held(expected.x, turned.x, held_frames_[0], unfollowed_.x, unshown_.x, expected.x);
-  held(expected.y, turned.y, held_frames_[1], unfollowed_.y, unshown_.y, expected.y);
+  held(expected.x, turned.x, held_for_[0], unfollowed_.x, unshown_.x, expected.x);
+  held(expected.y, turned.y, held_for_[1], unfollowed_.y, unshown_.y, expected.y);
   shown_ = expected;
   const float settled = kick_ * engine::ease(KICK_SETTLE_RATE, dt);
   kick_ -= settled;

@@ -79,7 +79,7 @@ private:
   engine::Vec2 asked_degrees_;   // what the view should turn for it
   // The drag the view has yet to show, degrees: the look smooths the finger's turns in two steps.
   engine::Vec2 unfollowed_, unshown_;
-  int held_frames_[2] = {0, 0};  // frames the view has turned far less than the drags asked, by axis
+  float held_for_[2] = {0, 0};   // seconds the view has turned far less than the drags asked, by axis
   engine::Vec2 shown_;           // what the view turned for the drags in the frame just played
   float kick_ = 0;               // degrees a shot's kick still lifts the view, as seen
   engine::Vec2 last_view_;       // view angles, degrees, a frame ago
