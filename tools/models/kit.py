@@ -43,6 +43,7 @@ PALETTE = {
     "player_trim": (0.12, 0.13, 0.15),
     "player_hull": (0.72, 0.72, 0.70),
     "player_hull_stripe": (0.12, 0.22, 0.36),
+    "player_deck": (0.56, 0.54, 0.48),  # the boat's non-slip deck: light, so it reads lit in the sun
     # scenery: earthy tones
     "adobe": (0.70, 0.58, 0.42),
     "adobe_dark": (0.52, 0.41, 0.29),

@@ -210,6 +210,30 @@ TEST_F(ModelDrawing, AModelsFaceShowsToTheSideItFacesAndTheSunOnThatSideLightsIt
   std::filesystem::remove_all(dir);
 }
 
+TEST_F(ModelDrawing, TheBoatsBowReadsAsALitDeckInTheRiverLevelsLight) {
+  // The game's own bow, seen from the helm as the match hangs it, under the match's sun and the
+  // river's dawn ambient light: its deck shows light, as a deck in the sun does.
+  World w{1, GUNSIGHT_CONTENT_DIR};
+  Renderer r;
+  ASSERT_TRUE(r.open(*window));
+  w.add_system(r);
+  ASSERT_TRUE(w.load_scene_text("test", R"({"objects": [
+    {"name": "Main Camera", "tag": "MainCamera", "rotation": [15, 0, 0],
+     "components": [{"type": "Camera", "field_of_view": 60, "far_clip": 100, "background": [0, 0, 0]}]},
+    {"name": "settings", "components": [{"type": "RenderSettings", "fog": false, "ambient_color": [0.74, 0.66, 0.58]}]},
+    {"name": "sun", "rotation": [42, -35, 0], "components": [{"type": "Light", "color": [1, 0.94, 0.82], "intensity": 0.75}]},
+    {"name": "bow", "components": [{"type": "Model", "model": "boat_bow.glb", "cast_shadows": false}]}]})"));
+  w.step(1.0f / 60);
+  Picture p = r.read_frame();
+  Camera* camera = Camera::main(w);
+  for (Vec3 deck : {Vec3{0, -1.4f, 2.2f}, Vec3{0.6f, -1.4f, 1.6f}, Vec3{-0.4f, -1.4f, 3.8f}}) {
+    Vec3 s = camera->world_to_screen_point(deck);
+    const uint8_t* px = &p.rgba[(static_cast<size_t>(p.height - 1 - static_cast<int>(s.y)) * p.width + static_cast<size_t>(s.x)) * 4];
+    EXPECT_GT((px[0] + px[1] + px[2]) / 3, 120) << deck.x << " " << deck.z;
+  }
+  w.remove_system(r);
+}
+
 TEST_F(ModelDrawing, AVertexOnTwoBonesGoesWhereTheirWeightsBlendThem) {
   // The "high" bone rises two metres; the square follows it by its weight on that bone.
   struct Case {
