@@ -418,9 +418,18 @@ TEST(LevelLists, EachMissionRisesAndStartsAboveTheLastOnesStart) {
   for (int level = 1; level <= 90; ++level) {
     EXPECT_GE(at("number_of_waves", level), 2) << level;
     EXPECT_GE(at("max_number_of_waves", level), 3) << level; // every wave can hold at least two
-    const bool mission_start = (level - 1) % 30 == 0;
-    if (mission_start) continue;
-    for (const char* list : {"number_of_waves", "max_number_of_waves", "number_of_helis", "number_of_humvees"}) {
+    const int place = (level - 1) % 30;
+    // A path level (the village's and the river's, the outposts being every third) must fall
+    // before its fail point: its waves stop rising at four in the first mission, five and six in
+    // the next ones, while the outposts' go on; each place rises on its own.
+    if (level % 3 != 0) {
+      EXPECT_LE(at("number_of_waves", level), 4 + (level - 1) / 30) << level;
+    }
+    if (place >= 3) {
+      EXPECT_GE(at("number_of_waves", level), at("number_of_waves", level - 3)) << "at level " << level;
+    }
+    if (place == 0) continue;
+    for (const char* list : {"max_number_of_waves", "number_of_helis", "number_of_humvees"}) {
       EXPECT_GE(at(list, level), at(list, level - 1)) << list << " at level " << level;
     }
   }
