@@ -248,7 +248,8 @@ Purse spend_as_a_player_would(Purse purse, const StorePacks& packs, int vehicles
     }
   };
   buy(packs.rockets, purse.rockets, vehicles > 0 ? vehicles + ROCKETS_TO_SPARE : 0);
-  buy(packs.medic_kits, purse.medic_kits, 1);
+  // Until the last weapon is owned its price comes first; after it, the kits a late level takes.
+  buy(packs.medic_kits, purse.medic_kits, purse.arms.weapon == WEAPONS ? packs.medic_kits.items : 1);
   for (auto wish = next_wish(purse.arms); wish && purse.coins >= wish->second; wish = next_wish(purse.arms)) {
     purse.coins -= wish->second;
     purse.arms = wish->first;

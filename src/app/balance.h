@@ -68,13 +68,14 @@ std::vector<int> read_level_vehicles();
 
 /// The store visit before a level. A sensible player who pays nothing first buys what a match
 /// cannot do without: rocket packs until there is a rocket for each of the `vehicles` the level
-/// sends and one to spare, then a pack of medic kits when none is left. The rest goes to the
-/// weapon, in this order, saving for the next step when the coins fall short (nothing later in the
-/// list is bought before it): the equipped weapon's damage to level 2, its clip size to level 2,
-/// then the next weapon together with its first damage step (at level 1 it would hit no harder than
-/// the old one); on the last weapon, damage, clip size and stability to level 3. Air strikes are
-/// not bought: the first run's three and level 9's three are what a player who pays nothing calls
-/// in.
+/// sends and one to spare, then a pack of medic kits when none is left (once the last weapon is
+/// owned, whenever fewer than a pack's worth are left: the late levels take a kit or two each).
+/// The rest goes to the weapon, in this order, saving for the next step when the coins fall short
+/// (nothing later in the list is bought before it): the equipped weapon's damage to level 2, its
+/// clip size to level 2, then the next weapon together with its first damage step (at level 1 it
+/// would hit no harder than the old one); on the last weapon, damage, clip size and stability to
+/// level 3. Air strikes are not bought: the first run's three and level 9's three are what a
+/// player who pays nothing calls in.
 Purse spend_as_a_player_would(Purse purse, const StorePacks& packs, int vehicles);
 
 /// One run of a level: its report line and what its data folder held at the end.

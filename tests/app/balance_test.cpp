@@ -9,7 +9,7 @@
 namespace app {
 namespace {
 
-TEST(Balance, ThePlayerBuysARocketPerVehicleAndKitsWhenOutThenSavesForTheWeaponStepByStep) {
+TEST(Balance, ThePlayerBuysARocketPerVehicleAndKitsWhenShortThenSavesForTheWeaponStepByStep) {
   const StorePacks packs{{3, 150}, {2, 300}, {5, 100}};
   struct Case {
     const char* what;
@@ -30,8 +30,10 @@ TEST(Balance, ThePlayerBuysARocketPerVehicleAndKitsWhenOutThenSavesForTheWeaponS
       {"seven vehicles and no rocket: two packs", 7, {450, 1, 0, 0, {2, 2, 2, 1}}, {250, 1, 0, 10, {2, 2, 2, 1}}},
       {"rockets come before kits when the coins fall short", 3, {150, 0, 0, 1, {1, 2, 2, 1}},
        {50, 0, 0, 6, {1, 2, 2, 1}}},
-      {"the last weapon goes on to level 3", 0, {1000, 2, 0, 2, {3, 1, 1, 1}}, {0, 2, 0, 2, {3, 3, 2, 1}}},
-      {"everything bought, the coins stay", 0, {5000, 2, 0, 2, {3, 2, 2, 1}}, {3250, 2, 0, 2, {3, 3, 3, 3}}},
+      {"on the last weapon a pack of kits whenever fewer than a pack's worth are left", 0,
+       {400, 1, 0, 5, {3, 2, 2, 1}}, {250, 4, 0, 5, {3, 2, 2, 1}}},
+      {"the last weapon goes on to level 3", 0, {1000, 3, 0, 2, {3, 1, 1, 1}}, {0, 3, 0, 2, {3, 3, 2, 1}}},
+      {"everything bought, the coins stay", 0, {5000, 3, 0, 2, {3, 2, 2, 1}}, {3250, 3, 0, 2, {3, 3, 3, 3}}},
   };
   for (const Case& c : cases) {
     Purse p = spend_as_a_player_would(c.before, packs, c.vehicles);
