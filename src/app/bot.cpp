@@ -37,8 +37,8 @@ constexpr float ON_TARGET_METRES = 0.25f; // how far from the aimed point a shot
 constexpr float BURST_SECONDS = 0.4f;     // a held fire's burst
 constexpr float ZOOM_WAIT = 0.5f;         // seconds to see the zoom change before pressing again
 constexpr float ZOOM_BEYOND = 30;         // metres: a target farther than this is shot through the sight
+constexpr float LULL_SECONDS = 0.4f;      // of no enemy in view: time to top up the clip
 constexpr float ZOOM_WITHIN = 8;          // degrees off the centre: the target stays in the zoomed view
-constexpr float LOOK_AROUND_AFTER = 0.4f; // seconds of an empty sight before widening the view
 
 float wrap_degrees(float a) {
   while (a > 180) a -= 360;
@@ -206,7 +206,7 @@ void Bot::keep_weapon_ready(engine::World& world, engine::ScriptedInput& script)
   // The gun reloads by itself once nothing is left to fire; with a last round in the chamber a
   // player tops the clip up when no enemy is in view. Once per clip: a press already written
   // waits in the script.
-  if (gun && gun->Clip <= 0 && gun->AmmoIn > 0 && none_in_view_for_ > LOOK_AROUND_AFTER && !gun->is_rocket_launcher &&
+  if (gun && gun->Clip <= 0 && gun->AmmoIn > 0 && none_in_view_for_ > LULL_SECONDS && !gun->is_rocket_launcher &&
       gun->gunState == player::Gun::READY && script.finished())
     script.press_key("r", script.now(), 1);
 }
@@ -397,7 +397,8 @@ void Bot::choose_zoom(engine::World& world, const engine::Camera& camera, bool s
   if (gun->gunState == player::Gun::RELOAD_REQUESTED || gun->gunState == player::Gun::RELOADING) return;
   bool press = false;
   if (player::Gun::Zooming) {
-    press = none_in_view_for_ > LOOK_AROUND_AFTER;
+    // Seconds of an empty sight before the player widens the view, sooner the better the player.
+    press = none_in_view_for_ > 0.2f + (1 - skill_) * 0.4f;
   } else if (seen && target_.object) {
     const engine::Vec2 off = angles_to(camera, target_.point);
     const float distance = (target_.point - camera.view_position()).length();
