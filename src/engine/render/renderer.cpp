@@ -28,6 +28,7 @@ constexpr float SHADOW_DISTANCE = 120;  // metres of ground ahead that shadows c
 constexpr float SHADOW_REACH = 250;     // metres towards the sun that casters may stand above it
 constexpr float SHADOW_QUANTUM = 8;     // metres the light's box grows by, so it keeps a size
 constexpr size_t MAX_PARTICLES = 16384; // per frame, all emitters together
+constexpr float MIN_PARTICLE_ALPHA = 0.004f; // fainter particles are not drawn (the shader drops them)
 constexpr Color FOAM{0.9f, 0.92f, 0.9f, 1}; // of water whose material names none
 constexpr size_t JOINT_FLOATS = 12;     // a joint matrix's three rows
 constexpr size_t JOINTS_PER_ROW = 64;   // of the joint texture, as the shaders read it
@@ -969,8 +970,22 @@ void Renderer::Impl::draw_batches(const std::vector<Batch>& batches, const Camer
 
 // --- particles -----------------------------------------------------------------------------------
 
+namespace {
+
+// A particle closer to the eye than twice its size fades out, and is gone within its size: by then
+// it would cover most of the view as a smear (and a software renderer would blend every pixel of
+// the frame for it).
+float near_fade(float size, float distance) {
+  if (size <= 0) return 1;
+  const float t = std::clamp(distance / size - 1, 0.0f, 1.0f);
+  return t * t * (3 - 2 * t);
+}
+
+} // namespace
+
 void Renderer::Impl::draw_particles(World& world, const Camera& camera, const RenderSettings* settings) {
   std::vector<float> covering, glowing;
+  const Vec3 eye = camera.view_position();
   for (ParticleEmitter* e : enabled<ParticleEmitter>()) {
     if (&e->game_object().world() != &world || !e->is_active_and_enabled() || e->particles().empty()) continue;
     std::vector<float>& out = e->additive ? glowing : covering;
@@ -979,7 +994,10 @@ void Renderer::Impl::draw_particles(World& world, const Camera& camera, const Re
       if ((covering.size() + glowing.size()) / 8 >= MAX_PARTICLES) break;
       Vec3 at = e->world_space ? p.position : place.transform_point(p.position);
       Color c = e->color_of(p);
-      out.insert(out.end(), {at.x, at.y, at.z, e->size_of(p), c.r, c.g, c.b, c.a});
+      const float size = e->size_of(p);
+      c.a *= near_fade(size, (at - eye).length());
+      if (c.a < MIN_PARTICLE_ALPHA) continue;
+      out.insert(out.end(), {at.x, at.y, at.z, size, c.r, c.g, c.b, c.a});
     }
   }
   if (covering.empty() && glowing.empty()) return;
@@ -1023,15 +1041,23 @@ void Renderer::draw(World& world) {
   r.seconds = world.time().time;
   const int width = r.window->width(), height = r.window->height();
   set_screen_size(width, height);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glDisable(GL_SCISSOR_TEST);
-  glViewport(0, 0, width, height);
-  glDepthMask(GL_TRUE);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // The window is cleared once the shadow map is drawn, not before: a software renderer carries
+  // out a clear when the frame buffer changes, and cleared just before the cameras clear it the
+  // window is cleared once.
+  auto clear_window = [&] {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  };
 
   std::vector<Camera*> cameras = Camera::all(world);
-  if (cameras.empty()) return;
+  if (cameras.empty()) {
+    clear_window();
+    return;
+  }
   RenderSettings* settings = RenderSettings::of(world);
   Light* light = sun_of(world);
   Vec3 sun = light ? light->transform().forward().normalized() : Vec3{0.3f, -1, 0.4f}.normalized();
@@ -1059,7 +1085,7 @@ void Renderer::draw(World& world) {
   }
   shadowed = shadowed && r.shadows; // the pass may have found the map unusable
 
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  clear_window();
   glEnable(GL_SCISSOR_TEST);
   for (Camera* camera : cameras) {
     float x, y, w, h;

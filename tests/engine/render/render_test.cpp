@@ -458,6 +458,37 @@ TEST_F(Rendering, GlowingParticlesBrightenTheViewWhereTheyAre) {
   EXPECT_EQ(renderer.stats().particles, 3);
 }
 
+TEST_F(Rendering, SmokeFadesAsItReachesTheEyeInsteadOfCoveringTheView) {
+  Picture clear = frame();
+  // A dark puff two metres across straight ahead of the camera, moved nearer and nearer.
+  GameObject& smoke = world.create_object("smoke");
+  auto* e = smoke.add_component<ParticleEmitter>();
+  e->play_on_enable = false;
+  e->world_space = false;
+  e->rate = 0;
+  e->speed = 0;
+  e->lifetime = 100;
+  e->start_size = e->end_size = 2;
+  e->start_color = e->end_color = {0.1f, 0.1f, 0.1f, 0.8f};
+  e->emit(1);
+  // How much the sky's blue just above the horizon darkens behind the puff.
+  auto shift = [&](float distance) {
+    smoke.transform().set_position({0, 2, distance});
+    Picture p = frame();
+    return pixel(clear, 640, 350).b - pixel(p, 640, 350).b;
+  };
+  const int full = shift(12);
+  EXPECT_GT(full, 60);
+  EXPECT_NEAR(shift(4.5f), full, 8); // in full beyond twice its size
+  const int half_way = shift(3);
+  EXPECT_GT(half_way, full / 4);
+  EXPECT_LT(half_way, full * 3 / 4);
+  for (float inside : {1.5f, 0.5f}) {
+    EXPECT_EQ(shift(inside), 0) << inside;
+    EXPECT_EQ(renderer.stats().particles, 0) << "not drawn at all";
+  }
+}
+
 TEST(DemoEnvironment, LoadsWithoutComplaintAndDrawsItsSoldiersInAFewDrawCalls) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   register_render_types();
