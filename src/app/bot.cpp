@@ -241,14 +241,14 @@ void Bot::choose_weapon(engine::World& world, bool seen, engine::ScriptedInput& 
 }
 
 void Bot::strike_when_outgunned(engine::World& world, bool seen, engine::ScriptedInput& script) {
-  // A vehicle shrugs off rifle rounds, and with no rocket left for it, or about to die with no kit
+  // A vehicle shrugs off rifle rounds, and with no rocket owned for it, or about to die with no kit
   // left, a player calls in what clears the field: the air strike, while the display shows one.
   strike_wait_ -= world.time().delta;
   engine::GameObject* display = world.find_with_tag(common::tags::INGAMEGUI);
   const ui::InGameGUI* hud = display ? display->get_component<ui::InGameGUI>() : nullptr;
   engine::GameObject* target = target_.object.get();
   if (!hud || hud->total_air_strikes <= 0 || strike_wait_ > 0 || !target) return;
-  const bool vehicle_in_sight = seen && target->compare_tag(common::tags::ENEMY) && hud->rocket_remaining <= 0;
+  const bool vehicle_in_sight = seen && target->compare_tag(common::tags::ENEMY) && hud->total_rocket_pack <= 0;
   const bool about_to_die = hud->total_medic_packs <= 0 && hud->player_health < LOW_HEALTH;
   if (!vehicle_in_sight && !about_to_die) return;
   script.press_key(ui::InGameGUI::AIR_STRIKE_KEY, script.now(), 1);
