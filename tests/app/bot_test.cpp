@@ -9,20 +9,17 @@
 #include <cmath>
 
 #include "app/bot.h"
-#include "app/game.h"
 #include "app/match_report.h"
 #include "common/names.h"
 #include "engine/camera/camera.h"
 #include "engine/engine.h"
-#include "engine/input/input.h"
-#include "engine/physics/physics.h"
 #include "engine/storage/settings_store.h"
-#include "engine/widgets/widgets.h"
 #include "enemies/enemy_damage.h"
 #include "player/Gun.h"
 #include "session/GameManager.h"
 #include "session/enemy_spawner.h"
 #include "session/stored_keys.h"
+#include "started_match.h"
 
 namespace app {
 namespace {
@@ -41,52 +38,6 @@ engine::Vec3 spot_below(engine::Vec3 eye, engine::Vec3 forward, float ground, fl
   return {eye.x + flat.x * along, ground, eye.z + flat.z * along};
 }
 
-TEST(Bot, GivesUpASoldierPastTheLooksLimitsAndShootsOneItCanReach) {
-  // The hover level looks 30 degrees down at most. One soldier stands 36 degrees below the view,
-  // nearer to it than the other, which stands within reach 40 degrees to the side.
-  register_all_types();
-  engine::install_settings(std::make_unique<engine::SettingsStore>());
-  session::GameManager::level_no = 3;
-  engine::World world{5};
-  engine::PhysicsWorld physics(world);
-  engine::UiSystem ui;
-  world.add_system(ui);
-  engine::Input input;
-  engine::ScriptedInput script;
-  engine::InputSystem system(world, script, input);
-  ASSERT_TRUE(world.load_scene("assult_scene"));
-  world.step(FRAME);
-  world.step(FRAME);
-  ASSERT_TRUE(press_start(world));
-  world.step(FRAME);
-
-  // Only the two soldiers of the test stand, and no wave comes while they do.
-  const std::vector<engine::GameObject*> placed = world.find_all_with_tag(common::tags::ENEMY_SOLDIER);
-  ASSERT_FALSE(placed.empty());
-  const float ground = placed.front()->transform().position().y;
-  engine::Camera* eye = engine::Camera::main(world);
-  ASSERT_NE(eye, nullptr);
-  const engine::Vec3 from = eye->transform().position();
-  const engine::Vec3 forward = eye->transform().forward();
-  auto stand = [&](float yaw, float pitch) {
-    return world.instantiate(world.load_template("enemy_soldier"), spot_below(from, forward, ground, yaw, pitch),
-                             engine::Quat::identity());
-  };
-  engine::ObjectRef out_of_reach = stand(0, 36);
-  engine::ObjectRef in_reach = stand(40, 20);
-  for (engine::GameObject* soldier : placed) soldier->send_message(common::messages::DAMAGE_IS, 10000.0f);
-  world.step(FRAME);
-  ASSERT_EQ(world.count_with_tag(common::tags::ENEMY_SOLDIER), 2u);
-
-  Bot bot(0.5f, 5);
-  for (int frame = 0; frame < 60 * 40 && in_reach->compare_tag(common::tags::ENEMY_SOLDIER); ++frame) {
-    bot.after_frame(world, script);
-    world.step(FRAME);
-  }
-  EXPECT_TRUE(in_reach->compare_tag(common::tags::DEAD_SOLDIER));
-  EXPECT_TRUE(out_of_reach->compare_tag(common::tags::ENEMY_SOLDIER));
-}
-
 /// The hover level started as the start button would, the soldiers it placed gone, so a test stands
 /// its own; the weapon is the stored choice.
 class BotOnTheHoverLevel : public ::testing::Test {
@@ -100,14 +51,9 @@ protected:
   void start(int weapon) {
     engine::settings().set_int(session::stored_keys::WEAPON_SEL_1, weapon);
     engine::settings().set_int(session::stored_keys::weapons_unlocked(weapon), 1);
-    world = std::make_unique<engine::World>(5);
-    physics = std::make_unique<engine::PhysicsWorld>(*world);
-    world->add_system(ui);
-    system = std::make_unique<engine::InputSystem>(*world, script, input);
-    ASSERT_TRUE(world->load_scene("assult_scene"));
-    world->step(FRAME);
-    world->step(FRAME);
-    ASSERT_TRUE(press_start(*world));
+    match = std::make_unique<StartedMatch>(5);
+    world = &match->world;
+    ASSERT_TRUE(match->start());
     world->step(FRAME);
     const std::vector<engine::GameObject*> placed = world->find_all_with_tag(common::tags::ENEMY_SOLDIER);
     ASSERT_FALSE(placed.empty());
@@ -119,11 +65,7 @@ protected:
     for (engine::GameObject* soldier : placed) soldier->send_message(common::messages::DAMAGE_IS, 10000.0f);
     world->step(FRAME);
   }
-  void TearDown() override {
-    system.reset();
-    physics.reset();
-    world.reset();
-  }
+  engine::ScriptedInput& script() { return match->script; }
 
   engine::ObjectRef stand(float yaw, float pitch) {
     return world->instantiate(world->load_template("enemy_soldier"), spot_below(from, forward, ground, yaw, pitch),
@@ -141,15 +83,29 @@ protected:
   /// A dead soldier's body goes a few seconds after its death.
   bool alive(const engine::ObjectRef& soldier) const { return soldier && soldier->compare_tag(common::tags::ENEMY_SOLDIER); }
 
-  std::unique_ptr<engine::World> world;
-  std::unique_ptr<engine::PhysicsWorld> physics;
-  engine::UiSystem ui;
-  engine::Input input;
-  engine::ScriptedInput script;
-  std::unique_ptr<engine::InputSystem> system;
+  std::unique_ptr<StartedMatch> match;
+  engine::World* world = nullptr;
   float ground = 0;
   engine::Vec3 from, forward;
 };
+
+TEST_F(BotOnTheHoverLevel, GivesUpASoldierPastTheLooksLimitsAndShootsOneItCanReach) {
+  // The hover level looks 30 degrees down at most. One soldier stands 36 degrees below the view,
+  // nearer to it than the other, which stands within reach 40 degrees to the side.
+  start(1);
+  engine::ObjectRef out_of_reach = stand(0, 36);
+  engine::ObjectRef in_reach = stand(40, 20);
+  world->step(FRAME);
+  ASSERT_EQ(world->count_with_tag(common::tags::ENEMY_SOLDIER), 2u);
+
+  Bot bot(0.5f, 5);
+  for (int frame = 0; frame < 60 * 40 && alive(in_reach); ++frame) {
+    bot.after_frame(*world, script());
+    world->step(FRAME);
+  }
+  EXPECT_TRUE(in_reach->compare_tag(common::tags::DEAD_SOLDIER));
+  EXPECT_TRUE(alive(out_of_reach));
+}
 
 TEST_F(BotOnTheHoverLevel, ShootsASoldierStillStandingAgainAtTheGunsPaceWithoutReactingAnew) {
   // The semi-automatic weapon fires every quarter of a second while its fire is held; the soldier
@@ -167,7 +123,7 @@ TEST_F(BotOnTheHoverLevel, ShootsASoldierStillStandingAgainAtTheGunsPaceWithoutR
   std::vector<double> shots;
   for (int frame = 0; frame < 60 * 20 && shots.size() < 6; ++frame) {
     const int fired = player::Gun::shots_fired_total;
-    if (bot.after_frame(*world, script) && seen_at < 0) seen_at = world->time().time;
+    if (bot.after_frame(*world, script()) && seen_at < 0) seen_at = world->time().time;
     world->step(FRAME);
     if (player::Gun::shots_fired_total > fired) shots.push_back(world->time().time);
   }
@@ -192,7 +148,7 @@ TEST_F(BotOnTheHoverLevel, WidensAnEmptySightBeforeLookingElsewhereAndZoomsAgain
   bool zoomed_at_the_first = false, widened = false, zoomed_at_the_second = false;
   float turned_when_widened = 0;
   for (int frame = 0; frame < 60 * 30 && alive(aside); ++frame) {
-    bot.after_frame(*world, script);
+    bot.after_frame(*world, script());
     const bool first_down = !alive(ahead);
     world->step(FRAME);
     if (!first_down && !alive(ahead)) zoomed_at_the_first = player::Gun::Zooming;

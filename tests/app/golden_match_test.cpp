@@ -3,19 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include "app/game.h"
 #include "app/match_report.h"
 #include "common/names.h"
 #include "engine/camera/camera.h"
 #include "engine/engine.h"
-#include "engine/input/input.h"
-#include "engine/physics/physics.h"
 #include "engine/storage/settings_store.h"
-#include "engine/widgets/widgets.h"
 #include "player/golden_effect_controller.h"
 #include "player/strike_counts.h"
 #include "session/GameManager.h"
 #include "session/enemy_spawner.h"
+#include "started_match.h"
 
 namespace app {
 namespace {
@@ -38,17 +35,10 @@ Outcome play(bool skip) {
   register_all_types();
   engine::install_settings(std::make_unique<engine::SettingsStore>());
   session::GameManager::level_no = 2;
-  engine::World world{9};
-  engine::PhysicsWorld physics(world);
-  engine::UiSystem ui;
-  world.add_system(ui);
-  engine::Input input;
-  engine::ScriptedInput script;
-  engine::InputSystem system(world, script, input);
-  EXPECT_TRUE(world.load_scene("assult_scene"));
-  world.step(FRAME);
-  world.step(FRAME);
-  EXPECT_TRUE(press_start(world));
+  StartedMatch match(9);
+  engine::World& world = match.world;
+  engine::ScriptedInput& script = match.script;
+  EXPECT_TRUE(match.start());
   for (int i = 0; i < 60; ++i) world.step(FRAME);
 
   std::vector<engine::GameObject*> soldiers = world.find_all_with_tag(common::tags::ENEMY_SOLDIER);
