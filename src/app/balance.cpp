@@ -327,6 +327,12 @@ int run_balance(const Options& options) {
   std::vector<LevelRow> rows;
   std::optional<Purse> purse; // none yet: the first level starts from the first-run defaults
   for (int level = 1; level <= options.levels_last; ++level) {
+    if (!options.purse.empty()) {
+      // Every level from the one given purse: the earlier levels would earn nothing it uses.
+      if (level < options.levels_first) continue;
+      const std::vector<int>& p = options.purse;
+      purse = Purse{p[0], p[1], p[2], p[3], Arms{p[4], p[5], p[6], p[7]}};
+    }
     const bool shown = level >= options.levels_first;
     const std::optional<Purse> reaching = purse;
     const Arms arms = purse ? purse->arms : Arms{};

@@ -1,6 +1,9 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <charconv>
+
+#include "app/balance.h"
 
 namespace app {
 namespace {
@@ -13,6 +16,23 @@ template <class T> bool parse_number(const std::string& text, T& out) {
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, out);
   return ec == std::errc() && ptr == end;
+}
+
+/// "C,K,A,R,W/D/C/S": the coins, kits, strikes and rockets, then the arms as the table writes them.
+bool parse_purse(const std::string& text, std::vector<int>& purse) {
+  purse.clear();
+  size_t start = 0;
+  for (int i = 0; i < 8; ++i) {
+    const char separator = i < 4 ? ',' : '/';
+    const size_t end = i == 7 ? text.size() : text.find(separator, start);
+    int number = 0;
+    if (end == std::string::npos || !parse_number(text.substr(start, end - start), number) || number < 0) return false;
+    purse.push_back(number);
+    start = end + 1;
+  }
+  const bool weapon_known = purse[4] >= 1 && purse[4] <= WEAPONS;
+  const bool stats_known = std::all_of(purse.begin() + 5, purse.end(), [](int level) { return level >= 1 && level <= TOP_UPGRADE; });
+  return weapon_known && stats_known;
 }
 
 } // namespace
@@ -114,6 +134,13 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         error = "--seeds takes a count from 1 to " + std::to_string(MAX_SEEDS) + ", not \"" + v + "\"";
         return std::nullopt;
       }
+    } else if (a == "--purse") {
+      if (!value(v)) return std::nullopt;
+      if (!parse_purse(v, o.purse)) {
+        error = "--purse takes coins,kits,strikes,rockets,weapon/damage/clip/stability, a weapon from 1 to " +
+                std::to_string(WEAPONS) + " and levels from 1 to " + std::to_string(TOP_UPGRADE) + ", not \"" + v + "\"";
+        return std::nullopt;
+      }
     } else if (a == "--report") {
       if (!value(v)) return std::nullopt;
       if (v != "json") {
@@ -135,7 +162,11 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     return std::nullopt;
   }
   if (o.balance && (o.level > 0 || o.bot || o.seed || !o.record.empty() || !o.replay.empty() || !o.screenshot.empty())) {
-    error = "--balance plays its own runs: it takes only --levels, --seeds and --skill";
+    error = "--balance plays its own runs: it takes only --levels, --seeds, --skill and --purse";
+    return std::nullopt;
+  }
+  if (!o.purse.empty() && !o.balance) {
+    error = "--purse is what the player brings to the levels of a --balance report";
     return std::nullopt;
   }
   if ((o.screenshot_at >= 0 || o.screenshot_at_end) && o.screenshot.empty()) {
@@ -178,6 +209,9 @@ std::string usage() {
          "                     to level, and print each run's report line and a table per level\n"
          "  --levels A-B       the levels of a balance report (A alone: one level)\n"
          "  --seeds N          runs of each level in a balance report, seeds 1 to N\n"
+         "  --purse C,K,A,R,W/D/C/S  what the player brings to every level of a balance report\n"
+         "                     instead of what the earlier levels earned: coins, medic kits, air\n"
+         "                     strikes, rockets, the weapon and its damage/clip size/stability\n"
          "  --report json      at the end of a match, print one JSON line: level, result (won, lost\n"
          "                     or timeout), frames, game_seconds, soldiers_killed, shots_fired, wall_ms\n";
 }

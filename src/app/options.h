@@ -27,6 +27,10 @@ struct Options {
   bool balance = false;        ///< play levels_first..levels_last `seeds` times each and print a table
   int levels_first = 0, levels_last = 0;
   int seeds = 5;               ///< runs of each level in a balance report, seeds 1 to N
+  /// --purse: what the player brings to every level of a balance report instead of what the earlier
+  /// levels earned: coins, medic kits, air strikes, rockets, then the weapon and its damage, clip
+  /// size and stability levels. Empty: carried from level to level.
+  std::vector<int> purse;
 };
 
 /// Reads the arguments (without the program name). On a mistake returns nothing and says why in

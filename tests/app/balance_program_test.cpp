@@ -77,3 +77,26 @@ TEST(BalanceProgram, TheTableAgreesWithTheReportLinesOfItsRuns) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(BalanceProgram, AGivenPurseIsWhatThePlayerBringsToEveryLevel) {
+  const std::string out = run("SDL_AUDIODRIVER=dummy '" + std::string(GUNSIGHT_PROGRAM) +
+                              "' --balance --levels 2-3 --seeds 1 --purse 40,1,0,2,2/2/1/1 2>/dev/null");
+  for (const char* level : {"2", "3"})
+    EXPECT_NE(out.find(std::string("purse ") + level + " coins 40 medic_kits 1 air_strikes 0 rockets 2\n"), std::string::npos)
+        << out;
+  std::istringstream lines(out);
+  int rows = 0;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream cells(line);
+    std::vector<std::string> row;
+    for (std::string cell; cells >> cell;) row.push_back(cell);
+    if (row.size() != 10 || (row[0] != "2" && row[0] != "3")) continue;
+    EXPECT_EQ(row[8], "2/2/1/1") << line; // the level is played with the given weapon, not the first rifle
+    ++rows;
+  }
+  EXPECT_EQ(rows, 2) << out;
+}
+
+} // namespace

@@ -107,6 +107,10 @@ TEST(Options, ABalanceReportTakesARangeOfLevelsAndACountOfSeeds) {
   EXPECT_EQ(one->levels_first, 4);
   EXPECT_EQ(one->levels_last, 4);
   EXPECT_EQ(one->seeds, 5);
+  EXPECT_TRUE(one->purse.empty()); // carried from level to level
+  auto fixed = parse_options({"--balance", "--levels", "12-15", "--purse", "300,3,0,9,3/2/2/1"}, error);
+  ASSERT_TRUE(fixed) << error;
+  EXPECT_EQ(fixed->purse, (std::vector<int>{300, 3, 0, 9, 3, 2, 2, 1}));
 
   struct Case {
     std::vector<std::string> args;
@@ -120,8 +124,17 @@ TEST(Options, ABalanceReportTakesARangeOfLevelsAndACountOfSeeds) {
       {{"--balance", "--levels", "1-91"}, "from 1 to 90"},
       {{"--balance", "--levels", "1-x"}, "A-B"},
       {{"--balance", "--levels", "1-2", "--seeds", "0"}, "--seeds takes a count"},
-      {{"--balance", "--levels", "1-2", "--level", "3"}, "only --levels, --seeds and --skill"},
-      {{"--balance", "--levels", "1-2", "--bot"}, "only --levels, --seeds and --skill"},
+      {{"--balance", "--levels", "1-2", "--level", "3"}, "only --levels, --seeds, --skill and --purse"},
+      {{"--balance", "--levels", "1-2", "--bot"}, "only --levels, --seeds, --skill and --purse"},
+      {{"--level", "3", "--purse", "0,0,0,0,1/1/1/1"}, "of a --balance report"},
+      {{"--balance", "--levels", "3", "--purse", "0,0,0,0,4/1/1/1"}, "a weapon from 1 to 3"},
+      {{"--balance", "--levels", "3", "--purse", "0,0,0,0,2/1/4/1"}, "levels from 1 to 3"},
+      {{"--balance", "--levels", "3", "--purse", "0,0,0,0,2/1/0/1"}, "levels from 1 to 3"},
+      {{"--balance", "--levels", "3", "--purse", "-1,0,0,0,2/1/1/1"}, "--purse takes"},
+      {{"--balance", "--levels", "3", "--purse", "0,0,0,2/1/1/1"}, "--purse takes"},
+      {{"--balance", "--levels", "3", "--purse", "0,0,0,0,2/1/1"}, "--purse takes"},
+      {{"--balance", "--levels", "3", "--purse", "0,0,0,0,2,1,1,1"}, "--purse takes"},
+      {{"--balance", "--levels", "3", "--purse", "0,0,0,0,2/1/1/1/"}, "--purse takes"},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(parse_options(c.args, error)) << c.args.back();
