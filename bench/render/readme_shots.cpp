@@ -1,6 +1,6 @@
 // Draws the README's pictures at 1280x720 offscreen into a folder (docs/ by default): the view from
-// each carrier, a soldier about 100 m off through the zoomed sight, a helicopter and a humvee in a
-// level, an explosion, what bullets throw up where they land, soldiers walking their routes as one
+// each carrier, an enemy boat on the river's swell and a soldier about 100 m off through the zoomed
+// sight, a helicopter and a humvee in a level, an explosion, what bullets throw up where they land, soldiers walking their routes as one
 // of them falls, and soldiers firing at the player as a hit flashes. The match is played through its
 // own controls (taps on the zoom button and the radial dial, drags of the look, the fire key), as
 // the program's input would; only the targets are placed. `make shots` runs it.
@@ -197,6 +197,15 @@ int main(int argc, char** argv) {
   const Shot shots[] = {
       {"carrier_helicopter.png", 1, 4, nullptr, 0},
       {"carrier_boat.png", 2, 4, nullptr, 0},
+      {"river_through_sight.png", 2, 0.5f,
+       [](Match& m) {
+         // Early on, while the boat still heads up the river: an enemy boat riding the swell
+         // 40 m ahead, seen through the sight.
+         m.zoom(0.35f);
+         look_down_to(m, 40);
+         place(m, "enemy_boat", on_the_sight_line(m, 0));
+       },
+       0.6f},
       {"carrier_hover.png", 3, 4, nullptr, 0},
       {"soldier_through_sight.png", 1, 2,
        [](Match& m) {
