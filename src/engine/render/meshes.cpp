@@ -256,7 +256,7 @@ std::vector<float> far_axis(float half_flat, float half_size) {
   while (at < half_size) {
     at = std::min(half_size, at + step);
     outer.push_back(at);
-    step *= 1.09f;
+    step *= 1.2f; // the hills' long rolls need no more out where fog thins them to their outline
   }
   for (float v : outer) out.push_back(v);
   for (float v : outer) out.insert(out.begin(), -v);
