@@ -338,15 +338,19 @@ int run_balance(const Options& options) {
     const Arms arms = purse ? purse->arms : Arms{};
     const std::vector<BalanceRun> runs = play_level(options, level, purse);
     // A try that starts from the purse the seeds were played with is that seed's run already.
+    std::vector<std::string> replays; // the tries that are no run of the row, for the printout
     auto play_try = [&](int seed, const std::optional<Purse>& with) {
       if (with == purse && seed <= static_cast<int>(runs.size())) return runs[seed - 1];
-      return play_run(options, level, seed, with);
+      BalanceRun run = play_run(options, level, seed, with);
+      replays.push_back(std::to_string(seed) + ' ' + run.report_line);
+      return run;
     };
     const LevelTries tries = play_until_won(purse, packs, vehicles(level), play_try);
     purse = spend_as_a_player_would(tries.after, packs, vehicles(level + 1));
     if (!shown) continue;
     std::cout << "purse " << level << ' ' << describe(reaching) << '\n';
     for (const BalanceRun& run : runs) std::cout << "run " << run.report_line << '\n';
+    for (const std::string& replay : replays) std::cout << "try " << replay << '\n';
     rows.push_back(summarize(level, runs, arms, tries));
   }
   std::cout << format_table(rows) << std::flush;

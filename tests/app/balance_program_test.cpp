@@ -33,6 +33,17 @@ TEST(BalanceProgram, TheTableAgreesWithTheReportLinesOfItsRuns) {
     if (line.rfind("run ", 0) == 0) {
       nlohmann::json j = nlohmann::json::parse(line.substr(4));
       reports[j["level"].get<int>()].push_back(j);
+    } else if (line.rfind("try ", 0) == 0) {
+      // A try of the player's that is no run of the row: a later try, on a level of the table.
+      std::istringstream fields(line.substr(4));
+      int try_number = 0;
+      fields >> try_number;
+      std::string report;
+      std::getline(fields, report);
+      EXPECT_GE(try_number, 2) << line;
+      EXPECT_LE(try_number, 5) << line;
+      const int level = nlohmann::json::parse(report)["level"].get<int>();
+      EXPECT_TRUE(level == 1 || level == 2) << line;
     } else if (line == "level runs won win_rate mean_seconds mean_coins mean_damage losses arms tries") {
       heading = true;
     } else if (heading) {
