@@ -1,9 +1,10 @@
 // Draws the README's pictures at 1280x720 offscreen into a folder (docs/ by default): the view from
 // each carrier, an enemy boat on the river's swell and a soldier about 100 m off through the zoomed
-// sight, a helicopter and a humvee in a level, an explosion, what bullets throw up where they land, soldiers walking their routes as one
-// of them falls, and soldiers firing at the player as a hit flashes. The match is played through its
-// own controls (taps on the zoom button and the radial dial, drags of the look, the fire key), as
-// the program's input would; only the targets are placed. `make shots` runs it.
+// sight, a helicopter and a humvee in a level, an explosion, what bullets throw up where they land,
+// soldiers walking their routes as one of them falls, and soldiers firing at the player as a hit
+// flashes. The match is played through its own controls (taps on the zoom button and the radial
+// dial, drags of the look, the fire key), as the program's input would; only the targets are
+// placed. `make shots` runs it.
 
 #include <cmath>
 #include <cstdio>
