@@ -165,7 +165,7 @@ MeshData make_terrain(const Picture& map, Vec3 size, float tiling) {
 namespace {
 
 constexpr float WATER_COLUMN_STEP = 2.5f; // metres across the river: the shortest swell crosses it in four
-constexpr float WATER_ROW_STEP = 4;        // metres along it, where the swells are longer
+constexpr float WATER_ROW_STEP = 5;        // metres along it, where the swells are longer
 constexpr float WATER_PIECE = 40;          // metres: the least length of a piece the view may leave out
 
 // `intervals` + 1 positions from `from` to `to`, both ends exact.
