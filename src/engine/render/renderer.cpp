@@ -450,7 +450,7 @@ void Renderer::Impl::add_lods(ModelPart& part, const MeshData& data, const std::
     std::vector<uint32_t> source;
     MeshData coarse = cluster_vertices(data, cell, bones, source);
     if (coarse.indices.size() < 3 * 12) break;
-    if (coarse.indices.size() * 10 > kept * 7) continue;
+    if (coarse.indices.size() * 5 > kept * 4) continue;
     std::vector<Color> coarse_tints;
     std::vector<ModelSkinWeights> coarse_skin;
     for (uint32_t v : source) {
