@@ -69,5 +69,21 @@ TEST(WaterMesh, IsFineAcrossTheRiverAndCoarseBeyondItAtAFewThousandVertices) {
   for (size_t i = 0; i + 1 < open.size(); ++i) EXPECT_LE(open[i + 1] - open[i], 2.5f);
 }
 
+TEST(WaterMesh, ComesInPiecesThatHoldAllOfItAndLieInTheirSpheres) {
+  for (Shape s : {Shape{300, 300, 50}, Shape{40, 300, 0}}) {
+    SCOPED_TRACE(std::to_string(s.width) + " x " + std::to_string(s.depth));
+    const MeshData whole = make_water(s.width, s.depth, s.river, 1);
+    const std::vector<MeshPiece> pieces = split_water(whole, s.river);
+    ASSERT_GE(pieces.size(), 2u); // a view along the river can leave some out
+    size_t triangles = 0;
+    for (const MeshPiece& p : pieces) {
+      triangles += p.mesh.indices.size() / 3;
+      for (const Vertex& v : p.mesh.vertices) EXPECT_LE((v.position - p.centre).length(), p.radius + 1e-3f);
+      for (uint32_t i : p.mesh.indices) ASSERT_LT(i, p.mesh.vertices.size());
+    }
+    EXPECT_EQ(triangles, whole.indices.size() / 3);
+  }
+}
+
 } // namespace
 } // namespace engine::render_detail
