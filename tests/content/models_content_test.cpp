@@ -70,6 +70,36 @@ TEST(ModelFiles, EveryFileLoadsWithClosedTrianglesNormalsAndMaterials) {
   }
 }
 
+TEST(ModelFiles, SolidsShowTheirOutsideOnlyAndEveryFaceIsWoundTheWayItsNormalPoints) {
+  // The renderer skips the faces turned away from the eye of a one-sided material, so a face wound
+  // against its normal would vanish from the side it should show.
+  const std::set<std::string> open_surfaces{"canopy"};
+  for (const std::string& file : model_files()) {
+    SCOPED_TRACE(file);
+    auto d = load(file);
+    ASSERT_FALSE(d->empty());
+    for (const engine::ModelMaterial& m : d->materials)
+      EXPECT_EQ(m.double_sided, open_surfaces.count(m.name) > 0) << m.name;
+    size_t faces = 0, against = 0;
+    for (const engine::ModelMesh& mesh : d->meshes) {
+      for (const engine::ModelPrimitive& p : mesh.primitives) {
+        for (size_t i = 0; i + 2 < p.indices.size(); i += 3) {
+          const engine::ModelVertex& a = p.vertices[p.indices[i]];
+          const engine::ModelVertex& b = p.vertices[p.indices[i + 1]];
+          const engine::ModelVertex& c = p.vertices[p.indices[i + 2]];
+          // The world is left-handed: this cross product of a face seen wound anticlockwise points out.
+          const engine::Vec3 wound = engine::cross(c.position - a.position, b.position - a.position);
+          if (wound.length() < 1e-8f) continue;
+          ++faces;
+          if (engine::dot(wound, a.normal + b.normal + c.normal) <= 0) ++against;
+        }
+      }
+    }
+    EXPECT_GT(faces, 0u);
+    EXPECT_EQ(against, 0u) << against << " of " << faces << " faces are wound against their normals";
+  }
+}
+
 TEST(ModelFiles, EveryFileIsDescribedInTheModelsReadme) {
   const std::string readme = read_text(CONTENT / "models" / "README.md");
   for (const std::string& file : model_files()) EXPECT_NE(readme.find("`" + file + "`"), std::string::npos) << file;

@@ -76,6 +76,9 @@ def out_path(default):
     return sys.argv[sys.argv.index("--") + 1] if "--" in sys.argv else default
 
 
+OPEN_SURFACES = ("canopy",)
+
+
 def material(name):
     if name not in _materials:
         m = bpy.data.materials.new(name)
@@ -85,6 +88,9 @@ def material(name):
         bsdf.inputs["Roughness"].default_value = 0.85
         metallic = name in ("gun_metal", "player_steel", "player_brass", "barrel_steel")
         bsdf.inputs["Metallic"].default_value = 0.4 if metallic else 0.0
+        # Solids show only their outside, so the renderer may skip the faces turned away; a surface
+        # left open (the parachute's canopy, seen from beneath) shows both.
+        m.use_backface_culling = name not in OPEN_SURFACES
         _materials[name] = m
     return _materials[name]
 
@@ -353,6 +359,14 @@ def burn(objects):
 def crumple(o, amount, seed):
     """Pushes a mesh's vertices about by up to `amount` metres, the same way for the same seed."""
     import random
+    import bmesh
+    # A quad bent out of its plane would be split on export into triangles that face apart, one of
+    # them against the quad's normal; split first, so each triangle keeps its own.
+    bm = bmesh.new()
+    bm.from_mesh(o.data)
+    bmesh.ops.triangulate(bm, faces=bm.faces[:])
+    bm.to_mesh(o.data)
+    bm.free()
     rng = random.Random(seed)
     moved = {}
     for v in o.data.vertices:
