@@ -4,8 +4,9 @@
 //
 //   match_bench [--level N] [--seed S] [--seconds T]
 //
-// The player carries a stack of medic kits and no air strike: the fight should last, with every
-// enemy left standing until the bot shoots it, or the figures would be those of an empty field.
+// The player carries the machine gun at its best, a stack of medic kits and no air strike: the
+// fight should last, waves, vehicles and deaths and all, with every enemy left standing until the
+// bot shoots it, or the figures would be those of an empty field.
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -32,6 +33,7 @@ namespace {
 constexpr int MISSION_LEVELS = 30;
 constexpr int FALLBACK_LEVEL = 30;
 constexpr int MEDIC_KITS = 99;
+constexpr int BEST_WEAPON = 3; // the machine gun
 
 /// The level of mission 1 with the most enemies alive at once, by the spawner's lists in the match
 /// scene: its largest wave (the bound is excluded, a wave is clamped to 2..10) and every vehicle of
@@ -96,6 +98,14 @@ int main(int argc, char** argv) {
     batch.set_int(session::stored_keys::LEVELS_UNLOCKED, options.level);
     batch.set_int(session::stored_keys::MEDIC_PACK_COUNT, MEDIC_KITS);
     batch.set_int(session::stored_keys::AIR_STRIKE_COUNT, 0);
+    // The arms a player has by the end of the mission: with the first rifle the level's soldiers
+    // outlast the flight, the waves never come and the field stays empty.
+    batch.set_int(session::stored_keys::WEAPON_SEL_1, BEST_WEAPON);
+    batch.set_int(session::stored_keys::weapons_unlocked(BEST_WEAPON), 1);
+    for (const std::string& stat : {session::stored_keys::weapon_damage(BEST_WEAPON),
+                                    session::stored_keys::weapon_clipsize(BEST_WEAPON),
+                                    session::stored_keys::weapon_stability(BEST_WEAPON)})
+      batch.set_int(stat, 3);
     store->write_batch(batch);
   }
 
