@@ -124,6 +124,7 @@ TEST_F(SoldierAttack, EachPlayOfTheShootingStateCarriesABurstOnConsecutiveFrames
   while (burst < static_cast<int>(shots.size()) && shots[burst].frame == shots[burst - 1].frame + 1) ++burst;
   EXPECT_EQ(burst, m + 1);
   // The burst ends while the state still plays; the next comes with the state's next play.
+  ASSERT_LT(burst, static_cast<int>(shots.size())) << "no second burst within the frames run";
   EXPECT_GT(shots[static_cast<size_t>(burst)].frame, shots[static_cast<size_t>(burst - 1)].frame + 10);
   EXPECT_EQ(Struck::count("voice", "play_fire_sound"), static_cast<int>(shots.size()));
   EXPECT_FLOAT_EQ(animator().speed, soldier_attack::FIRING_PLAYBACK);
