@@ -68,6 +68,16 @@ protected:
     renderer.draw_ui(ui);
     return renderer.read_frame();
   }
+  /// The picture at one second of game time reached in 4, 10 and 50 steps, in that order.
+  std::vector<Picture> one_second_in_steps() {
+    std::vector<Picture> pictures;
+    for (int frames : {4, 10, 50}) {
+      world.time().time = 0;
+      for (int i = 0; i < frames; ++i) world.step(1.0f / frames);
+      pictures.push_back(renderer.read_frame());
+    }
+    return pictures;
+  }
   static Window* window;
   World world{1, GUNSIGHT_TEST_DIR "/content"};
   Renderer renderer;
@@ -239,16 +249,7 @@ TEST_F(Rendering, WaterWavesMoveWithGameTimeAlikeAtEveryFrameRate) {
   make_water(world);
   // The same game second reached in big or small steps shows the same waves; another second
   // shows them moved.
-  struct Case {
-    int frames;
-    float step;
-  };
-  std::vector<Picture> at_one_second;
-  for (Case c : {Case{4, 0.25f}, Case{10, 0.1f}, Case{50, 0.02f}}) {
-    world.time().time = 0;
-    for (int i = 0; i < c.frames; ++i) world.step(c.step);
-    at_one_second.push_back(renderer.read_frame());
-  }
+  const std::vector<Picture> at_one_second = one_second_in_steps();
   EXPECT_EQ(at_one_second[0].rgba, at_one_second[1].rgba);
   EXPECT_EQ(at_one_second[0].rgba, at_one_second[2].rgba);
   world.step(1.0f);
@@ -312,16 +313,7 @@ int water_line(const Picture& p, const Camera& camera, Vec3 post) {
 TEST_F(Rendering, MovingWaterSwellsWithGameTimeAlikeAtEveryFrameRateAndCalmsAtItsBanks) {
   Posts posts = make_moving_water(world);
   // The same game second reached in big or small steps shows the same sea.
-  struct Case {
-    int frames;
-    float step;
-  };
-  std::vector<Picture> at_one_second;
-  for (Case c : {Case{4, 0.25f}, Case{10, 0.1f}, Case{50, 0.02f}}) {
-    world.time().time = 0;
-    for (int i = 0; i < c.frames; ++i) world.step(c.step);
-    at_one_second.push_back(renderer.read_frame());
-  }
+  const std::vector<Picture> at_one_second = one_second_in_steps();
   EXPECT_EQ(at_one_second[0].rgba, at_one_second[1].rgba);
   EXPECT_EQ(at_one_second[0].rgba, at_one_second[2].rgba);
   // Over a few seconds the water rises and falls on the post in mid-river, by a good part of
