@@ -262,15 +262,21 @@ TEST_F(VehicleWeapon, WhileTheMatchIsNotBeingPlayedItNeitherTurnsNorFires) {
 namespace enemies::testing {
 namespace {
 
+/// The match scene of the session's level, started as the start button does.
+bool start_the_match(engine::World& world) {
+  if (!world.load_scene("assult_scene")) return false;
+  for (int i = 0; i < 3; ++i) world.step(FRAME);
+  world.find_objects_of_type<session::game_starter>().front()->start_the_game();
+  world.step(FRAME);
+  return true;
+}
+
 TEST(EnemyWeaponsContent, TheRealBulletHurtsThePlayerRigOfTheMatchSceneAndTheFlashShows) {
   register_enemy_types();
   reset_enemy_session(1);
   engine::World world{1};
   engine::PhysicsWorld physics{world};
-  ASSERT_TRUE(world.load_scene("assult_scene"));
-  for (int i = 0; i < 3; ++i) world.step(FRAME);
-  world.find_objects_of_type<session::game_starter>().front()->start_the_game();
-  world.step(FRAME);
+  ASSERT_TRUE(start_the_match(world));
   engine::GameObject* rig = world.find_with_tag("Player");
   ASSERT_NE(rig, nullptr);
   auto* health = rig->get_component<player::player_damage_controller>();
@@ -295,10 +301,7 @@ TEST(EnemyWeaponsContent, TheRealBulletsTracerIsDrawnAllTheWayInButNotAsItPasses
   reset_enemy_session(1);
   engine::World world{1};
   engine::PhysicsWorld physics{world};
-  ASSERT_TRUE(world.load_scene("assult_scene"));
-  for (int i = 0; i < 3; ++i) world.step(FRAME);
-  world.find_objects_of_type<session::game_starter>().front()->start_the_game();
-  world.step(FRAME);
+  ASSERT_TRUE(start_the_match(world));
   engine::Camera* eye = engine::Camera::main(world);
   ASSERT_NE(eye, nullptr);
   const engine::Vec3 at = eye->transform().position();
