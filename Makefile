@@ -1,6 +1,6 @@
 # The README's commands. Each target installs what is missing first, so a fresh Debian 12 machine
 # needs nothing but make and this checkout.
-.PHONY: deps play test bench fuzz build-test build-release build-fuzz models clean
+.PHONY: deps play test bench fuzz build-test build-release build-fuzz models install deb clean
 
 JOBS ?= $(shell nproc)
 
@@ -48,6 +48,16 @@ fuzz: build-fuzz
 	      corpus/$$t ../../fuzz/corpus/$$t > fuzz_$$t.log 2>&1; \
 	    echo "$$t: exit $$? $$(grep -ah 'stat::number_of_executed_units' fuzz_$$t.log)" ) & \
 	done; wait
+
+# Installs the game under PREFIX (default /usr/local), into DESTDIR when it is set, as packagers do:
+# the program, its content, the desktop entry, icons, AppStream file and manual page.
+PREFIX ?= /usr/local
+install: build-release
+	DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
+
+# A Debian package of the same files under /usr: build/release/gunsight_<version>_<arch>.deb.
+deb: build-release
+	@cd build/release && cpack -G DEB >/dev/null && ls "$$PWD"/gunsight_*.deb
 
 shots: build-release
 	SDL_VIDEODRIVER=$${SDL_VIDEODRIVER:-offscreen} ./build/release/bench/render/readme_shots docs

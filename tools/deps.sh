@@ -13,6 +13,7 @@ packages=(
   libegl-mesa0 libgl1-mesa-dri libgles2
   fontconfig libfontconfig-dev fonts-dejavu-core
   xvfb python3
+  desktop-file-utils appstream dpkg-dev
 )
 
 # `deps.sh fuzz` adds what make fuzz needs: clang with libFuzzer and its sanitizer runtimes.

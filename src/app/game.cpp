@@ -273,6 +273,7 @@ int run(const Options& options, FrameTimes* times) {
                                  : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   const int level = replay ? replay->level : options.level;
   engine::log_info("seed " + std::to_string(seed));
+  engine::log_info("content from " + engine::content_dir());
   // A file URL may stand in for a download of the game's own content, and nothing else.
   engine::http().allow_local_files_under(engine::content_dir());
   register_all_types();

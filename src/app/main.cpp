@@ -2,6 +2,7 @@
 
 #include "app/balance.h"
 #include "app/game.h"
+#include "app/replay.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -13,6 +14,10 @@ int main(int argc, char** argv) {
   }
   if (options->help) {
     std::cout << app::usage();
+    return 0;
+  }
+  if (options->version) {
+    std::cout << app::replay_game_version() << "\n";
     return 0;
   }
   if (options->balance) return app::run_balance(*options);

@@ -52,6 +52,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     std::string v;
     if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--bot") {
@@ -186,6 +188,7 @@ std::string usage() {
          "\n"
          "usage: gunsight [options]\n"
          "  --help             this text\n"
+         "  --version          the game's version\n"
          "  --headless         run without a window or sound, at a fixed 60 frames per game second\n"
          "  --seed S           seed of the random source; the same seed plays the same match\n"
          "  --data-dir DIR     where settings and the log are kept (default: the user's data folder)\n"

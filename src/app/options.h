@@ -10,6 +10,7 @@ namespace app {
 
 struct Options {
   bool help = false;
+  bool version = false;        ///< print the game's version and exit
   bool headless = false;       ///< no window, no sound device; a fixed frame step
   std::optional<uint64_t> seed; ///< absent: taken from the clock (and logged)
   std::string data_dir;        ///< empty: the platform's folder for this user's data

@@ -1,6 +1,7 @@
 #include "engine/content_dir.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace engine {
 
@@ -10,7 +11,16 @@ constexpr std::size_t MAX_NAME_BYTES = 1024;
 
 std::string content_dir() {
   if (const char* env = std::getenv("GUNSIGHT_CONTENT"); env && *env) return env;
-  return GUNSIGHT_CONTENT_DIR;
+  // An installed program keeps its content beside it, wherever the prefix put both; looked up
+  // once, since the program does not move while it runs.
+  static const std::string installed = [] {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return std::string();
+    const auto dir = exe.parent_path().parent_path() / "share" / "gunsight" / "content";
+    return std::filesystem::is_directory(dir / "scenes", ec) ? dir.string() : std::string();
+  }();
+  return installed.empty() ? std::string(GUNSIGHT_CONTENT_DIR) : installed;
 }
 
 bool is_resource_name(std::string_view name) {

@@ -6,8 +6,10 @@
 
 namespace engine {
 
-/// The content folder: the environment variable GUNSIGHT_CONTENT when it is set and not empty,
-/// otherwise the folder the build was configured with. Read on every call, so tests may change it.
+/// The content folder: the environment variable GUNSIGHT_CONTENT when it is set and not empty
+/// (read on every call, so tests may change it); otherwise, for an installed program,
+/// `<prefix>/share/gunsight/content` beside its `<prefix>/bin`; otherwise the folder the build was
+/// configured with.
 std::string content_dir();
 
 /// True when `name` may name something under the content folder: not empty, relative ('/' first is

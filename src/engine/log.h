@@ -25,8 +25,16 @@ inline void log_error(std::string_view text) { log(LogLevel::Error, text); }
 
 /// Lines below `level` are not printed. Default: Info (Debug in a debug build).
 void set_log_level(LogLevel level);
-/// Also appends every printed line to `path`; an empty path stops that. Returns false when the
-/// file cannot be opened (the log then stays on standard error alone).
+/// A log file is moved aside once it would grow past this size; the files moved aside are
+/// `<path>.1` (the newest) to `<path>.<LOG_FILES_KEPT>`, and older ones are dropped.
+inline constexpr long LOG_FILE_MAX_BYTES = 1L << 20;
+inline constexpr int LOG_FILES_KEPT = 3;
+
+/// Also appends every printed line to `path`; an empty path stops that. A file left by an earlier
+/// run is moved aside first, so each run starts its own. From then on a crash (a fatal signal)
+/// writes a last line with the signal and the call stack into the file before the signal's
+/// earlier handler runs. Returns false when the file cannot be opened (the log then stays on
+/// standard error alone).
 bool set_log_file(const std::string& path);
 /// Silences standard error (tests that expect many error lines keep their output readable).
 void set_log_quiet(bool quiet);
