@@ -3,8 +3,10 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <thread>
 
 #include "app/bot.h"
+#include "app/frame_pacing.h"
 #include "app/match_report.h"
 #include "app/replay.h"
 #include "app/touches_to_interface.h"
@@ -30,6 +32,7 @@
 #include "session/GameManager.h"
 #include "session/first_run_defaults.h"
 #include "session/register.h"
+#include "session/stored_keys.h"
 #include "ui/register.h"
 
 namespace app {
@@ -199,17 +202,30 @@ int run_windowed(engine::World& world, const Options& options, engine::UiSystem&
   const bool screenshot = !options.screenshot.empty();
   long ended_at = -1;
   int code = 0;
+  FpsOverlay fps;
+  bool vsync = true; // as the window opens
   double last = engine::real_seconds_now();
   for (long frame = 0; options.frames == 0 || frame < options.frames; ++frame) {
     if (window->poll().quit || engine::quit_requested()) break;
+    // Read every frame: the menu's settings change them while the game runs.
+    const bool want_vsync = engine::settings().get_int(session::stored_keys::VSYNC, 1) != 0;
+    if (want_vsync != vsync) window->set_vsync(vsync = want_vsync);
     double now = engine::real_seconds_now();
-    float dt = screenshot ? HEADLESS_FRAME : static_cast<float>(now - last);
+    const double real_dt = now - last;
+    float dt = screenshot ? HEADLESS_FRAME : static_cast<float>(real_dt);
     last = now;
+    fps.frame(real_dt);
     ui.set_screen_size({static_cast<float>(window->width()), static_cast<float>(window->height())});
     recorder.begin_frame(dt);
     world.step(dt);
     recorder.end_frame(driver.after_frame(world));
     renderer.draw_ui(ui.draw_list());
+    if (engine::input().key_pressed("f3")) fps.toggle();
+    if (fps.shown()) {
+      engine::UiDrawList overlay;
+      fps.draw(overlay, {static_cast<float>(window->width()), static_cast<float>(window->height())});
+      renderer.draw_ui(overlay);
+    }
     if (engine::input().key_pressed("f12") && !data_dir.empty())
       renderer.save_screenshot(data_dir + "screenshot-" + std::to_string(world.time().frame_count) + ".png");
     if (screenshot && screenshot_due(world, options, ended_at)) {
@@ -222,6 +238,8 @@ int run_windowed(engine::World& world, const Options& options, engine::UiSystem&
       break;
     }
     window->end_frame();
+    const double wait = frame_cap_wait(now, engine::real_seconds_now(), engine::settings().get_int(session::stored_keys::FRAME_CAP));
+    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
   }
   world.remove_system(renderer);
   return code;

@@ -43,6 +43,10 @@ inline constexpr std::string_view LANGUAGE_SELECTED = "language_selected";
 inline constexpr std::string_view FAKE_LOADING_TIME_FACTOR = "fake_loading_time_factor";
 /// 0: the golden bullet's kill camera is skipped altogether (absent or 1: it plays).
 inline constexpr std::string_view KILL_CAMERA = "kill_camera";
+/// 0: frames are shown at once (absent or 1: each waits for the display).
+inline constexpr std::string_view VSYNC = "vsync";
+/// At most this many frames a second (absent or 0: no cap).
+inline constexpr std::string_view FRAME_CAP = "frame_cap";
 
 // Consent, country and advertising.
 inline constexpr std::string_view USER_CONSENT = "UserConsent";

@@ -8,6 +8,7 @@
 
 #include "engine/input/input.h"
 #include "engine/log.h"
+#include "engine/window/letterbox.h"
 
 namespace engine {
 
@@ -30,7 +31,14 @@ struct SdlInputSource::Impl {
   static int SDLCALL watch(void* self, SDL_Event* e);
   void apply(const SDL_Event& e, Input& input);
   int free_finger_id() const;
-  void pixels_of(Uint32 window_id, float& width, float& height, float& scale_x, float& scale_y) const;
+  /// How a window's points map to the game's view: the drawable's size in pixels, pixels per
+  /// point, and the view inside the drawable.
+  struct Pixels {
+    float drawable_width = 0, drawable_height = 0;
+    float scale_x = 1, scale_y = 1;
+    ViewRect view;
+  };
+  Pixels pixels_of(Uint32 window_id) const;
   void open_controller(int device_index);
   void close_controller(SDL_JoystickID instance);
 };
@@ -167,22 +175,25 @@ int SdlInputSource::Impl::free_finger_id() const {
   }
 }
 
-void SdlInputSource::Impl::pixels_of(Uint32 window_id, float& width, float& height, float& scale_x,
-                                     float& scale_y) const {
-  width = static_cast<float>(fallback_width);
-  height = static_cast<float>(fallback_height);
-  scale_x = scale_y = 1;
+SdlInputSource::Impl::Pixels SdlInputSource::Impl::pixels_of(Uint32 window_id) const {
+  Pixels p;
+  p.drawable_width = static_cast<float>(fallback_width);
+  p.drawable_height = static_cast<float>(fallback_height);
+  p.view = {0, 0, fallback_width, fallback_height};
   SDL_Window* window = window_id ? SDL_GetWindowFromID(window_id) : nullptr;
-  if (!window) return;
+  if (!window) return p;
   int pw = 0, ph = 0, w = 0, h = 0;
   SDL_GetWindowSizeInPixels(window, &pw, &ph);
   SDL_GetWindowSize(window, &w, &h);
-  if (pw <= 0 || ph <= 0 || w <= 0 || h <= 0) return;
-  width = static_cast<float>(pw);
-  height = static_cast<float>(ph);
+  if (pw <= 0 || ph <= 0 || w <= 0 || h <= 0) return p;
+  p.drawable_width = static_cast<float>(pw);
+  p.drawable_height = static_cast<float>(ph);
   // Mouse positions come in window points; a high-density screen has more pixels than points.
-  scale_x = width / static_cast<float>(w);
-  scale_y = height / static_cast<float>(h);
+  p.scale_x = p.drawable_width / static_cast<float>(w);
+  p.scale_y = p.drawable_height / static_cast<float>(h);
+  // Positions are measured in the game's view, as the window draws it.
+  p.view = letterbox(pw, ph);
+  return p;
 }
 
 void SdlInputSource::Impl::open_controller(int device_index) {
@@ -207,16 +218,18 @@ void SdlInputSource::Impl::close_controller(SDL_JoystickID instance) {
 }
 
 void SdlInputSource::Impl::apply(const SDL_Event& e, Input& input) {
-  float width = 0, height = 0, sx = 1, sy = 1;
+  Pixels px;
+  // From the window's top-left in points to the view's bottom-left in pixels.
   auto mouse_at = [&](Uint32 window, int x, int y) {
-    pixels_of(window, width, height, sx, sy);
-    return Vec2{static_cast<float>(x) * sx, height - 1 - static_cast<float>(y) * sy};
+    px = pixels_of(window);
+    return Vec2{static_cast<float>(x) * px.scale_x - static_cast<float>(px.view.x),
+                px.drawable_height - 1 - static_cast<float>(y) * px.scale_y - static_cast<float>(px.view.y)};
   };
   switch (e.type) {
   case SDL_MOUSEMOTION: {
     if (e.motion.which == SDL_TOUCH_MOUSEID) break; // SDL's copy of a touch: the touch is enough
     Vec2 at = mouse_at(e.motion.windowID, e.motion.x, e.motion.y);
-    input.mouse_move(at, {static_cast<float>(e.motion.xrel) * sx, -static_cast<float>(e.motion.yrel) * sy});
+    input.mouse_move(at, {static_cast<float>(e.motion.xrel) * px.scale_x, -static_cast<float>(e.motion.yrel) * px.scale_y});
     if (mouse_as_touch && mouse_finger >= 0) input.touch_move(mouse_finger, at);
     break;
   }
@@ -259,8 +272,10 @@ void SdlInputSource::Impl::apply(const SDL_Event& e, Input& input) {
   case SDL_FINGERMOTION:
   case SDL_FINGERUP: {
     if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break; // SDL's copy of the mouse: we make our own
-    pixels_of(e.tfinger.windowID, width, height, sx, sy);
-    Vec2 at{e.tfinger.x * (width - 1), (1 - e.tfinger.y) * (height - 1)};
+    px = pixels_of(e.tfinger.windowID);
+    // Fingers come as fractions of the whole window.
+    Vec2 at{e.tfinger.x * (px.drawable_width - 1) - static_cast<float>(px.view.x),
+            (1 - e.tfinger.y) * (px.drawable_height - 1) - static_cast<float>(px.view.y)};
     auto it = std::find_if(fingers.begin(), fingers.end(), [&](const Finger& f) {
       return f.touch == e.tfinger.touchId && f.finger == e.tfinger.fingerId;
     });

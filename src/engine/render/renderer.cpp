@@ -1039,7 +1039,10 @@ void Renderer::draw(World& world) {
   r.stats = {};
   r.content_dir = world.content_dir();
   r.seconds = world.time().time;
-  const int width = r.window->width(), height = r.window->height();
+  // The game's screen is the window's view: a letterboxed window keeps black bars around it,
+  // which the window's clear leaves, since a clear ignores the viewport.
+  const ViewRect view = r.window->view();
+  const int width = view.width, height = view.height;
   set_screen_size(width, height);
   // The window is cleared once the shadow map is drawn, not before: a software renderer carries
   // out a clear when the frame buffer changes, and cleared just before the cameras clear it the
@@ -1047,7 +1050,7 @@ void Renderer::draw(World& world) {
   auto clear_window = [&] {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, width, height);
+    glViewport(view.x, view.y, width, height);
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -1090,7 +1093,7 @@ void Renderer::draw(World& world) {
   for (Camera* camera : cameras) {
     float x, y, w, h;
     camera->pixel_rect(x, y, w, h);
-    auto ix = static_cast<GLint>(x), iy = static_cast<GLint>(y);
+    auto ix = static_cast<GLint>(x) + view.x, iy = static_cast<GLint>(y) + view.y;
     auto iw = static_cast<GLsizei>(w), ih = static_cast<GLsizei>(h);
     glViewport(ix, iy, iw, ih);
     glScissor(ix, iy, iw, ih);
@@ -1112,7 +1115,7 @@ void Renderer::draw(World& world) {
     r.draw_particles(world, *camera, settings);
   }
   glDisable(GL_SCISSOR_TEST);
-  glViewport(0, 0, width, height);
+  glViewport(view.x, view.y, width, height);
   glBindVertexArray(0);
   r.evict_unused();
 }
@@ -1122,12 +1125,13 @@ void Renderer::draw(World& world) {
 Picture Renderer::read_frame() const {
   Picture p;
   if (!impl_->open) return p;
-  p.width = impl_->window->width();
-  p.height = impl_->window->height();
+  const ViewRect view = impl_->window->view();
+  p.width = view.width;
+  p.height = view.height;
   std::vector<uint8_t> bottom_up(static_cast<size_t>(p.width) * p.height * 4);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
+  glReadPixels(view.x, view.y, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
   p.rgba.resize(bottom_up.size());
   const size_t row = static_cast<size_t>(p.width) * 4;
   for (int y = 0; y < p.height; ++y)

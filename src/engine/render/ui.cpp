@@ -192,9 +192,10 @@ void push_quad(std::vector<UiVertex>& out, Vec2 lo, Vec2 hi, Vec2 uv_lo, Vec2 uv
 } // namespace
 
 void Renderer::Impl::draw_ui(const UiDrawList& list) {
-  const int width = window->width(), height = window->height();
+  const ViewRect view = window->view();
+  const int width = view.width, height = view.height;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, width, height);
+  glViewport(view.x, view.y, width, height);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);

@@ -10,6 +10,7 @@ namespace engine {
 struct Window::Impl {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
+  int windowed_x = 0, windowed_y = 0, windowed_width = 0, windowed_height = 0; // before fullscreen
 };
 
 std::unique_ptr<Window> Window::open(const std::string& title, int width, int height) {
@@ -58,29 +59,41 @@ WindowEvents Window::poll() {
   return events;
 }
 
-void Window::begin_frame(float r, float g, float b) {
-  glViewport(0, 0, width(), height());
-  glClearColor(r, g, b, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-}
-
 void Window::end_frame() { SDL_GL_SwapWindow(impl_->window); }
 
 void Window::set_fullscreen(bool fullscreen) {
-  if (SDL_SetWindowFullscreen(impl_->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
-    fullscreen_ = fullscreen;
+  if (fullscreen == fullscreen_) return;
+  Impl& w = *impl_;
+  // Some window managers forget the window's place and size across a fullscreen spell; the
+  // window is put back where it was by hand.
+  if (fullscreen) {
+    SDL_GetWindowPosition(w.window, &w.windowed_x, &w.windowed_y);
+    SDL_GetWindowSize(w.window, &w.windowed_width, &w.windowed_height);
+  }
+  if (SDL_SetWindowFullscreen(w.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    log_warning(std::string("cannot change to or from fullscreen: ") + SDL_GetError());
+    return;
+  }
+  fullscreen_ = fullscreen;
+  if (!fullscreen && w.windowed_width > 0) {
+    SDL_SetWindowSize(w.window, w.windowed_width, w.windowed_height);
+    SDL_SetWindowPosition(w.window, w.windowed_x, w.windowed_y);
+  }
 }
 
-int Window::width() const {
-  int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(impl_->window, &w, &h);
-  return w;
+void Window::window_rect(int& x, int& y, int& width, int& height) const {
+  SDL_GetWindowPosition(impl_->window, &x, &y);
+  SDL_GetWindowSize(impl_->window, &width, &height);
 }
 
-int Window::height() const {
+void Window::set_vsync(bool on) {
+  if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0) log_warning(std::string("cannot change vertical sync: ") + SDL_GetError());
+}
+
+ViewRect Window::view() const {
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(impl_->window, &w, &h);
-  return h;
+  return letterbox(w, h);
 }
 
 double real_seconds_now() {

@@ -1,10 +1,13 @@
 #pragma once
 // The game's window: an SDL window with an OpenGL ES 3.0 context, landscape 1280x720 by default,
-// resizable, with a fullscreen toggle (F11). Under SDL_VIDEODRIVER=offscreen it opens without a
-// display.
+// resizable, with a fullscreen toggle (F11) that returns to the same window, drawn at the screen's
+// own pixel density. A window narrower than 4:3 is letterboxed (see letterbox.h). Under
+// SDL_VIDEODRIVER=offscreen it opens without a display.
 
 #include <memory>
 #include <string>
+
+#include "engine/window/letterbox.h"
 
 namespace engine {
 
@@ -23,14 +26,20 @@ public:
 
   /// Handles the window's pending events. Call once per frame.
   WindowEvents poll();
-  /// Clears the frame to a colour, ready for drawing.
-  void begin_frame(float r, float g, float b);
   /// Shows what was drawn.
   void end_frame();
+  /// Fills the screen, or returns to the window's own place and size from before.
   void set_fullscreen(bool fullscreen);
   bool fullscreen() const { return fullscreen_; }
-  int width() const;
-  int height() const;
+  /// The window's place on the desktop and its size, in points.
+  void window_rect(int& x, int& y, int& width, int& height) const;
+  /// Waits for the display before showing a frame (no tearing) or not; on by default.
+  void set_vsync(bool on);
+  /// The part of the drawable the game draws in, in pixels: all of it unless letterboxed.
+  ViewRect view() const;
+  /// The view's size in pixels: the game's screen.
+  int width() const { return view().width; }
+  int height() const { return view().height; }
 
 private:
   Window() = default;
