@@ -25,6 +25,11 @@ constexpr int MAX_NESTING = 64;                  // JSON levels; an object and i
 constexpr size_t MAX_INCLUDE_DEPTH = 4;          // scenes including scenes
 constexpr int MAX_FILES_PER_LOAD = 32;           // scene files one load reads, includes counted
 constexpr size_t MAX_COMPONENTS_PER_OBJECT = 64; // far above any real object
+// Templates copying templates: the real ones nest three deep and the largest makes some 240
+// objects. Without these a chain of copies overflows the stack, and templates that each copy the
+// next many times make objects without end.
+constexpr int MAX_TEMPLATE_DEPTH = 8;
+constexpr int MAX_OBJECTS_PER_FILE = 5000;
 constexpr size_t EXCERPT_CHARS = 60;
 
 /// The start of a value as text, for log lines: a misfit value may be as large as its file.
@@ -41,6 +46,21 @@ struct IncludeChain {
   bool refused = false; // one log line per load for a refused include
 };
 thread_local IncludeChain include_chain;
+
+/// Templates being built, one inside the other.
+thread_local int template_depth = 0;
+
+int count_objects(const GameObject& root) {
+  int n = 0;
+  std::vector<const GameObject*> open{&root};
+  while (!open.empty()) {
+    const GameObject* o = open.back();
+    open.pop_back();
+    ++n;
+    open.insert(open.end(), o->children().begin(), o->children().end());
+  }
+  return n;
+}
 } // namespace
 
 class LoadContext {
@@ -58,6 +78,22 @@ public:
   std::string where; // the field being read, for log lines
   std::vector<GameObject*> roots;
   std::vector<Pending> pending;
+  int objects_left = MAX_OBJECTS_PER_FILE; // what this file may still make, copies counted whole
+  bool over_budget_logged = false;
+
+  /// Takes `count` objects from the file's allowance; false, logged once, when they do not fit.
+  bool take_objects(int count, const std::string& what) {
+    if (count <= objects_left) {
+      objects_left -= count;
+      return true;
+    }
+    if (!over_budget_logged)
+      log_error(file + ": makes more than " + std::to_string(MAX_OBJECTS_PER_FILE) + " objects; \"" + what +
+                "\" and what follows it are left out");
+    over_budget_logged = true;
+    objects_left = 0;
+    return false;
+  }
   void defer(std::string path, std::function<bool(GameObject*)> set) {
     pending.push_back({std::move(path), where, std::move(set)});
   }
@@ -332,9 +368,11 @@ GameObject* build_object(World& world, const json& j, GameObject* parent, LoadCo
       log_error(ctx.file + ": \"" + name + "\" copies a template that cannot be loaded");
       return nullptr;
     }
+    if (!ctx.take_objects(count_objects(*t.root()), name.empty() ? t.name() : name)) return nullptr;
     o = ContentLoader::copy_dormant(world, *t.root(), parent);
     if (!name.empty()) o->set_name(name);
   } else {
+    if (!ctx.take_objects(1, name)) return nullptr;
     o = &ContentLoader::new_dormant(world, name, parent);
   }
   if (!parent) ctx.roots.push_back(o);
@@ -485,7 +523,14 @@ TemplateRef World::load_template_text(std::string_view name, std::string_view te
   // Listed before it is built, so a template that refers to itself finds itself.
   templates_.emplace_back(std::string(name), TemplateRef());
   size_t slot = templates_.size() - 1;
+  if (template_depth >= MAX_TEMPLATE_DEPTH) {
+    log_error("template " + std::string(name) + ": templates copy templates more than " +
+              std::to_string(MAX_TEMPLATE_DEPTH) + " deep here; it is left out");
+    return {};
+  }
+  ++template_depth;
   GameObject* root = ContentLoader::build_template(*this, std::string(name), text);
+  --template_depth;
   TemplateRef ref{std::string(name), ObjectRef(root)};
   templates_[slot].second = ref;
   return ref;

@@ -140,5 +140,60 @@ TEST_F(ContentBounds, AnObjectWithThousandsOfComponentsBuildsOnlyTheCapped) {
   EXPECT_LE(world.find("x")->components().size(), 64u);
 }
 
+/// A content folder of its own, with templates written by the test.
+class TemplateBounds : public ::testing::Test {
+protected:
+  void SetUp() override {
+    register_test_types();
+    std::filesystem::create_directories(dir / "templates");
+    std::filesystem::create_directories(dir / "scenes");
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  void write_template(const std::string& name, const std::string& text) {
+    std::ofstream(dir / "templates" / (name + ".json")) << text;
+  }
+  static int objects_under(const GameObject& o) {
+    int n = 1;
+    for (const GameObject* c : o.children()) n += objects_under(*c);
+    return n;
+  }
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("gunsight_templates_" + std::to_string(::getpid()));
+  LogCapture log;
+};
+
+// Each template is a copy of the next: loading the first walks the whole chain, one stack frame
+// set per link.
+TEST_F(TemplateBounds, AChainOfThousandsOfTemplatesEachCopyingTheNextStopsAtTheDepthBound) {
+  const int links = 3000;
+  for (int i = 0; i < links; ++i)
+    write_template("t" + std::to_string(i), i + 1 < links ? "{\"template\": \"t" + std::to_string(i + 1) + "\"}"
+                                                          : "{\"name\": \"end\"}");
+  World world{1, dir.string()};
+  EXPECT_FALSE(world.load_template("t0"));
+  EXPECT_EQ(log.count("templates copy templates more than"), 1);
+  // The chain's shallow end stays usable when it is asked for from nearer its end.
+  World near{1, dir.string()};
+  EXPECT_TRUE(near.load_template("t" + std::to_string(links - 3)));
+}
+
+// Five small templates, each holding forty copies of the next: 40^4 objects for the first.
+TEST_F(TemplateBounds, TemplatesThatEachCopyTheNextFortyTimesStopAtTheObjectBound) {
+  for (int i = 0; i < 5; ++i) {
+    std::string children;
+    for (int k = 0; k < 40 && i < 4; ++k)
+      children += std::string(k ? ", " : "") + "{\"template\": \"f" + std::to_string(i + 1) + "\"}";
+    write_template("f" + std::to_string(i), "{\"name\": \"f\", \"children\": [" + children + "]}");
+  }
+  World world{1, dir.string()};
+  TemplateRef first = world.load_template("f0");
+  ASSERT_TRUE(first);
+  EXPECT_LE(objects_under(*first.root()), 5000);
+  EXPECT_GE(log.count("objects; "), 1);
+  EXPECT_LE(log.lines().size(), 4u);
+  // A template within the bound is whole.
+  EXPECT_EQ(objects_under(*world.load_template("f2").root()), 1 + 40 + 40 * 40);
+}
+
 } // namespace
 } // namespace engine::testing
