@@ -5,6 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <map>
 #include <sstream>
 
@@ -16,9 +19,26 @@ namespace {
 
 using json = nlohmann::json;
 
+// Far deeper than any real file (they nest seven levels); copying or walking a value recurses
+// once per level, so a file of a million nested lists is refused while it is parsed.
+constexpr int MAX_NESTING = 64;
+
+struct TooDeep {};
+
 bool parse_json(std::string_view text, std::string_view origin, json& out) {
-  // Parsing without exceptions: a broken file is a log line, never an unwinding frame.
-  out = json::parse(text.begin(), text.end(), nullptr, false);
+  // A broken file is a log line, never an exception past this function. The depth is refused as
+  // soon as it is reached, so the rest of a huge file is not read.
+  auto bound = [](int depth, json::parse_event_t, json&) {
+    if (depth > MAX_NESTING) throw TooDeep{};
+    return true;
+  };
+  try {
+    out = json::parse(text.begin(), text.end(), bound, false);
+  } catch (const TooDeep&) {
+    log_error(std::string(origin) + ": nests deeper than " + std::to_string(MAX_NESTING) + " levels");
+    out = json();
+    return false;
+  }
   if (out.is_discarded()) {
     log_error(std::string(origin) + ": not valid JSON");
     return false;
@@ -26,17 +46,24 @@ bool parse_json(std::string_view text, std::string_view origin, json& out) {
   return true;
 }
 
+/// A number a float holds; false for anything else, 1e300 included.
+bool read_number(const json& j, float& out) {
+  if (!j.is_number()) return false;
+  const double d = j.get<double>();
+  if (!(std::fabs(d) <= FLT_MAX)) return false;
+  out = static_cast<float>(d);
+  return true;
+}
+
 bool read_vec3(const json& j, Vec3& out) {
   if (!j.is_array() || j.size() != 3) return false;
-  for (const json& n : j)
-    if (!n.is_number()) return false;
-  out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
-  return true;
+  return read_number(j[0], out.x) && read_number(j[1], out.y) && read_number(j[2], out.z);
 }
 
 float number_or(const json& j, const char* key, float fallback) {
   auto it = j.find(key);
-  return it != j.end() && it->is_number() ? it->get<float>() : fallback;
+  float v = fallback;
+  return it != j.end() && read_number(*it, v) ? v : fallback;
 }
 
 bool bool_or(const json& j, const char* key, bool fallback) {
@@ -92,11 +119,11 @@ bool read_curve(const json& j, const std::string& where, Property property, cons
   float last = -1;
   for (const json& key : keys) {
     Vec3 v;
-    if (!key.is_array() || key.size() != 2 || !key[0].is_number() || !read_vec3(key[1], v)) {
-      log_warning(where + ": a key is not [time, [x, y, z]]; the curve is left out");
+    float t = 0;
+    if (!key.is_array() || key.size() != 2 || !read_number(key[0], t) || !read_vec3(key[1], v)) {
+      log_warning(where + ": a key is not [time, [x, y, z]] of numbers a float holds; the curve is left out");
       return false;
     }
-    float t = key[0].get<float>();
     if (t < last) {
       log_warning(where + ": key times go back; the curve is left out");
       return false;
@@ -198,9 +225,17 @@ bool read_parameters(const json& j, const std::string& origin, Controller& c) {
     Parameter p{name, it->second, 0};
     if (body.is_object() && body.contains("default")) {
       const json& d = body["default"];
-      p.initial = d.is_boolean() ? (d.get<bool>() ? 1.0f : 0.0f) : d.is_number() ? d.get<float>() : 0.0f;
+      // An int parameter holds whole numbers an int holds; 1e30 is no default for it.
+      const bool fits = d.is_boolean() ||
+                        (d.is_number() && (p.kind == ParameterKind::Int
+                                               ? d.get<double>() >= INT_MIN && d.get<double>() <= INT_MAX
+                                               : std::fabs(d.get<double>()) <= FLT_MAX));
+      if (!fits)
+        log_warning(origin + ": parameter \"" + name + "\" has a default that does not fit its kind; it starts at 0");
+      else if (d.is_boolean()) p.initial = d.get<bool>() ? 1.0f : 0.0f;
+      else if (p.kind == ParameterKind::Int) p.initial = static_cast<float>(static_cast<int>(d.get<double>()));
+      else p.initial = static_cast<float>(d.get<double>());
     }
-    if (p.kind == ParameterKind::Int) p.initial = static_cast<float>(static_cast<int>(p.initial));
     c.parameters.push_back(p);
   }
   return true;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <climits>
 #include <set>
 
 #include "engine/animation/anim_data.h"
@@ -211,7 +212,8 @@ float Animator::get_float(std::string_view name) const {
 }
 int Animator::get_integer(std::string_view name) const {
   const float* v = machine().slot(*this, name, anim::ParameterKind::Int);
-  return v ? static_cast<int>(*v) : 0;
+  // Values are kept as floats, and the float nearest INT_MAX is beyond it.
+  return v ? static_cast<int>(std::clamp<double>(*v, INT_MIN, INT_MAX)) : 0;
 }
 bool Animator::has_parameter(std::string_view name) const {
   const Machine& m = machine();

@@ -394,6 +394,36 @@ TEST_F(Animation, BrokenControllersAreLoggedAndLeaveAnAnimatorWithoutStates) {
   }
 }
 
+TEST_F(Animation, FilesNestedMillionsDeepAreRefusedWithoutRecursing) {
+  const std::string deep = std::string(1000000, '[') + std::string(1000000, ']');
+  GameObject& b = body(true);
+  LogCapture log;
+  EXPECT_FALSE(player(b).load_clips_text(deep));
+  EXPECT_FALSE(player(b).load_clips_text(R"({"clips": {"x": {"curves": )" + deep + "}}}"));
+  EXPECT_FALSE(animator(b).load_controller_text(R"({"layers": )" + deep + "}"));
+  EXPECT_EQ(log.count("nests deeper than"), 3);
+}
+
+TEST_F(Animation, NumbersNoFloatOrIntHoldsAreRefusedWithTheirDefaults) {
+  GameObject& b = body(false);
+  LogCapture log;
+  ASSERT_TRUE(player(b).load_clips_text(R"({"clips": {"far": {"length": 1e300, "curves": [
+      {"path": "arm", "position": [[0, [0, 0, 0]], [1e300, [1, 0, 0]]]},
+      {"path": "arm", "scale": [[0, [1, 1e300, 1]]]},
+      {"path": "arm", "rotation": [[0, [0, 0, 0]], [1, [90, 0, 0]]]}]}}})"));
+  EXPECT_EQ(log.count("numbers a float holds"), 2);
+  EXPECT_NEAR(player(b).clip_length("far"), 1.0f, 1e-6f); // the length refused, the last key's time kept
+  Animator& a = *world.create_object("c").add_component<Animator>();
+  ASSERT_TRUE(a.load_controller_text(R"({"parameters": {"count": {"type": "int", "default": 1e30},
+      "big": {"type": "int", "default": 2147483647}, "speed": {"type": "float", "default": -1e300}},
+      "layers": [{"states": {"idle": {"speed": 1e300}}, "default": "idle"}]})"));
+  EXPECT_EQ(log.count("has a default that does not fit"), 2);
+  EXPECT_EQ(a.get_integer("count"), 0);
+  EXPECT_EQ(a.get_integer("big"), 2147483647);
+  EXPECT_EQ(a.get_float("speed"), 0.0f);
+  run(0.1f);
+}
+
 TEST_F(Animation, BadTransitionsAreLeftOutAndTheRestOfTheControllerWorks) {
   GameObject& b = world.create_object("b");
   Animator& a = *b.add_component<Animator>();
