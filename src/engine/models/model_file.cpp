@@ -3,9 +3,11 @@
 //
 // Sections: accessors / nodes / meshes / materials and images / skins / clips / loading
 
+#include <stb/stb_image.h>
 #include <tiny_gltf.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <cstring>
@@ -30,13 +32,32 @@ Mat4 mirrored(const Mat4& m) {
   return r;
 }
 
-// A reason the file cannot be used; the first one found is what the log line says.
+// What one file may make. The real models nest seven nodes deep and make about a megabyte, with
+// no pictures; a file of a few bytes must not take gigabytes (an accessor of millions of
+// zeros without a buffer, used by many meshes, or a huge picture) nor recurse without end.
+constexpr int MAX_NODE_DEPTH = 64;
+constexpr size_t MAX_MODEL_BYTES = size_t{128} << 20;
+constexpr int MAX_PICTURE_SIDE = 4096;
+
+// A reason the file cannot be used (the first one found is what the log line says), and what the
+// file may still make.
 struct Problems {
   std::string first;
+  size_t bytes_left = MAX_MODEL_BYTES;
   void add(const std::string& what) {
     if (first.empty()) first = what;
   }
   bool any() const { return !first.empty(); }
+  /// Takes `count` elements of `size` bytes from the file's allowance; false, noted, when they do not fit.
+  bool take(size_t count, size_t size) {
+    if (size != 0 && count <= bytes_left / size) {
+      bytes_left -= count * size;
+      return true;
+    }
+    add("it would make more than " + std::to_string(MAX_MODEL_BYTES >> 20) + " MiB");
+    bytes_left = 0;
+    return false;
+  }
 };
 
 // --- accessors -----------------------------------------------------------------------------------
@@ -95,7 +116,7 @@ float read_component(const unsigned char* p, int component_type, bool normalized
 
 // The accessor's elements as floats, `want` numbers each; false when it is not there, of another
 // shape, or reaches outside its buffer. Sparse substitutions are not applied.
-bool read_floats(const tinygltf::Model& m, int index, int want, std::vector<float>& out) {
+bool read_floats(const tinygltf::Model& m, int index, int want, std::vector<float>& out, Problems& problems) {
   out.clear();
   if (index < 0 || index >= static_cast<int>(m.accessors.size())) return false;
   const tinygltf::Accessor& a = m.accessors[static_cast<size_t>(index)];
@@ -103,7 +124,7 @@ bool read_floats(const tinygltf::Model& m, int index, int want, std::vector<floa
   const int size = bytes_of(a.componentType);
   if (n != want || size == 0) return false;
   const size_t count = a.count;
-  if (count > (1u << 24)) return false;
+  if (count > (1u << 24) || !problems.take(count * static_cast<size_t>(n), sizeof(float))) return false;
   out.assign(count * static_cast<size_t>(n), 0.0f);
   if (a.bufferView < 0) return true; // all zeros, as the format says
   if (a.bufferView >= static_cast<int>(m.bufferViews.size())) return false;
@@ -212,27 +233,42 @@ void read_nodes(const tinygltf::Model& m, ModelData& d, Problems& problems) {
       d.roots.push_back(root);
     }
   }
+  // Walked with a list of its own rather than by recursion, and no deeper than the bound, so a
+  // chain of nodes costs neither the stack nor paths that grow with the square of its length.
   std::vector<bool> seen(static_cast<size_t>(count), false);
-  auto visit = [&](auto& self, int i, const std::string& prefix) -> void {
-    if (seen[static_cast<size_t>(i)]) {
-      problems.add("the node hierarchy loops at node " + std::to_string(i));
-      return;
-    }
-    seen[static_cast<size_t>(i)] = true;
-    ModelNode& node = d.nodes[static_cast<size_t>(i)];
-    node.path = prefix + node.name;
-    std::set<std::string> names;
-    for (int child : node.children) {
-      ModelNode& c = d.nodes[static_cast<size_t>(child)];
-      if (!names.insert(c.name).second) c.name += "_" + std::to_string(child);
-      self(self, child, node.path + "/");
-    }
+  struct Open {
+    int node;
+    int depth;
   };
+  std::vector<Open> open;
   std::set<std::string> root_names;
   for (int root : d.roots) {
     ModelNode& r = d.nodes[static_cast<size_t>(root)];
     if (!root_names.insert(r.name).second) r.name += "_" + std::to_string(root);
-    visit(visit, root, "");
+    r.path = r.name;
+    open.push_back({root, 0});
+  }
+  while (!open.empty()) {
+    const Open at = open.back();
+    open.pop_back();
+    if (seen[static_cast<size_t>(at.node)]) {
+      problems.add("the node hierarchy loops at node " + std::to_string(at.node));
+      return;
+    }
+    seen[static_cast<size_t>(at.node)] = true;
+    const ModelNode& node = d.nodes[static_cast<size_t>(at.node)];
+    if (!problems.take(node.path.size(), 1)) return;
+    if (!node.children.empty() && at.depth >= MAX_NODE_DEPTH) {
+      problems.add("nodes nest deeper than " + std::to_string(MAX_NODE_DEPTH));
+      return;
+    }
+    std::set<std::string> names;
+    for (int child : node.children) {
+      ModelNode& c = d.nodes[static_cast<size_t>(child)];
+      if (!names.insert(c.name).second) c.name += "_" + std::to_string(child);
+      c.path = node.path + "/" + c.name;
+      open.push_back({child, at.depth + 1});
+    }
   }
   // Nodes outside the scene keep an empty path: they are never made.
 }
@@ -250,15 +286,16 @@ void read_primitive(const tinygltf::Model& m, const tinygltf::Primitive& p, cons
     return it == p.attributes.end() ? -1 : it->second;
   };
   std::vector<float> positions, normals, uvs, joints, weights, indices;
-  if (!read_floats(m, attribute("POSITION"), 3, positions) || positions.empty()) {
+  if (!read_floats(m, attribute("POSITION"), 3, positions, problems) || positions.empty()) {
     problems.add(where + ": positions are missing or unreadable");
     return;
   }
   const size_t count = positions.size() / 3;
   ModelPrimitive out;
+  if (!problems.take(count, sizeof(ModelVertex))) return;
   out.vertices.resize(count);
-  bool has_normals = read_floats(m, attribute("NORMAL"), 3, normals) && normals.size() == count * 3;
-  bool has_uvs = read_floats(m, attribute("TEXCOORD_0"), 2, uvs) && uvs.size() == count * 2;
+  bool has_normals = read_floats(m, attribute("NORMAL"), 3, normals, problems) && normals.size() == count * 3;
+  bool has_uvs = read_floats(m, attribute("TEXCOORD_0"), 2, uvs, problems) && uvs.size() == count * 2;
   for (size_t i = 0; i < count; ++i) {
     ModelVertex& v = out.vertices[i];
     v.position = mirrored(Vec3{positions[i * 3], positions[i * 3 + 1], positions[i * 3 + 2]});
@@ -266,7 +303,12 @@ void read_primitive(const tinygltf::Model& m, const tinygltf::Primitive& p, cons
     if (has_uvs) v.uv = {uvs[i * 2], uvs[i * 2 + 1]};
   }
   if (p.indices >= 0) {
-    if (!read_floats(m, p.indices, 1, indices)) {
+    // Indices are unsigned integers; a float or signed accessor could hold -1 or 2.5.
+    const bool unsigned_type = p.indices < static_cast<int>(m.accessors.size()) &&
+                               (m.accessors[static_cast<size_t>(p.indices)].componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE ||
+                                m.accessors[static_cast<size_t>(p.indices)].componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT ||
+                                m.accessors[static_cast<size_t>(p.indices)].componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT);
+    if (!unsigned_type || !read_floats(m, p.indices, 1, indices, problems)) {
       problems.add(where + ": indices are unreadable");
       return;
     }
@@ -274,13 +316,17 @@ void read_primitive(const tinygltf::Model& m, const tinygltf::Primitive& p, cons
     indices.resize(count);
     for (size_t i = 0; i < count; ++i) indices[i] = static_cast<float>(i);
   }
+  if (!problems.take(indices.size(), sizeof(uint32_t))) return;
+  const float vertex_count = static_cast<float>(count);
   for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+    // Compared as floats, before the cast: a value past the vertices may be past every uint32_t.
+    for (size_t k = i; k < i + 3; ++k)
+      if (!(indices[k] >= 0 && indices[k] < vertex_count)) {
+        problems.add(where + ": an index points past the vertices");
+        return;
+      }
     uint32_t a = static_cast<uint32_t>(indices[i]), b = static_cast<uint32_t>(indices[i + 1]),
              c = static_cast<uint32_t>(indices[i + 2]);
-    if (a >= count || b >= count || c >= count) {
-      problems.add(where + ": an index points past the vertices");
-      return;
-    }
     // Mirroring into the left-handed world turns the winding round, and so does the world's
     // handedness on screen: the file's order stays anticlockwise seen from outside.
     out.indices.insert(out.indices.end(), {a, b, c});
@@ -298,11 +344,12 @@ void read_primitive(const tinygltf::Model& m, const tinygltf::Primitive& p, cons
   for (ModelVertex& v : out.vertices) v.normal = v.normal.length() > 0 ? v.normal.normalized() : Vec3::up();
   int joint_attr = attribute("JOINTS_0");
   if (joint_attr >= 0) {
-    if (!read_floats(m, joint_attr, 4, joints) || !read_floats(m, attribute("WEIGHTS_0"), 4, weights) ||
+    if (!read_floats(m, joint_attr, 4, joints, problems) || !read_floats(m, attribute("WEIGHTS_0"), 4, weights, problems) ||
         joints.size() != count * 4 || weights.size() != count * 4) {
       problems.add(where + ": joints or weights are unreadable");
       return;
     }
+    if (!problems.take(count, sizeof(ModelSkinWeights))) return;
     out.skin.resize(count);
     for (size_t i = 0; i < count; ++i) {
       float sum = 0;
@@ -326,26 +373,42 @@ void read_primitive(const tinygltf::Model& m, const tinygltf::Primitive& p, cons
 
 // --- materials and images ------------------------------------------------------------------------
 
-void read_materials(const tinygltf::Model& m, ModelData& d) {
+// A PNG or JPEG picture as RGBA, measured before it is decoded: a small file may claim a huge one.
+bool decode_picture_bytes(const unsigned char* bytes, size_t size, Picture& out, Problems& problems) {
+  int w = 0, h = 0, channels = 0;
+  if (size == 0 || size > static_cast<size_t>(INT_MAX) ||
+      !stbi_info_from_memory(bytes, static_cast<int>(size), &w, &h, &channels) || w <= 0 || h <= 0 ||
+      w > MAX_PICTURE_SIDE || h > MAX_PICTURE_SIDE || !problems.take(static_cast<size_t>(w) * static_cast<size_t>(h), 4))
+    return false;
+  stbi_uc* pixels = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &channels, 4);
+  if (!pixels) return false;
+  out.width = w;
+  out.height = h;
+  out.rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  stbi_image_free(pixels);
+  return true;
+}
+
+void read_materials(const tinygltf::Model& m, ModelData& d, Problems& problems) {
   for (const tinygltf::Image& image : m.images) {
     Picture p;
-    const int channels = image.component;
-    if (image.bits == 8 && channels >= 1 && channels <= 4 && image.width > 0 && image.height > 0 &&
-        image.image.size() == static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * static_cast<size_t>(channels)) {
+    if (image.bufferView >= 0) {
+      // Left undecoded by the reader (see load_picture): its view is checked against its buffer here.
+      const size_t view = static_cast<size_t>(image.bufferView);
+      const tinygltf::BufferView* v = view < m.bufferViews.size() ? &m.bufferViews[view] : nullptr;
+      const std::vector<unsigned char>* data =
+          v && v->buffer >= 0 && v->buffer < static_cast<int>(m.buffers.size()) ? &m.buffers[static_cast<size_t>(v->buffer)].data : nullptr;
+      if (data && v->byteOffset <= data->size() && v->byteLength <= data->size() - v->byteOffset)
+        decode_picture_bytes(data->data() + v->byteOffset, v->byteLength, p, problems);
+    } else if (image.bits == 8 && image.component == 4 && image.width > 0 && image.height > 0 &&
+               image.image.size() == static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
       p.width = image.width;
       p.height = image.height;
-      p.rgba.resize(static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * 4);
-      for (size_t i = 0; i < static_cast<size_t>(p.width) * static_cast<size_t>(p.height); ++i) {
-        const unsigned char* src = &image.image[i * static_cast<size_t>(channels)];
-        uint8_t* dst = &p.rgba[i * 4];
-        dst[0] = src[0];
-        dst[1] = channels >= 3 ? src[1] : src[0];
-        dst[2] = channels >= 3 ? src[2] : src[0];
-        dst[3] = channels == 4 ? src[3] : channels == 2 ? src[1] : 255;
-      }
-    } else {
-      log_warning(d.origin + ": picture \"" + image.name + "\" is not 8-bit; it draws white");
+      p.rgba = image.image;
     }
+    if (p.empty())
+      log_warning(d.origin + ": picture \"" + image.name + "\" is not a PNG or JPEG of at most " +
+                  std::to_string(MAX_PICTURE_SIDE) + "x" + std::to_string(MAX_PICTURE_SIDE) + " pixels; it draws white");
     d.images.push_back(std::move(p));
   }
   for (const tinygltf::Material& mat : m.materials) {
@@ -372,6 +435,7 @@ void read_materials(const tinygltf::Model& m, ModelData& d) {
 void read_skins(const tinygltf::Model& m, ModelData& d, Problems& problems) {
   for (const tinygltf::Skin& s : m.skins) {
     ModelSkin out;
+    if (!problems.take(s.joints.size(), sizeof(int) + sizeof(Mat4))) return;
     for (int j : s.joints) {
       if (j < 0 || j >= static_cast<int>(d.nodes.size()) || d.nodes[static_cast<size_t>(j)].path.empty()) {
         problems.add("skin \"" + s.name + "\" has a joint outside the scene");
@@ -382,7 +446,7 @@ void read_skins(const tinygltf::Model& m, ModelData& d, Problems& problems) {
     out.inverse_bind.resize(out.joints.size());
     if (s.inverseBindMatrices >= 0) {
       std::vector<float> matrices;
-      if (!read_floats(m, s.inverseBindMatrices, 16, matrices) || matrices.size() != out.joints.size() * 16) {
+      if (!read_floats(m, s.inverseBindMatrices, 16, matrices, problems) || matrices.size() != out.joints.size() * 16) {
         problems.add("skin \"" + s.name + "\" has unreadable inverse bind matrices");
         return;
       }
@@ -398,7 +462,7 @@ void read_skins(const tinygltf::Model& m, ModelData& d, Problems& problems) {
 
 // --- clips ---------------------------------------------------------------------------------------
 
-std::shared_ptr<const anim::ClipSet> read_clips(const tinygltf::Model& m, const ModelData& d) {
+std::shared_ptr<const anim::ClipSet> read_clips(const tinygltf::Model& m, const ModelData& d, Problems& problems) {
   auto set = std::make_shared<anim::ClipSet>();
   for (size_t a = 0; a < m.animations.size(); ++a) {
     const tinygltf::Animation& animation = m.animations[a];
@@ -432,7 +496,8 @@ std::shared_ptr<const anim::ClipSet> read_clips(const tinygltf::Model& m, const 
       const bool cubic = sampler.interpolation == "CUBICSPLINE";
       const bool step = sampler.interpolation == "STEP";
       const size_t per_key = cubic ? 3 : 1;
-      if (!read_floats(m, sampler.input, 1, times) || !read_floats(m, sampler.output, width, values) || times.empty() ||
+      if (!read_floats(m, sampler.input, 1, times, problems) || !read_floats(m, sampler.output, width, values, problems) ||
+          times.empty() || !problems.take(times.size() * (step ? 2 : 1), sizeof(float) + sizeof(Quat)) ||
           values.size() != times.size() * per_key * static_cast<size_t>(width)) {
         skip("a channel's keys are unreadable; left out");
         continue;
@@ -483,6 +548,24 @@ bool any_file_exists(const std::string&, void*) { return true; }
 std::string same_path(const std::string& path, void*) { return path; }
 bool no_writes(std::string*, const std::string&, const std::vector<unsigned char>&, void*) { return false; }
 
+// The reader hands pictures over as it meets them. One in a buffer view is left for read_materials,
+// which checks the view against its buffer first (the reader does not); one from a data address
+// is in memory the reader decoded, and is decoded here.
+bool load_picture(tinygltf::Image* image, const int, std::string*, std::string*, int, int, const unsigned char* bytes,
+                  int size, void* problems) {
+  if (image->bufferView >= 0 || size <= 0) return true;
+  Picture p;
+  if (decode_picture_bytes(bytes, static_cast<size_t>(size), p, *static_cast<Problems*>(problems))) {
+    image->width = p.width;
+    image->height = p.height;
+    image->component = 4;
+    image->bits = 8;
+    image->pixel_type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
+    image->image = std::move(p.rgba);
+  }
+  return true; // an unreadable picture draws white; the rest of the file is still good
+}
+
 std::shared_ptr<ModelData> empty_model(std::string_view origin) {
   auto d = std::make_shared<ModelData>();
   d->origin = origin;
@@ -505,6 +588,8 @@ std::shared_ptr<const ModelData> parse_model(const uint8_t* bytes, size_t size, 
   loader.SetFsCallbacks({&any_file_exists, &same_path, &no_outside_files, &no_writes, nullptr});
   tinygltf::Model m;
   std::string err, warn;
+  Problems problems;
+  loader.SetImageLoader(&load_picture, &problems);
   bool ok = size >= 12 && size < (1u << 30) &&
             loader.LoadBinaryFromMemory(&m, &err, &warn, bytes, static_cast<unsigned int>(size), "");
   if (!ok) {
@@ -513,10 +598,9 @@ std::shared_ptr<const ModelData> parse_model(const uint8_t* bytes, size_t size, 
     return empty_model(origin);
   }
   auto d = empty_model(origin);
-  Problems problems;
   read_nodes(m, *d, problems);
   if (!problems.any()) {
-    read_materials(m, *d);
+    read_materials(m, *d, problems);
     for (size_t i = 0; i < m.meshes.size(); ++i) {
       ModelMesh mesh;
       mesh.name = m.meshes[i].name;
@@ -535,11 +619,15 @@ std::shared_ptr<const ModelData> parse_model(const uint8_t* bytes, size_t size, 
       for (const ModelPrimitive& p : d->meshes[static_cast<size_t>(n.mesh)].primitives)
         for (const ModelSkinWeights& w : p.skin)
           for (float j : w.joints)
-            if (j >= static_cast<float>(d->skins[static_cast<size_t>(n.skin)].joints.size())) {
+            if (!(j >= 0 && j < static_cast<float>(d->skins[static_cast<size_t>(n.skin)].joints.size()))) {
               log_error("model " + std::string(origin) + " cannot be used: a vertex names a joint its skin lacks; it shows nothing");
               return empty_model(origin);
             }
-  d->clips = read_clips(m, *d);
+  d->clips = read_clips(m, *d, problems);
+  if (problems.any()) {
+    log_error("model " + std::string(origin) + " cannot be used: " + problems.first + "; it shows nothing");
+    return empty_model(origin);
+  }
   return d;
 }
 

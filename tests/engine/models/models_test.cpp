@@ -237,5 +237,117 @@ TEST_F(Models, BrokenFilesLogAndGiveAnEmptyModel) {
   }
 }
 
+// --- hostile files ---------------------------------------------------------------------------------
+
+/// Bytes of plain values, for the binary chunks below.
+template <class T> std::string bytes_of(std::initializer_list<T> values) {
+  std::string out;
+  for (T v : values) out.append(reinterpret_cast<const char*>(&v), sizeof v);
+  return out;
+}
+
+const std::string POSITIONS = bytes_of<float>({0, 0, 0, 1, 0, 0, 0, 1, 0});
+
+/// A file around one mesh of three positions (accessor 0, view 0) and `more` in the binary chunk
+/// from byte 36 on (view 1), `accessors` added after the first, and the mesh's primitive as given.
+std::string mesh_file(const std::string& more, const std::string& accessors, const std::string& primitive,
+                      const std::string& rest = R"("nodes": [{"mesh": 0}], "scenes": [{"nodes": [0]}])") {
+  const std::string bin = POSITIONS + more;
+  return glb(R"({"asset": {"version": "2.0"}, "scene": 0, )" + rest + R"(,
+      "meshes": [{"primitives": [)" + primitive + R"(]}],
+      "buffers": [{"byteLength": )" + std::to_string(bin.size()) + R"(}],
+      "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36},
+                      {"buffer": 0, "byteOffset": 36, "byteLength": )" + std::to_string(std::max<size_t>(more.size(), 1)) + R"(}],
+      "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3"})" + accessors + "]}",
+             bin);
+}
+
+// A PNG signature and header chunk claiming `side` x `side` pixels, and nothing else.
+std::string png_header(uint32_t side) {
+  std::string png = "\x89PNG\r\n\x1a\n";
+  auto be = [&png](uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) png += static_cast<char>((v >> shift) & 0xff);
+  };
+  be(13);
+  png += "IHDR";
+  be(side);
+  be(side);
+  png += std::string("\x08\x06\x00\x00\x00", 5);
+  be(0); // the checksum, which a reader that only measures does not look at
+  return png;
+}
+
+TEST_F(Models, HostileFilesAreRefusedWithALogLineInsteadOfReachingTheRenderer) {
+  std::string chain = "[";
+  for (int i = 0; i < 20000; ++i) chain += (i ? ", " : "") + std::string(R"({"children": [)") + std::to_string(i + 1) + "]}";
+  chain += R"(, {"mesh": 0}])";
+  std::string eight_meshes = R"({"attributes": {"POSITION": 1}})", eight_nodes = R"([{"mesh": 0})";
+  for (int i = 1; i < 8; ++i) {
+    eight_meshes += R"(]}, {"primitives": [{"attributes": {"POSITION": 1}})";
+    eight_nodes += R"(, {"mesh": )" + std::to_string(i) + "}";
+  }
+  eight_nodes += "]";
+  const BrokenFile cases[] = {
+      {"float indices, one of them -1",
+       mesh_file(bytes_of<float>({0, 1, -1}), R"(, {"bufferView": 1, "componentType": 5126, "count": 3, "type": "SCALAR"})",
+                 R"({"attributes": {"POSITION": 0}, "indices": 1})"),
+       "indices are unreadable"},
+      {"an index past every 32-bit number a float can hold",
+       mesh_file(bytes_of<uint32_t>({0, 1, 0xffffffffu}), R"(, {"bufferView": 1, "componentType": 5125, "count": 3, "type": "SCALAR"})",
+                 R"({"attributes": {"POSITION": 0}, "indices": 1})"),
+       "an index points past the vertices"},
+      {"a joint number of -1",
+       mesh_file(bytes_of<int8_t>({-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}) + bytes_of<float>({1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}),
+                 R"(, {"bufferView": 1, "componentType": 5120, "count": 3, "type": "VEC4"},
+                    {"bufferView": 1, "byteOffset": 12, "componentType": 5126, "count": 3, "type": "VEC4"})",
+                 R"({"attributes": {"POSITION": 0, "JOINTS_0": 1, "WEIGHTS_0": 2}})",
+                 R"("nodes": [{"mesh": 0, "skin": 0, "children": [1]}, {"name": "bone"}], "scenes": [{"nodes": [0]}],
+                    "skins": [{"joints": [1]}])"),
+       "a vertex names a joint its skin lacks"},
+      {"a chain of twenty thousand nodes", mesh_file("", "", R"({"attributes": {"POSITION": 0}})",
+                                                     R"("scenes": [{"nodes": [0]}], "nodes": )" + chain),
+       "nodes nest deeper than"},
+      {"2^24 positions without a buffer, used by eight meshes",
+       mesh_file("", R"(, {"componentType": 5126, "count": 16777216, "type": "VEC3"})", eight_meshes,
+                 R"("scenes": [{"nodes": [0, 1, 2, 3, 4, 5, 6, 7]}], "nodes": )" + eight_nodes),
+       "it would make more than"},
+  };
+  for (const BrokenFile& c : cases) {
+    LogCapture log;
+    auto d = parse(c.bytes);
+    EXPECT_TRUE(d->empty()) << c.what;
+    EXPECT_TRUE(log.contains(c.log)) << c.what << ": " << (log.lines().empty() ? "" : log.lines().back().text);
+  }
+}
+
+TEST_F(Models, PicturesTooLargeOrOutsideTheirBufferDrawWhiteAndTheModelStays) {
+  const std::string picture = png_header(20000);
+  const std::string images[] = {
+      R"("images": [{"bufferView": 2, "mimeType": "image/png"}])",
+      R"("images": [{"bufferView": 3, "mimeType": "image/png"}])", // a view far past its buffer
+  };
+  for (const std::string& image : images) {
+    SCOPED_TRACE(image);
+    const std::string bin = POSITIONS + bytes_of<uint16_t>({0, 1, 2, 0}) + picture;
+    const std::string file = glb(R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
+        "nodes": [{"mesh": 0}], "meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "indices": 1, "material": 0}]}],
+        "materials": [{"pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}}], "textures": [{"source": 0}], )" +
+                                     image + R"(, "buffers": [{"byteLength": )" + std::to_string(bin.size()) + R"(}],
+        "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36}, {"buffer": 0, "byteOffset": 36, "byteLength": 6},
+                        {"buffer": 0, "byteOffset": 44, "byteLength": )" + std::to_string(picture.size()) + R"(},
+                        {"buffer": 0, "byteOffset": 100000000, "byteLength": 4000}],
+        "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3"},
+                      {"bufferView": 1, "componentType": 5123, "count": 3, "type": "SCALAR"}]})",
+                                 bin);
+    LogCapture log;
+    auto d = parse(file);
+    EXPECT_FALSE(d->empty());
+    ASSERT_EQ(d->images.size(), 1u);
+    EXPECT_TRUE(d->images[0].empty());
+    EXPECT_EQ(d->materials.at(0).image, -1);
+    EXPECT_TRUE(log.contains("it draws white"));
+  }
+}
+
 } // namespace
 } // namespace engine
