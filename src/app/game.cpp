@@ -281,6 +281,10 @@ int run(const Options& options, FrameTimes* times) {
   if (!options.replay.empty()) {
     std::string error;
     replay = read_replay(options.replay, error);
+    if (replay && (replay->level < 0 || replay->level > MAX_LEVEL)) {
+      error = "the replay file is damaged: it names level " + std::to_string(replay->level) + ", which the game does not have";
+      replay.reset();
+    }
     if (!replay) {
       std::cerr << "gunsight: " << error << "\n";
       return 2;

@@ -8,8 +8,6 @@
 namespace app {
 namespace {
 
-// The game's level lists hold 90 levels.
-constexpr int MAX_LEVEL = 90;
 constexpr int MAX_SEEDS = 1000;
 
 template <class T> bool parse_number(const std::string& text, T& out) {
@@ -94,8 +92,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       }
     } else if (a == "--level") {
       if (!value(v)) return std::nullopt;
-      if (!parse_number(v, o.level) || o.level <= 0) {
-        error = "--level takes a level number from 1, not \"" + v + "\"";
+      if (!parse_number(v, o.level) || o.level <= 0 || o.level > MAX_LEVEL) {
+        error = "--level takes a level number from 1 to " + std::to_string(MAX_LEVEL) + ", not \"" + v + "\"";
         return std::nullopt;
       }
     } else if (a == "--screenshot") {

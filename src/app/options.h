@@ -8,6 +8,9 @@
 
 namespace app {
 
+/// The game's level lists hold 90 levels.
+constexpr int MAX_LEVEL = 90;
+
 struct Options {
   bool help = false;
   bool version = false;        ///< print the game's version and exit

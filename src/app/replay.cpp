@@ -16,6 +16,13 @@ constexpr int FORMAT = 1;
 // reader allocate without end.
 constexpr std::size_t MAX_FRAMES = 720000;
 constexpr std::size_t MAX_EVENTS_PER_FRAME = 4096;
+// Such an hour with busy hands is some 100 MB of text; more is no replay the game wrote, and a file
+// without end (a device, a pipe) must not be read into memory until it runs out.
+constexpr std::size_t MAX_FILE_BYTES = std::size_t{256} << 20;
+// Screens in pixels and frame steps in seconds that a recording can hold: a window no larger than
+// any display, and a frame no longer than a day (a machine left asleep mid-match).
+constexpr float MAX_SCREEN_SIDE = 32768;
+constexpr float MAX_FRAME_SECONDS = 86400;
 
 std::uint64_t fnv1a(std::string_view text) {
   std::uint64_t h = 1469598103934665603ull;
@@ -112,6 +119,9 @@ std::optional<Replay> parse_replay(const std::string& text, std::string& error) 
     if (!(f >> word) || word != "f" || !read_float(f, frame.dt) || !read_float(f, frame.screen.x) ||
         !read_float(f, frame.screen.y) || !(f >> events >> start) || frame.dt < 0 || events > MAX_EVENTS_PER_FRAME)
       return damaged("frame " + std::to_string(replay.frames.size()) + " is unreadable");
+    if (frame.dt > MAX_FRAME_SECONDS || !(frame.screen.x >= 1 && frame.screen.x <= MAX_SCREEN_SIDE) ||
+        !(frame.screen.y >= 1 && frame.screen.y <= MAX_SCREEN_SIDE))
+      return damaged("frame " + std::to_string(replay.frames.size()) + " has a time step or screen size no game has");
     frame.start_pressed = start != 0;
     for (std::size_t i = 0; i < events; ++i) {
       if (!std::getline(in, line)) return damaged("frame " + std::to_string(replay.frames.size()) + " is cut short");
@@ -140,9 +150,17 @@ std::optional<Replay> read_replay(const std::string& path, std::string& error) {
     error = "cannot read the replay file " + path;
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << file.rdbuf();
-  return parse_replay(text.str(), error);
+  std::string text;
+  char chunk[1 << 16];
+  while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
+    text.append(chunk, static_cast<std::size_t>(file.gcount()));
+    if (text.size() > MAX_FILE_BYTES) {
+      error = "the replay file is damaged: it is larger than " + std::to_string(MAX_FILE_BYTES >> 20) +
+              " MB, which no recorded match is";
+      return std::nullopt;
+    }
+  }
+  return parse_replay(text, error);
 }
 
 } // namespace app

@@ -56,6 +56,8 @@ TEST(Options, MistakesAreRefusedWithAReason) {
       {{"--max-seconds", "-inf"}, "above 0"},
       {{"--max-seconds", "1e308"}, "at most 86400"},
       {{"--frames", "ten"}, "above 0"},
+      {{"--level", "0"}, "from 1 to 90"},
+      {{"--level", "91"}, "from 1 to 90"},
       {{"--data-dir", ""}, "needs a folder"},
       {{"--fly"}, "unknown option \"--fly\""},
       {{"--screenshot", "a.png", "--screenshot-at", "soon"}, "game seconds from 0 or \"end\""},

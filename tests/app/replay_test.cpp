@@ -90,5 +90,28 @@ TEST(Replay, DamagedOrForeignFilesAreRefusedWithTheirReason) {
   EXPECT_TRUE(parse_replay(good, error)) << error;
 }
 
+TEST(Replay, FramesWithAScreenOrTimeStepNoGameHasAreRefused) {
+  struct Case {
+    const char* what;
+    engine::Vec2 screen;
+    float dt;
+  };
+  for (const Case& c : {Case{"a screen beyond every int", {3e38f, 720}, 0.02f}, Case{"no screen", {0, 0}, 0.02f},
+                        Case{"a negative height", {1280, -720}, 0.02f}, Case{"a frame of 3e38 seconds", {1280, 720}, 3e38f}}) {
+    Replay r = sample();
+    r.frames[1].screen = c.screen;
+    r.frames[1].dt = c.dt;
+    std::string error;
+    EXPECT_FALSE(parse_replay(text_of(r), error)) << c.what;
+    EXPECT_NE(error.find("frame 1 has a time step or screen size no game has"), std::string::npos) << c.what << ": " << error;
+  }
+}
+
+TEST(Replay, AFileWithoutEndIsRefusedOnceItPassesTheSizeOfAnyMatch) {
+  std::string error;
+  EXPECT_FALSE(read_replay("/dev/zero", error));
+  EXPECT_NE(error.find("larger than"), std::string::npos) << error;
+}
+
 } // namespace
 } // namespace app

@@ -16,9 +16,7 @@ bool has(const std::vector<std::string>& list, std::string_view key) {
   return std::find(list.begin(), list.end(), key) != list.end();
 }
 
-void drop(std::vector<std::string>& list, std::string_view key) {
-  list.erase(std::remove(list.begin(), list.end(), key), list.end());
-}
+bool has(const std::set<std::string, std::less<>>& keys, std::string_view key) { return keys.find(key) != keys.end(); }
 
 float dead_zone(float v) { return std::fabs(v) < STICK_DEAD_ZONE ? 0.0f : v; }
 
@@ -128,6 +126,12 @@ void Input::touch_down(int finger_id, Vec2 position) {
     --quiet_;
     return;
   }
+  if (touches_.size() >= static_cast<size_t>(MAX_TOUCHES)) {
+    if (!touches_full_logged_)
+      log_warning("more than " + std::to_string(MAX_TOUCHES) + " fingers down at once; the others are ignored");
+    touches_full_logged_ = true;
+    return;
+  }
   Touch t;
   t.finger_id = finger_id;
   t.position = position;
@@ -185,15 +189,16 @@ void Input::touch_cancel(int finger_id) {
 void Input::key_down(std::string_view key) {
   note({.kind = InputEvent::Kind::KeyDown, .key = std::string(key)});
   if (key_held(key)) return;
-  keys_held_.emplace_back(key);
-  if (!key_pressed(key)) keys_pressed_.emplace_back(key);
+  keys_held_.emplace(key);
+  keys_pressed_.emplace(key);
 }
 
 void Input::key_up(std::string_view key) {
   note({.kind = InputEvent::Kind::KeyUp, .key = std::string(key)});
-  if (!key_held(key)) return;
-  drop(keys_held_, key);
-  if (!key_released(key)) keys_released_.emplace_back(key);
+  auto held = keys_held_.find(key);
+  if (held == keys_held_.end()) return;
+  keys_held_.erase(held);
+  keys_released_.emplace(key);
 }
 
 void Input::mouse_move(Vec2 position, Vec2 delta) {
@@ -231,7 +236,7 @@ void Input::controller_button(ControllerButton b, bool down) {
 void Input::release_all() {
   note({.kind = InputEvent::Kind::ReleaseAll});
   ++quiet_;
-  for (const std::string& k : std::vector<std::string>(keys_held_)) key_up(k);
+  for (const std::string& k : std::vector<std::string>(keys_held_.begin(), keys_held_.end())) key_up(k);
   for (MouseButton b : {MouseButton::Left, MouseButton::Right, MouseButton::Middle}) mouse_button(b, false);
   for (int b = 0; b < CONTROLLER_BUTTON_COUNT; ++b) controller_button(static_cast<ControllerButton>(b), false);
   controller_axes_.fill(0);

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +74,10 @@ inline constexpr int INPUT_EVENT_KIND_COUNT = 12;
 
 /// The state of the input devices for this frame. One is current at a time (the latest made that
 /// is still alive, else a process-wide one); components read it through `engine::input()`.
+/// Fingers held at once that the input keeps; screens know ten, and everything that reads the
+/// touches walks them every frame.
+constexpr int MAX_TOUCHES = 32;
+
 class Input {
 public:
   Input();
@@ -119,7 +124,8 @@ public:
   /// Starts a frame: touches that ended or were cancelled last frame go, the others turn
   /// stationary until they move; this frame's presses, releases and movements start from nothing.
   void begin_frame();
-  /// A finger came down. A finger that is already down is logged and taken as a move.
+  /// A finger came down. A finger that is already down is logged and taken as a move; one beyond
+  /// MAX_TOUCHES held at once is ignored (logged once).
   void touch_down(int finger_id, Vec2 position);
   /// A finger moved to `position`. One that is not down is ignored.
   void touch_move(int finger_id, Vec2 position);
@@ -163,7 +169,9 @@ private:
 
   std::vector<Touch> touches_;
   std::vector<TouchState> touch_states_; // beside touches_, one for one
-  std::vector<std::string> keys_held_, keys_pressed_, keys_released_;
+  // Sets, not lists: a replay may hold thousands of key names at once, and each event looks its key up.
+  std::set<std::string, std::less<>> keys_held_, keys_pressed_, keys_released_;
+  bool touches_full_logged_ = false;
   Vec2 mouse_position_, mouse_delta_;
   float wheel_ = 0;
   std::array<bool, 3> mouse_held_{}, mouse_pressed_{}, mouse_released_{};

@@ -202,6 +202,27 @@ TEST(Input, LettingGoOfEverythingReleasesKeysAndCancelsTouches) {
   EXPECT_EQ(in.controller_axis(ControllerAxis::LeftY), 0);
 }
 
+// What a hostile replay feeds: thousands of fingers and key names down at once, frame after frame.
+TEST(Input, ThousandsOfFingersAndKeysHeldAtOnceStayCheapAndTheFingersAreCapped) {
+  Input in;
+  LogCapture log;
+  for (int frame = 0; frame < 50; ++frame) {
+    in.begin_frame();
+    for (int i = 0; i < 2000; ++i) {
+      in.touch_down(frame * 2000 + i, {1, 1});
+      in.key_down("k" + std::to_string(frame) + "_" + std::to_string(i));
+    }
+    ASSERT_LE(in.touch_count(), MAX_TOUCHES);
+  }
+  EXPECT_EQ(log.count("fingers down at once"), 1);
+  EXPECT_TRUE(in.key_held("k0_0"));
+  EXPECT_TRUE(in.key_pressed("k49_1999"));
+  EXPECT_FALSE(in.key_pressed("k0_0"));
+  in.release_all();
+  EXPECT_FALSE(in.key_held("k49_1999"));
+  EXPECT_TRUE(in.key_released("k0_0"));
+}
+
 TEST(Input, AnInputMadeFirstStaysCurrentWhenTheProcessWideOneIsFirstAskedFor) {
   Input mine;
   EXPECT_EQ(&input(), &mine);
