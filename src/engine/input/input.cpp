@@ -101,6 +101,26 @@ void Input::begin_frame() {
   mouse_released_.fill(false);
   controller_pressed_.fill(false);
   controller_released_.fill(false);
+  trigger_pressed_.fill(false);
+  trigger_released_.fill(false);
+}
+
+namespace {
+int trigger_index(ControllerAxis a) {
+  return a == ControllerAxis::LeftTrigger ? 0 : a == ControllerAxis::RightTrigger ? 1 : -1;
+}
+} // namespace
+
+bool Input::trigger_held(ControllerAxis trigger) const {
+  return trigger_index(trigger) >= 0 && controller_axis(trigger) > TRIGGER_PRESS;
+}
+bool Input::trigger_pressed(ControllerAxis trigger) const {
+  const int i = trigger_index(trigger);
+  return i >= 0 && trigger_pressed_[static_cast<size_t>(i)];
+}
+bool Input::trigger_released(ControllerAxis trigger) const {
+  const int i = trigger_index(trigger);
+  return i >= 0 && trigger_released_[static_cast<size_t>(i)];
 }
 
 int Input::find_down(int finger_id) const {
@@ -136,6 +156,7 @@ void Input::touch_down(int finger_id, Vec2 position) {
   t.finger_id = finger_id;
   t.position = position;
   t.phase = TouchPhase::Began;
+  last_device_ = InputDevice::KeyboardAndMouse;
   touches_.push_back(t);
   touch_states_.push_back({position});
 }
@@ -189,6 +210,7 @@ void Input::touch_cancel(int finger_id) {
 void Input::key_down(std::string_view key) {
   note({.kind = InputEvent::Kind::KeyDown, .key = std::string(key)});
   if (key_held(key)) return;
+  last_device_ = InputDevice::KeyboardAndMouse;
   keys_held_.emplace(key);
   keys_pressed_.emplace(key);
 }
@@ -212,6 +234,7 @@ void Input::mouse_button(MouseButton b, bool down) {
   bool& held = mouse_held_[index(b)];
   if (held == down) return;
   held = down;
+  if (down) last_device_ = InputDevice::KeyboardAndMouse;
   (down ? mouse_pressed_ : mouse_released_)[index(b)] = true;
 }
 
@@ -222,7 +245,15 @@ void Input::mouse_wheel(float notches) {
 
 void Input::controller_axis_moved(ControllerAxis a, float value) {
   note({.kind = InputEvent::Kind::ControllerAxis, .id = static_cast<int>(a), .value = value});
-  controller_axes_[static_cast<size_t>(a)] = clamp(value, -1, 1);
+  float& axis = controller_axes_[static_cast<size_t>(a)];
+  const float before = axis;
+  axis = clamp(value, -1, 1);
+  if (std::abs(axis) > TRIGGER_PRESS) last_device_ = InputDevice::Controller;
+  if (const int t = trigger_index(a); t >= 0) {
+    const bool was = before > TRIGGER_PRESS, is = axis > TRIGGER_PRESS;
+    if (is && !was) trigger_pressed_[static_cast<size_t>(t)] = true;
+    if (was && !is) trigger_released_[static_cast<size_t>(t)] = true;
+  }
 }
 
 void Input::controller_button(ControllerButton b, bool down) {
@@ -230,6 +261,7 @@ void Input::controller_button(ControllerButton b, bool down) {
   const auto i = static_cast<size_t>(b);
   if (controller_held_[i] == down) return;
   controller_held_[i] = down;
+  if (down) last_device_ = InputDevice::Controller;
   (down ? controller_pressed_ : controller_released_)[i] = true;
 }
 
@@ -239,7 +271,7 @@ void Input::release_all() {
   for (const std::string& k : std::vector<std::string>(keys_held_.begin(), keys_held_.end())) key_up(k);
   for (MouseButton b : {MouseButton::Left, MouseButton::Right, MouseButton::Middle}) mouse_button(b, false);
   for (int b = 0; b < CONTROLLER_BUTTON_COUNT; ++b) controller_button(static_cast<ControllerButton>(b), false);
-  controller_axes_.fill(0);
+  for (int a = 0; a < CONTROLLER_AXIS_COUNT; ++a) controller_axis_moved(static_cast<ControllerAxis>(a), 0);
   for (const Touch& t : std::vector<Touch>(touches_)) touch_cancel(t.finger_id);
   --quiet_;
 }

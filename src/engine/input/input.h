@@ -49,6 +49,13 @@ enum class ControllerButton {
 };
 inline constexpr int CONTROLLER_BUTTON_COUNT = 15;
 
+/// What the player last played with: the on-screen buttons show the keys, or the controller's
+/// buttons while one is in use.
+enum class InputDevice { KeyboardAndMouse, Controller };
+
+/// A trigger pulled further than this counts as a pressed button.
+inline constexpr float TRIGGER_PRESS = 0.5f;
+
 /// How much of the axes "Mouse X" and "Mouse Y" one pixel of mouse movement gives: the look
 /// sensitivities of the game are tuned to this scale.
 inline constexpr float MOUSE_AXIS_PER_PIXEL = 0.1f;
@@ -119,6 +126,13 @@ public:
   bool controller_held(ControllerButton b) const { return controller_held_[static_cast<size_t>(b)]; }
   bool controller_pressed(ControllerButton b) const { return controller_pressed_[static_cast<size_t>(b)]; }
   bool controller_released(ControllerButton b) const { return controller_released_[static_cast<size_t>(b)]; }
+  /// A trigger (LeftTrigger or RightTrigger) as a button: held past TRIGGER_PRESS, pressed and
+  /// released on the frames it crosses it. Other axes are never held.
+  bool trigger_held(ControllerAxis trigger) const;
+  bool trigger_pressed(ControllerAxis trigger) const;
+  bool trigger_released(ControllerAxis trigger) const;
+  /// The device of the last key, click, touch, controller button or stick push beyond half way.
+  InputDevice last_device() const { return last_device_; }
 
   // --- feeding (for input sources) -----------------------------------------------------------
   /// Starts a frame: touches that ended or were cancelled last frame go, the others turn
@@ -177,6 +191,8 @@ private:
   std::array<bool, 3> mouse_held_{}, mouse_pressed_{}, mouse_released_{};
   std::array<float, CONTROLLER_AXIS_COUNT> controller_axes_{};
   std::array<bool, CONTROLLER_BUTTON_COUNT> controller_held_{}, controller_pressed_{}, controller_released_{};
+  std::array<bool, 2> trigger_pressed_{}, trigger_released_{}; // left, right
+  InputDevice last_device_ = InputDevice::KeyboardAndMouse;
   bool focused_ = true;
   mutable std::vector<std::string> unknown_axes_; // logged once each
   void note(const InputEvent& event);
