@@ -10,7 +10,9 @@
 #include "app/match_report.h"
 #include "app/replay.h"
 #include "app/touches_to_interface.h"
+#include "ads/register.h"
 #include "common/register.h"
+#include "common/servers.h"
 #include "enemies/register.h"
 #include "menus/register.h"
 #include "engine/animation/animation.h"
@@ -258,6 +260,7 @@ void register_all_types() {
   common::register_types();
   ui::register_types();
   menus::register_types();
+  ads::register_types();
   session::register_types();
   player::register_types();
   enemies::register_types();
@@ -296,6 +299,11 @@ int run(const Options& options, FrameTimes* times) {
   const int level = replay ? replay->level : options.level;
   engine::log_info("seed " + std::to_string(seed));
   engine::log_info("content from " + engine::content_dir());
+  std::string servers_error;
+  if (!common::load_servers(options.servers, servers_error)) {
+    std::cerr << "gunsight: " << servers_error << "\n";
+    return 2;
+  }
   // A file URL may stand in for a download of the game's own content, and nothing else.
   engine::http().allow_local_files_under(engine::content_dir());
   register_all_types();

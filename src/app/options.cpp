@@ -70,6 +70,12 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         return std::nullopt;
       }
       o.seed = seed;
+    } else if (a == "--servers") {
+      if (!value(o.servers)) return std::nullopt;
+      if (o.servers.empty()) {
+        error = "--servers needs a file";
+        return std::nullopt;
+      }
     } else if (a == "--data-dir") {
       if (!value(o.data_dir)) return std::nullopt;
       if (o.data_dir.empty()) {
@@ -190,6 +196,7 @@ std::string usage() {
          "  --headless         run without a window or sound, at a fixed 60 frames per game second\n"
          "  --seed S           seed of the random source; the same seed plays the same match\n"
          "  --data-dir DIR     where settings and the log are kept (default: the user's data folder)\n"
+         "  --servers FILE     server and page addresses over the built-in ones (JSON, see README)\n"
          "  --max-seconds T    stop after T seconds of game time (headless)\n"
          "  --frames N         stop after N frames\n"
          "  --level N          play level N at once: the match scene, started as if its start button\n"

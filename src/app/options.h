@@ -17,6 +17,7 @@ struct Options {
   bool headless = false;       ///< no window, no sound device; a fixed frame step
   std::optional<uint64_t> seed; ///< absent: taken from the clock (and logged)
   std::string data_dir;        ///< empty: the platform's folder for this user's data
+  std::string servers;         ///< a servers file over the built-in addresses (empty: none)
   double max_seconds = 0;      ///< headless: stop after this many game seconds (0: no limit)
   long frames = 0;             ///< stop after this many frames (0: no limit)
   int level = 0;               ///< play this level straight away (0: start at the preloading scene)
