@@ -222,12 +222,24 @@ def rate_check_panel():
     ], components=[{"type": "rate_us_check"}])
 
 
-def loading_panel():
-    return node("loading_panel", [{"type": "Canvas", "scale_mode": "scale_with_screen_size",
-                                   "reference_resolution": [1280, 720], "match": 1, "sort_order": 50},
-                                  {"type": "loading_text"}],
-                [node("shade", [fill(), image(colour=[0, 0, 0, 0.85])]),
-                 label("title", "LOADING...", (0, 0), (600, 90), 48)], active=False)
+def loading_panel(path=GUI + "/loading_panel", sort_order=50, objs=()):
+    """The loading panel (loading_text) at scene path `path`: the title with its dots, the bar and
+    the percentage."""
+    return node(path.split("/")[-1], [{"type": "Canvas", "scale_mode": "scale_with_screen_size",
+                                       "reference_resolution": [1280, 720], "match": 1, "sort_order": sort_order},
+                                      {"type": "loading_text", "loading_string": path + "/title/dots",
+                                       "percentage_loaded": path + "/percent", "loading_bar": path + "/bar_back/bar",
+                                       "objs": list(objs)}],
+                [node("shade", [fill(), image(colour=[0.05, 0.06, 0.07, 0.96])]),
+                 node("title", [rect((0, 60), (600, 90))], [
+                     node("word", [rect((-40, 0), (300, 90)), text("LOADING", 52)]),
+                     node("dots", [rect((140, 0), (90, 90)), text(" .", 52, align_x="start")]),
+                 ]),
+                 node("bar_back", [rect((0, -30), (640, 34)), image("ui_health_bar_back", raycast_target=False)], [
+                     node("bar", [fill(), image("ui_health_bar_fill", GOLD, fill_method="horizontal", fill_amount=0,
+                                                raycast_target=False)]),
+                 ]),
+                 label("percent", "0%", (0, -90), (300, 60), 34, GOLD)], active=False)
 
 
 def gui_fields():

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "engine/log.h"
+#include "engine/storage/settings_store.h"
+#include "session/stored_keys.h"
 
 namespace ads {
 namespace {
@@ -25,6 +27,21 @@ void not_yet(const std::string& request) { engine::log_debug("ad manager: " + re
 Advertisements& Advertisements::Instance() {
   static Advertisements manager;
   return manager;
+}
+
+bool Advertisements::UserConsentWasSet() const {
+  const engine::SettingsStore& store = engine::settings();
+  return store.has_key(session::stored_keys::USER_CONSENT) || store.has_key(session::stored_keys::CCPA_CONSENT);
+}
+
+void Advertisements::SetUserConsent(bool accept) {
+  engine::settings().set_int(session::stored_keys::USER_CONSENT, accept ? 1 : 2);
+}
+
+void Advertisements::Initialize() {
+  if (initialized_) return;
+  initialized_ = true;
+  not_yet("start the ad networks");
 }
 
 void Advertisements::ShowBanner(AdPosition position, BannerType type) {

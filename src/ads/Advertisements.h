@@ -16,6 +16,13 @@ public:
   /// The process-wide manager, made on first use.
   static Advertisements& Instance();
 
+  /// Whether the player answered the consent question ("UserConsent" or "CcpaConsent" stored).
+  bool UserConsentWasSet() const;
+  /// Stores the answer: "UserConsent" 1 accepted, 2 declined.
+  void SetUserConsent(bool accept);
+  /// Starts the manager once consent is settled; a second call changes nothing.
+  void Initialize();
+
   void ShowBanner(AdPosition position, BannerType type);
   void HideBanner();
   /// An interstitial from one network.
@@ -27,6 +34,9 @@ public:
   /// or false for a name the manager does not know.
   static bool advertiser_named(std::string_view name, Advertiser& out);
   static std::string_view name_of(Advertiser advertiser);
+
+private:
+  bool initialized_ = false;
 };
 
 } // namespace ads

@@ -276,9 +276,6 @@ int run(const Options& options, FrameTimes* times) {
   } else {
     engine::log_warning("no data folder: progress is kept for this run only");
   }
-  // Whichever scene the program starts in, a new player starts with the first-run values; a key
-  // that is already there is left alone, so a second launch changes nothing.
-  session::write_first_run_defaults(engine::settings());
 
   std::optional<Replay> replay;
   if (!options.replay.empty()) {
@@ -337,7 +334,12 @@ int run(const Options& options, FrameTimes* times) {
   engine::NavigationSystem navigation(world);
   world.add_system(navigation);
 
-  if (level > 0) session::GameManager::level_no = level;
+  // The preloading scene writes a new player's first-run values; a level played at once from the
+  // command line skips it, so they are written here (a key already there is left alone).
+  if (level > 0) {
+    session::write_first_run_defaults(engine::settings());
+    session::GameManager::level_no = level;
+  }
   if (!world.load_scene(level > 0 ? MATCH_SCENE : FIRST_SCENE)) return 1;
   // Opened here, after the one early return: the scene wakes at the end of the first frame, when
   // its sources may start playing.

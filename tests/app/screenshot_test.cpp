@@ -1,5 +1,5 @@
-// The program's --screenshot, looked at from its pixels: the sky above, the ground below and the
-// interface text over them.
+// The program's --screenshot, looked at from its pixels: the first screen of a new player, with the
+// title and the consent question.
 
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
@@ -54,37 +54,39 @@ TEST_F(Screenshot, IsA1280By720PictureOfTheFirstSecond) {
   EXPECT_EQ(height_, 720);
 }
 
-TEST_F(Screenshot, ShowsSkyAboveAndSandyGroundBelow) {
+TEST_F(Screenshot, ShowsTheTitleInGoldAcrossTheTopOfTheFirstScreen) {
   ASSERT_NE(pixels_, nullptr);
-  int sky = 0, ground = 0, samples = 0;
-  for (int x = 500; x < 1200; x += 20) {
-    ++samples;
-    Rgb top = at(x, 10);
-    Rgb bottom = at(x - 400, height_ - 10);
-    sky += top.b > top.r + 10;       // blue over red: sky or cloud shade
-    ground += bottom.r > bottom.b + 30; // warm sand
-  }
-  EXPECT_GT(sky, samples * 3 / 4);
-  EXPECT_GT(ground, samples * 3 / 4);
+  // The preloading screen: the game's name in gold (dimmed by the shade of the question over it) in
+  // the middle of the top band, nothing gold in the corners beside it.
+  auto gold = [](Rgb p) { return p.r > 90 && p.g > 70 && p.b < 60 && p.r > p.b + 50; };
+  int middle = 0, corner = 0;
+  for (int y = 50; y < 140; ++y)
+    for (int x = 0; x < 1280; ++x) {
+      if (!gold(at(x, y))) continue;
+      if (x > 380 && x < 900) ++middle;
+      if (x < 300 || x > 980) ++corner;
+    }
+  EXPECT_GT(middle, 8000);
+  EXPECT_EQ(corner, 0);
 }
 
-TEST_F(Screenshot, DrawsTheInterfaceTitleText) {
+TEST_F(Screenshot, AsksANewPlayerTheConsentQuestionInWhiteOnItsCard) {
   ASSERT_NE(pixels_, nullptr);
-  // The title sits in the top-left corner in white; the sky there is never white.
+  // A fresh data folder: the question's heading and its text are drawn on the card below the title.
   int white = 0;
-  for (int y = 24; y < 88; ++y)
-    for (int x = 32; x < 350; ++x) {
+  for (int y = 200; y < 370; ++y)
+    for (int x = 300; x < 980; ++x) {
       Rgb p = at(x, y);
       white += p.r > 235 && p.g > 235 && p.b > 235;
     }
-  EXPECT_GT(white, 1500);
-  int elsewhere = 0;
-  for (int y = 24; y < 88; ++y)
-    for (int x = 700; x < 1018; ++x) {
+  EXPECT_GT(white, 3000);
+  int outside = 0;
+  for (int y = 600; y < 720; ++y)
+    for (int x = 0; x < 1280; ++x) {
       Rgb p = at(x, y);
-      elsewhere += p.r > 245 && p.g > 245 && p.b > 245 && std::abs(p.r - p.b) < 3;
+      outside += p.r > 235 && p.g > 235 && p.b > 235;
     }
-  EXPECT_LT(elsewhere, white);
+  EXPECT_EQ(outside, 0);
 }
 
 } // namespace

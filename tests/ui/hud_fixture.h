@@ -183,6 +183,14 @@ public:
   void run(int frames) {
     for (int i = 0; i < frames; ++i) world_.step(FRAME);
   }
+  /// Steps until the world shows `scene`, at most `limit` frames; the frames it took, or -1.
+  int frames_until_scene(std::string_view scene, int limit) {
+    for (int i = 1; i <= limit; ++i) {
+      world_.step(FRAME);
+      if (world_.scene_name() == scene) return i;
+    }
+    return -1;
+  }
 
 private:
   engine::World world_;

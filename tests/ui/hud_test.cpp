@@ -232,10 +232,13 @@ TEST_F(HudTest, RestartLoadsTheMatchAgainAtNormalSpeed) {
   EXPECT_FALSE(player::game_data::is_game_end);
   EXPECT_TRUE(hud.active("ingamegui/loading"));
   const engine::ObjectRef before = hud.object("ingamegui")->ref();
-  // The scene text is not on disk, so the reload reads the scene file of that name: the real one.
-  hud.run(1);
-  EXPECT_EQ(hud.world().scene_name(), "assult_scene");
+  // The scene text is not on disk, so the reload reads the scene file of that name: the real one,
+  // loaded in the background behind the loading panel while the old display stays.
+  int frames = 0;
+  for (; before && frames < 120; ++frames) hud.run(1);
+  EXPECT_GT(frames, 15);
   EXPECT_FALSE(before) << "the old display went with the old scene";
+  EXPECT_EQ(hud.world().scene_name(), "assult_scene");
   EXPECT_NE(hud.object("ingamegui/controls"), nullptr);
 }
 
@@ -243,18 +246,16 @@ TEST_F(HudTest, NextLevelRaisesTheLevelAndOpensTheMainMenuAtTheLevelSelection) {
   reset_session(4);
   Hud hud;
   hud.gui().next_button_pressed();
-  hud.run(1);
+  EXPECT_GT(hud.frames_until_scene("main_menu", 120), 15);
   EXPECT_EQ(GameManager::level_no, 5);
   EXPECT_TRUE(player::GameManager1::make_weapon_selection);
-  EXPECT_EQ(hud.world().scene_name(), "main_menu");
   EXPECT_EQ(engine::time().time_scale, 1);
 }
 
 TEST_F(HudTest, HomeOpensTheMainMenu) {
   Hud hud;
   hud.gui().home_btn_pressed();
-  hud.run(1);
-  EXPECT_EQ(hud.world().scene_name(), "main_menu");
+  EXPECT_GT(hud.frames_until_scene("main_menu", 120), 15);
   EXPECT_EQ(GameManager::level_no, 1);
 }
 

@@ -1,0 +1,308 @@
+#!/usr/bin/env python3
+"""Writes the scenes around the match: content/scenes/preloading.json (the first screen of every
+launch: the consent question and the preloading bar) and content/scenes/main_menu.json (the main
+menu, settings, missions and levels, the weapon selection's place, the store, the pop-ups and the
+loading panel). Run it again after changing a panel here.
+
+    tools/make_menu_scenes.py [content folder]
+
+The layout is made for 1280x720; every canvas follows the screen's height, so a wider screen shows
+the same panels with more margin.
+"""
+import json
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_match_panels as mp  # noqa: E402  (the shared widget helpers and the store panels)
+from make_match_panels import WHITE, GOLD, RED, SHADE, rect, fill, text, image, node, label  # noqa: E402
+
+GREY = [0.55, 0.58, 0.6, 1]
+BACKDROP = [0.09, 0.12, 0.1, 1]
+LEVELS_IN_MISSION = 30
+LEVELS_ON_A_PAGE = 10
+MISSIONS = ["RIVER DELTA", "DESERT OUTPOSTS", "COASTAL VILLAGES"]
+
+
+def canvas(sort_order):
+    return {"type": "Canvas", "scale_mode": "scale_with_screen_size", "reference_resolution": [1280, 720],
+            "match": 1, "sort_order": sort_order}
+
+
+def button(name, caption, position, size, target, message, argument=None, font=30, anchor=(0.5, 0.5)):
+    return mp.button(name, caption, position, size, target, message, argument=argument, anchor=anchor, font=font)
+
+
+def panel(name, sort_order, children, active=False, components=(), tag=None):
+    """A full-screen panel of the menu on its own canvas."""
+    return node(name, [canvas(sort_order)] + list(components), children, active=active, tag=tag)
+
+
+def card(size, children, position=(0, 0)):
+    return node("card", [rect(position, size), image("ui_panel")], children)
+
+
+def popup(name, sort_order, card_size, children, components=(), tag=None):
+    return panel(name, sort_order, [node("shade", [fill(), image(colour=SHADE)]), card(card_size, children)],
+                 components=components, tag=tag)
+
+
+def camera():
+    return node("Main Camera", [], tag="MainCamera")
+
+
+def backdrop(title_size=96):
+    """The still picture behind every panel: a dark field, the title and a line of hints."""
+    return panel("backdrop", 0, [
+        node("field", [fill(), image(colour=BACKDROP)]),
+        node("band", [rect((0, 250), (1280 * 3, 150)), image(colour=[0, 0, 0, 0.35])]),
+        label("title", "GUNSIGHT", (0, 262), (900, 130), title_size, GOLD),
+    ], active=True)
+
+
+# --- the preloading scene -------------------------------------------------------------------------
+
+PRE = "preloading"
+
+
+def preloading_scene():
+    dialog = popup("consent_dialog", 20, (760, 400), [
+        label("title", "ADVERTISING AND YOUR DATA", (0, 130), (700, 60), 36),
+        node("question", [rect((0, 40), (680, 110)),
+                          text("Gunsight shows ads between matches. May the ad networks use data about this "
+                               "device to choose the ads you see? You can play either way.", 24, bold=False)]),
+        button("yes_button", "YES", (-150, -110), (240, 84), PRE, "yes_consent", argument=1, font=32),
+        button("no_button", "NO", (150, -110), (240, 84), PRE, "yes_consent", argument=0, font=32),
+    ])
+    loading = panel("loading_panel", 10, [
+        node("bar_back", [rect((0, -170), (640, 30)), image("ui_health_bar_back", raycast_target=False)], [
+            node("bar", [fill(), image("ui_health_bar_fill", GOLD, fill_method="horizontal", fill_amount=0,
+                                       raycast_target=False)]),
+        ]),
+        label("caption", "PREPARING THE MISSIONS", (0, -220), (640, 50), 26),
+    ], components=[{"type": "fake_loading", "buttonToLoad": PRE + "/loading_panel/bar_back/bar",
+                    "preloadingscene_script": PRE}])
+    root = node(PRE, [{"type": "preloadingscene", "loading_panel": PRE + "/loading_panel",
+                       "dialog": PRE + "/consent_dialog"}], [backdrop(), dialog, loading])
+    return {"objects": [camera(), root]}
+
+
+# --- the main menu --------------------------------------------------------------------------------
+
+MENU = "menu"
+LEVELS = MENU + "/level_selection_panel/levels_view"
+
+
+def coins_badge(position, anchor=(0.5, 0.5)):
+    return node("coins", [rect(position, (240, 60), anchor)], [
+        node("coin", [rect((-80, 0), (48, 48)), image("ui_coin_icon", raycast_target=False)]),
+        node("value", [rect((30, 0), (170, 56)), text("0", 34, GOLD, align_x="start"),
+                       {"type": "show_values", "value_type": "coins"}]),
+    ])
+
+
+def main_menu_panel():
+    return panel("main_menu_panel", 10, [
+        coins_badge((-150, -50), anchor=(1, 1)),
+        button("play_button", "PLAY", (0, 70), (360, 100), MENU, "play_btn_presssed", font=44),
+        button("weapons_button", "WEAPONS", (-95, -50), (170, 80), MENU, "weapon_button_pressed", font=26),
+        button("store_button", "STORE", (95, -50), (170, 80), MENU, "store_open", font=26),
+        button("settings_button", "SETTINGS", (-95, -150), (170, 80), MENU, "setting_btn_pressed", font=26),
+        button("exit_button", "EXIT", (95, -150), (170, 80), MENU, "exit_rate", font=26),
+        label("hint", "Esc: back    mouse: choose", (0, -300), (700, 40), 20, GREY),
+    ], active=True)
+
+
+def slider(name, caption, y, components):
+    path = MENU + "/setting_menu_panel/card/" + name
+    track = path + "/track"
+    return node(name, [rect((0, y), (640, 70))], [
+        label("caption", caption, (-200, 0), (240, 60), 28, align_x="start"),
+        node("track", [rect((110, 0), (360, 22)), image("ui_health_bar_back"),
+                       {"type": "Slider", "fill_rect": track + "/fill", "handle_rect": track + "/handle",
+                        "changed_target": track, "changed_message": "on_slider_change"}] + components(track), [
+            node("fill", [fill(), image("ui_health_bar_fill", GOLD, raycast_target=False)]),
+            node("handle", [rect((0, 0), (34, 44)), image("ui_zoom_knob", raycast_target=False)]),
+        ]),
+    ])
+
+
+def settings_panel():
+    return panel("setting_menu_panel", 10, [
+        card((760, 520), [
+            label("title", "SETTINGS", (0, 205), (500, 70), 46),
+            slider("music", "MUSIC", 110, lambda track: [{"type": "music_value"}]),
+            slider("sound", "SOUND", 20, lambda track: [{"type": "sound_value"}]),
+            slider("sensitivity", "LOOK SPEED", -70, lambda track: [{"type": "sensitivity_value", "sen_slider": track}]),
+            button("language_button", "LANGUAGE", (-140, -160), (230, 76), MENU, "language_change", font=26),
+            button("privacy_button", "PRIVACY", (140, -160), (230, 76), MENU, "privacy", font=26),
+        ], position=(0, -30)),
+        button("back_button", "BACK  [Esc]", (150, 60), (240, 76), MENU, "back_of_setting_pressed", font=26,
+               anchor=(0, 0)),
+    ])
+
+
+def mission_card(m):
+    x = (m - 1) * 400
+    base = MENU + "/level_selection_panel/missions_view/mission_" + str(m + 1)
+    return node("mission_" + str(m + 1), [rect((x, -75), (360, 330))], [
+        node("unlocked", [fill(), image("ui_panel"), {"type": "Button", "click_target": MENU,
+                                                      "click_message": "mission_btn_pressed",
+                                                      "click_argument": str(m)}], [
+            label("number", "MISSION " + str(m + 1), (0, 110), (320, 60), 40, GOLD),
+            node("name", [rect((0, 55), (320, 50)), text(MISSIONS[m], 26)]),
+            label("levels", "LEVELS %d - %d" % (m * 30 + 1, m * 30 + 30), (0, -10), (320, 40), 22),
+            node("go", [rect((0, -100), (220, 76)), image("ui_button", raycast_target=False)],
+                 [node("label", [fill(), text("OPEN", 30)])]),
+        ]),
+        node("locked", [fill(), image("ui_panel", [0.45, 0.45, 0.45, 1])], [
+            label("number", "MISSION " + str(m + 1), (0, 110), (320, 60), 40, GREY),
+            node("name", [rect((0, 50), (320, 50)), text(MISSIONS[m], 26, GREY)]),
+            label("lock", "LOCKED", (0, -40), (320, 50), 30, RED),
+            node("hint", [rect((0, -100), (320, 60)),
+                          text("Win every level of mission %d" % m, 20, GREY, bold=False)]),
+        ], active=False),
+    ]), base
+
+
+def level_button(i):
+    """Level i (1..30) of the chosen mission, on its page: the open button and the lock."""
+    on_page = (i - 1) % LEVELS_ON_A_PAGE
+    x = (on_page % 5 - 2) * 190
+    y = 10 if on_page < 5 else -160
+    name = "level_" + str(i)
+    return node(name, [rect((x, y), (160, 150))], [
+        node("open", [fill(), image("ui_button"), {"type": "Button", "click_target": MENU,
+                                                   "click_message": "level_btn_pressed", "click_argument": str(i)}],
+             [label("number", str(i), (0, 10), (140, 90), 56), label("caption", "LEVEL", (0, -48), (140, 36), 20)]),
+        node("locked", [fill(), image("ui_button", [0.35, 0.35, 0.35, 1])],
+             [label("number", str(i), (0, 10), (140, 90), 56, GREY), label("caption", "LOCKED", (0, -48), (140, 36), 20, GREY)],
+             active=False),
+    ])
+
+
+def level_selection_panel():
+    cards, bases = zip(*[mission_card(m) for m in range(3)])
+    missions = node("missions_view", [{"type": "mission_sel_locking",
+                                       "mission_unlocked": [b + "/unlocked" for b in bases],
+                                       "mission_locked": [b + "/locked" for b in bases]}],
+                    [label("title", "CHOOSE A MISSION", (0, 135), (700, 60), 40)] + list(cards))
+    pages = []
+    for p in range(1, LEVELS_IN_MISSION // LEVELS_ON_A_PAGE + 1):
+        levels = range((p - 1) * LEVELS_ON_A_PAGE + 1, p * LEVELS_ON_A_PAGE + 1)
+        pages.append(node("page_" + str(p), [], [level_button(i) for i in levels] + [
+            label("page_number", "%d / %d" % (p, LEVELS_IN_MISSION // LEVELS_ON_A_PAGE), (0, -240), (200, 36), 22, GREY)]))
+    level_path = lambda i, part: LEVELS + "/page_%d/level_%d/%s" % ((i - 1) // LEVELS_ON_A_PAGE + 1, i, part)
+    lock_lists = {"type": "level_selection_locking",
+                  "unlocked_levels": [""] + [level_path(i, "open") for i in range(1, LEVELS_IN_MISSION + 1)],
+                  "locked_levels": [""] + [level_path(i, "locked") for i in range(1, LEVELS_IN_MISSION + 1)]}
+    pager = {"type": "level_next_controller", "how_many_level_in_one_panel": LEVELS_ON_A_PAGE,
+             "panels": [""] + [LEVELS + "/" + page["name"] for page in pages]}
+    levels = node("levels_view", [lock_lists, pager], [
+        label("title", "CHOOSE A LEVEL", (0, 135), (700, 60), 40),
+    ] + pages + [
+        button("previous_button", "<", (-560, -75), (90, 130), LEVELS, "pre_btn_click", font=60),
+        button("next_button", ">", (560, -75), (90, 130), LEVELS, "next_btn_click", font=60),
+        button("missions_button", "MISSIONS  [Esc]", (0, -305), (300, 76), MENU, "back_to_missions_pressed", font=26),
+    ], active=False)
+    return panel("level_selection_panel", 10, [
+        missions, levels,
+        button("back_button", "BACK", (130, 60), (200, 76), MENU, "back_of_level_selection_pressed", font=26,
+               anchor=(0, 0)),
+        coins_badge((-150, -50), anchor=(1, 1)),
+    ])
+
+
+def weapon_selection_panel():
+    # The weapon display, its paging, buying, equipping and upgrading come in under "weapons".
+    return panel("Weapon_Selection", 10, [
+        label("title", "WEAPON", (0, 135), (700, 60), 40),
+        node("weapons", [rect((0, -60), (900, 300))], [
+            node("frame", [fill(), image("ui_panel")]),
+            label("caption", "YOUR RIFLE IS READY", (0, 0), (800, 60), 32),
+        ]),
+        button("play_button", "PLAY", (-150, 100), (260, 90), MENU, "start_match", font=40, anchor=(1, 0)),
+        button("store_button", "STORE", (130, -50), (200, 76), MENU, "store_open", font=26, anchor=(0, 1)),
+        button("back_button", "BACK  [Esc]", (150, 60), (240, 76), MENU, "back_of_weapon_selection_pressed", font=26,
+               anchor=(0, 0)),
+        coins_badge((-150, -50), anchor=(1, 1)),
+    ])
+
+
+def store_panels():
+    """The store and not-enough-coins panels of the match, on the menu's paths and tags."""
+    store_path, nec_path = MENU + "/store_panel", MENU + "/nec_panel"
+    saved = mp.STORE
+    mp.STORE = store_path
+    store = mp.store_panel()
+    mp.STORE = saved
+    store["name"], store["tag"] = "store_panel", "store"
+    for c in store["components"]:
+        if c["type"] == "store_selection":
+            c["nec_panel"] = nec_path
+    nec = mp.not_enough_panel()
+    nec["name"], nec["tag"] = "nec_panel", "nec"
+    ok = nec["children"][1]["children"][2]
+    for c in ok["components"]:
+        if c["type"] == "Button":
+            c["click_target"] = nec_path
+    return [store, nec]
+
+
+def language_panel():
+    return popup("languages_panel", 20, (620, 380), [
+        label("title", "LANGUAGE", (0, 130), (500, 70), 44),
+        button("english_button", "ENGLISH", (0, 0), (300, 84), MENU, "language_selection_panel", argument=1, font=32),
+    ])
+
+
+def rating_panels():
+    question = popup("want_to_rate", 30, (600, 320), [
+        label("title", "DO YOU LIKE THE GAME?", (0, 80), (560, 70), 36),
+        button("yes_button", "YES", (-130, -60), (200, 80), MENU, "yes_or_no", argument=1, font=32),
+        button("no_button", "NO", (130, -60), (200, 80), MENU, "yes_or_no", argument=0, font=32),
+    ])
+    rate = popup("rate_us_panel", 30, (640, 340), [
+        label("title", "THANK YOU!", (0, 100), (560, 70), 40, GOLD),
+        node("ask", [rect((0, 30), (560, 60)), text("A rating helps the game find new players.", 24, bold=False)]),
+        button("rate_button", "RATE", (-200, -80), (170, 80), MENU, "rate_us_btn_pressed", font=30),
+        button("later_button", "LATER", (0, -80), (170, 80), MENU, "close_rate_us_panel", font=30),
+        button("quit_button", "QUIT", (200, -80), (170, 80), MENU, "quit", font=30),
+    ])
+    share = popup("ShareUsPanel", 30, (600, 320), [
+        label("title", "SHARE GUNSIGHT", (0, 80), (560, 70), 36),
+        button("share_button", "SHARE", (-130, -60), (200, 80), MENU, "share_game", font=30),
+        button("close_button", "CLOSE", (130, -60), (200, 80), MENU, "CloseSharePanelMainMenu", font=30),
+    ])
+    return [question, rate, share]
+
+
+def main_menu_scene():
+    loading = mp.loading_panel(MENU + "/loading_panel", sort_order=60)
+    panels = [backdrop(), main_menu_panel(), settings_panel(), level_selection_panel(), weapon_selection_panel()] + \
+        store_panels() + [language_panel()] + rating_panels() + [loading]
+    fields = {"type": "main_menu_1"}
+    for field, name in [("main_menu_panel", "main_menu_panel"), ("setting_menu_panel", "setting_menu_panel"),
+                        ("loading_panel", "loading_panel"), ("level_selection_panel", "level_selection_panel"),
+                        ("Weapon_Selection", "Weapon_Selection"), ("languages_panel", "languages_panel"),
+                        ("rate_us_panel", "rate_us_panel"), ("want_to_rate", "want_to_rate"),
+                        ("ShareUsPanel", "ShareUsPanel"), ("store_panel", "store_panel"), ("nec_panel", "nec_panel")]:
+        fields[field] = MENU + "/" + name
+    fields["missions_view"] = MENU + "/level_selection_panel/missions_view"
+    fields["levels_view"] = LEVELS
+    root = node(MENU, [fields], panels)
+    return {"objects": [camera(), root]}
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "content")
+    for name, scene in (("preloading", preloading_scene()), ("main_menu", main_menu_scene())):
+        path = os.path.join(content, "scenes", name + ".json")
+        with open(path, "w") as f:
+            f.write(json.dumps(scene, indent=1) + "\n")
+        print("written " + path)
+
+
+if __name__ == "__main__":
+    main()
