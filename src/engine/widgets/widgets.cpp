@@ -374,7 +374,96 @@ void UiSystem::dispatch(World& world, const Pointer& p) {
 void UiSystem::begin_frame(World& world) {
   std::vector<Pointer> queue;
   queue.swap(queue_); // handlers may queue more; those wait for the next frame
-  for (const Pointer& p : queue) dispatch(world, p);
+  for (const Pointer& p : queue) {
+    // A finger or the mouse takes over from the controller: the outline goes.
+    if (p.id != CONTROLLER_POINTER && p.phase == PointerPhase::Began) focus_shown_ = false;
+    dispatch(world, p);
+  }
+}
+
+// --- controller focus -----------------------------------------------------------------------------
+
+std::vector<std::pair<Button*, Rect>> UiSystem::pressable_buttons(World& world) const {
+  std::vector<std::pair<Button*, Rect>> out;
+  auto visit = [&](auto&& self, GameObject& o) -> void {
+    if (!o.active_in_hierarchy()) return;
+    if (auto* b = o.get_component<Button>(); b && b->enabled() && b->interactable) {
+      const Rect r = screen_rect(o);
+      Component* top = target_for(hit_test(world, r.centre()));
+      if (top == b) out.emplace_back(b, r);
+    }
+    for (GameObject* child : o.children()) self(self, *child);
+  };
+  for (const Canvas* c : root_canvases(world)) visit(visit, c->game_object());
+  return out;
+}
+
+GameObject* UiSystem::focused(World& world) const {
+  if (!focus_shown_) return nullptr;
+  for (const auto& [button, rect] : pressable_buttons(world))
+    if (button->id() == focus_) return &button->game_object();
+  return nullptr;
+}
+
+void UiSystem::move_focus(World& world, Vec2 direction) {
+  const auto buttons = pressable_buttons(world);
+  if (buttons.empty()) return;
+  const GameObject* current = focused(world);
+  focus_shown_ = true;
+  if (!current) {
+    // The first button a reader meets: the top-left one.
+    auto first = std::min_element(buttons.begin(), buttons.end(), [&](const auto& a, const auto& b) {
+      auto score = [&](const Rect& r) { return r.centre().x - (r.centre().y - screen_.y); };
+      return score(a.second) < score(b.second);
+    });
+    focus_ = first->first->id();
+    return;
+  }
+  const Vec2 from = screen_rect(*current).centre();
+  const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+  if (length <= 0) return;
+  const Vec2 d{direction.x / length, direction.y / length};
+  const Button* best = nullptr;
+  float best_score = 0;
+  for (const auto& [button, rect] : buttons) {
+    if (&button->game_object() == current) continue;
+    const Vec2 to = rect.centre() - from;
+    const float along = to.x * d.x + to.y * d.y;
+    if (along <= 1) continue; // not that way
+    const float across = std::abs(to.x * d.y - to.y * d.x);
+    // Straight ahead beats a nearer button off to the side.
+    const float score = along + 2 * across;
+    if (!best || score < best_score) best = button, best_score = score;
+  }
+  if (best) focus_ = best->id();
+}
+
+bool UiSystem::press_focused(World& world) {
+  const GameObject* button = focused(world);
+  if (!button) return false;
+  const Vec2 at = screen_rect(*button).centre();
+  pointer(CONTROLLER_POINTER, PointerPhase::Began, at);
+  pointer(CONTROLLER_POINTER, PointerPhase::Ended, at);
+  return true;
+}
+
+void UiSystem::draw_focus(World& world) {
+  const GameObject* button = focused(world);
+  if (!button) return;
+  const Rect r = screen_rect(*button);
+  const float w = std::max(3.0f, screen_.y / 180);
+  const Color colour{1, 0.85f, 0.2f, 1};
+  const Rect edges[] = {
+      {{r.min.x - w, r.max.y}, {r.max.x + w, r.max.y + w}}, {{r.min.x - w, r.min.y - w}, {r.max.x + w, r.min.y}},
+      {{r.min.x - w, r.min.y}, {r.min.x, r.max.y}},         {{r.max.x, r.min.y}, {r.max.x + w, r.max.y}},
+  };
+  for (const Rect& e : edges) {
+    UiItem item;
+    item.min = e.min;
+    item.max = e.max;
+    item.color = colour;
+    list_.items.push_back(std::move(item));
+  }
 }
 
 // --- drawing ------------------------------------------------------------------------------------
@@ -447,6 +536,7 @@ void UiSystem::draw(World& world) {
     emit(root, layout);
     for (const GameObject* child : root.children()) walk_draw(*child, layout);
   }
+  draw_focus(world);
   list_.items.insert(list_.items.end(), std::make_move_iterator(debug_items_.begin()),
                      std::make_move_iterator(debug_items_.end()));
   debug_items_.clear();

@@ -62,6 +62,8 @@ struct Pointer {
 };
 
 inline constexpr int MOUSE_POINTER = -1;
+/// The pointer id of a press made with a controller on the focused button.
+inline constexpr int CONTROLLER_POINTER = -2;
 
 /// What a `PointerTarget` is told.
 struct PointerEvent {
@@ -286,6 +288,18 @@ public:
   /// that should ignore touches the interface took).
   bool pointer_taken(int id) const;
 
+  /// Controller navigation. The focus is one of the buttons a pointer could press now (active,
+  /// interactable, and on top at its own centre). `move_focus` moves it to the nearest such
+  /// button in `direction` (screen pixels, y up), or, with none focused yet, to the one nearest
+  /// the top-left corner; from then on `draw` outlines it, until a pointer is used again.
+  /// `press_focused` clicks it as a tap at its centre would, at the start of the next frame;
+  /// false when nothing is focused.
+  void move_focus(World& world, Vec2 direction);
+  bool press_focused(World& world);
+  /// The focused button's object while the outline shows, or null (also when it can no longer
+  /// be pressed).
+  GameObject* focused(World& world) const;
+
   /// Filled by `draw` each frame: the canvases, then the debug items on top.
   const UiDrawList& draw_list() const { return list_; }
 
@@ -317,6 +331,9 @@ private:
   void walk_draw(const GameObject& object, const Layout& parent);
   Component* target_for(GameObject* hit) const;
   bool over_target(World& world, Vec2 position, ComponentId target) const;
+  /// The buttons a pointer could press now, each with its rectangle.
+  std::vector<std::pair<Button*, Rect>> pressable_buttons(World& world) const;
+  void draw_focus(World& world);
 
   Vec2 screen_{1280, 720};
   std::vector<Pointer> queue_;
@@ -324,6 +341,8 @@ private:
   std::vector<Rect> debug_buttons_last_frame_, debug_buttons_;
   std::vector<DebugClick> debug_clicks_;
   std::vector<UiItem> debug_items_;
+  ComponentId focus_;        // the focused button, or none
+  bool focus_shown_ = false; // since the controller last moved it, with no pointer used since
   UiDrawList list_;
   UiSystem* previous_ = nullptr;
 };

@@ -419,3 +419,82 @@ TEST_F(Widgets, ADebugButtonClicksOnceAndTheWidgetUnderItNeverSeesThePointer) {
 
 } // namespace
 } // namespace engine
+
+namespace engine {
+namespace {
+
+// Six buttons in two rows; a panel covers the right column and the bottom middle one cannot be
+// pressed, so a controller reaches four.
+class ControllerFocus : public Widgets {
+protected:
+  void SetUp() override {
+    Widgets::SetUp();
+    std::string buttons;
+    const char* names[] = {"a", "b", "c", "d", "e", "f"};
+    for (int i = 0; i < 6; ++i) {
+      const float x = static_cast<float>(i % 3 - 1) * 300, y = i < 3 ? 150.0f : -150.0f;
+      buttons += std::string(R"({"name": ")") + names[i] + R"(", "components": [)" + rect(x, y, 200, 100) +
+                 R"(, {"type": "Image"}, {"type": "Button", "interactable": )" + (i == 4 ? "false" : "true") + "}]},";
+    }
+    load(buttons + R"({"name": "cover", "components": [)" + rect(300, 0, 260, 600) + R"(, {"type": "Image"}]})");
+    for (const char* name : names)
+      object(std::string("canvas/") + name).get_component<Button>()->on_click = [this, name] { clicked += name; };
+  }
+  std::string focused() {
+    GameObject* o = ui.focused(world);
+    return o ? o->name() : "";
+  }
+  bool outline_drawn() {
+    return std::any_of(ui.draw_list().items.begin(), ui.draw_list().items.end(),
+                       [](const UiItem& i) { return i.color.r == 1 && i.color.g == 0.85f && i.color.b == 0.2f; });
+  }
+  std::string clicked;
+};
+
+TEST_F(ControllerFocus, TheDpadMovesAmongTheButtonsThatCanBePressedAndAPressesIt) {
+  EXPECT_EQ(focused(), "");
+  struct Step {
+    Vec2 direction;
+    const char* lands_on;
+  };
+  const Step steps[] = {
+      {{1, 0}, "a"},  // nothing focused yet: the top-left button
+      {{1, 0}, "b"},
+      {{1, 0}, "b"},  // c lies under the panel
+      {{0, -1}, "d"}, // e cannot be pressed; d is the only one below
+      {{0, 1}, "a"},
+      {{-1, 0}, "a"}, // nothing further left
+  };
+  for (const Step& s : steps) {
+    ui.move_focus(world, s.direction);
+    world.step(0.02f);
+    SCOPED_TRACE(s.lands_on);
+    EXPECT_EQ(focused(), s.lands_on);
+    EXPECT_TRUE(outline_drawn());
+  }
+  EXPECT_TRUE(ui.press_focused(world));
+  world.step(0.02f);
+  EXPECT_EQ(clicked, "a");
+}
+
+TEST_F(ControllerFocus, AFingerOrTheMouseTakesOverFromTheController) {
+  ui.move_focus(world, {1, 0});
+  world.step(0.02f);
+  ASSERT_EQ(focused(), "a");
+  touch(MOUSE_POINTER, PointerPhase::Began, {640, 510}); // on b
+  touch(MOUSE_POINTER, PointerPhase::Ended, {640, 510});
+  EXPECT_EQ(clicked, "b");
+  EXPECT_EQ(focused(), "");
+  EXPECT_FALSE(outline_drawn());
+  EXPECT_FALSE(ui.press_focused(world));
+  // The focus goes too when its button is switched off.
+  ui.move_focus(world, {1, 0});
+  world.step(0.02f);
+  object("canvas/a").set_active(false);
+  world.step(0.02f);
+  EXPECT_EQ(focused(), "");
+  EXPECT_FALSE(outline_drawn());
+}
+
+} // namespace
+} // namespace engine
