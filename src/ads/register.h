@@ -2,7 +2,7 @@
 
 namespace ads {
 
-/// Registers the advertising and cross-promotion components.
+/// Registers the ad manager, its console, every network adapter and the cross-promotion components.
 void register_types();
 
 } // namespace ads

@@ -264,7 +264,7 @@ engine::Routine InGameGUI::permit_to_fire() {
 // --- ads ----------------------------------------------------------------------------------------
 
 void InGameGUI::Show_Banner() {
-  ads::Advertisements::Instance().ShowBanner(ads::AdPosition::Bottom, ads::BannerType::SmartBanner);
+  ads::Advertisements::Instance().ShowBanner(ads::BannerPosition::BOTTOM, ads::BannerType::SmartBanner);
 }
 
 void InGameGUI::Hide_Banner() { ads::Advertisements::Instance().HideBanner(); }
@@ -274,9 +274,11 @@ void InGameGUI::show_ad_without_date_checker(std::string ad_is) {
     ad_is = switch_ad ? "ludica" : "admob";
     switch_ad = !switch_ad;
   }
-  ads::Advertiser advertiser;
-  if (ads::Advertisements::advertiser_named(ad_is, advertiser)) ads::Advertisements::Instance().ShowInterstitial(advertiser);
-  else ads::Advertisements::Instance().ShowInterstitial();
+  ads::SupportedAdvertisers advertiser;
+  if (ads::Advertisements::advertiser_named(ad_is, advertiser))
+    ads::Advertisements::Instance().ShowInterstitial(advertiser, ads::InterstitialClosed{});
+  else
+    ads::Advertisements::Instance().ShowInterstitial(ads::InterstitialClosed{});
 }
 
 void InGameGUI::show_ad_with_date_checker(std::string ad_is) {
