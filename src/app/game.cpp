@@ -10,6 +10,7 @@
 #include "app/match_report.h"
 #include "app/replay.h"
 #include "app/touches_to_interface.h"
+#include "ads/Advertisements.h"
 #include "ads/register.h"
 #include "common/register.h"
 #include "common/servers.h"
@@ -346,6 +347,10 @@ int run(const Options& options, FrameTimes* times) {
     session::GameManager::level_no = level;
   }
   if (!world.load_scene(level > 0 ? MATCH_SCENE : FIRST_SCENE)) return 1;
+  // A level played at once skips the preloading scene, which starts the ad manager once consent is
+  // settled: in a window it starts here, with whatever consent is stored. Headless runs stay off
+  // the network.
+  if (level > 0 && !options.headless) ads::Advertisements::Instance().Initialize();
   // Opened here, after the one early return: the scene wakes at the end of the first frame, when
   // its sources may start playing.
   engine::open_audio(options.headless);

@@ -1,5 +1,6 @@
 #include "ui/register.h"
 
+#include "ads/register.h"
 #include "menus/register.h"
 
 #include "ui/InGameGUI.h"
@@ -21,6 +22,8 @@ void register_types() {
   types.add<store>();
   // The match's panels carry the loading panel and the rating question.
   menus::register_types();
+  // The match's end asks the ad manager for a banner and an interstitial.
+  ads::register_types();
 }
 
 } // namespace ui

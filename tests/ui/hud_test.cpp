@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ads/Advertisements.h"
+#include "ads/placeholder_ads.h"
 #include "engine/log.h"
 #include "hud_fixture.h"
 #include "session/stored_keys.h"
@@ -259,16 +261,35 @@ TEST_F(HudTest, HomeOpensTheMainMenu) {
   EXPECT_EQ(GameManager::level_no, 1);
 }
 
+/// A network that always has an interstitial and notes each one it is asked to show.
+class RecordingNetwork : public ads::PlaceholderAds {
+public:
+  ads::SupportedAdvertisers network = ads::SupportedAdvertisers::Admob;
+  static std::vector<std::string>& asked() {
+    static std::vector<std::string> a;
+    return a;
+  }
+  bool IsInterstitialAvailable() override { return true; }
+  void ShowInterstitial(ads::InterstitialClosed) override { asked().emplace_back(ads::name_of(network)); }
+  ads::SupportedAdvertisers advertiser() const override { return network; }
+  static void describe(engine::TypeBuilder<RecordingNetwork>& t) { t.name("RecordingNetwork"); }
+};
+
 TEST_F(HudTest, AutomaticInterstitialsAlternateStartingWithTheFirstNetwork) {
-  engine::LogCapture log;
-  engine::set_log_level(engine::LogLevel::Debug);
   Hud hud;
+  engine::types().add<RecordingNetwork>();
+  ads::Advertisements& manager = ads::Advertisements::Instance();
+  for (ads::SupportedAdvertisers a : {ads::SupportedAdvertisers::Admob, ads::SupportedAdvertisers::Ludica}) {
+    auto* network = manager.game_object().add_component<RecordingNetwork>();
+    network->network = a;
+    ads::MediationSettings ranking(a);
+    ranking.interstitialSettings.Order(1); // the same rank: only the name the display gives decides
+    manager.allAdvertisers.emplace_back(network, ranking, std::vector<ads::PlatformSettings>{});
+  }
+  manager.ApplySettings();
+  RecordingNetwork::asked().clear();
   for (int i = 0; i < 3; ++i) hud.gui().show_ad_without_date_checker("");
-  engine::set_log_level(engine::LogLevel::Info);
-  std::vector<std::string> asked;
-  for (const engine::LogLine& line : log.lines())
-    if (line.text.find("interstitial from") != std::string::npos) asked.push_back(line.text.substr(line.text.find("from ") + 5, 6));
-  EXPECT_EQ(asked, (std::vector<std::string>{"admob ", "ludica", "admob "}));
+  EXPECT_EQ(RecordingNetwork::asked(), (std::vector<std::string>{"Admob", "Ludica", "Admob"}));
 }
 
 } // namespace
