@@ -296,11 +296,6 @@ int run(const Options& options, FrameTimes* times) {
                                  : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   const int level = replay ? replay->level : options.level;
   engine::log_info("seed " + std::to_string(seed));
-  std::string servers_error;
-  if (!common::load_servers(options.servers, servers_error)) {
-    std::cerr << "gunsight: " << servers_error << "\n";
-    return 2;
-  }
   engine::log_info("content from " + engine::content_dir());
   std::string servers_error;
   if (!common::load_servers(options.servers, servers_error)) {
