@@ -140,38 +140,101 @@ sox -V1 -m "$work/riff.wav" "$work/siren.wav" "$work/alarm.wav" lowpass 3000
 finish "$work/alarm.wav" music_alarm_loop
 
 # --- voice lines ----------------------------------------------------------------------------------
-# espeak-ng speaks; a band-pass and a little drive make it sound like a field radio.
-voice() { # voice <name> <text>
-  espeak-ng -v en-us+m3 -s 150 -p 35 -w "$work/v.wav" "$2"
-  sox -V1 "$work/v.wav" "$work/v2.wav" highpass 300 lowpass 3200 overdrive 6 pad 0.05 0.1
-  finish "$work/v2.wav" "voice_$1"
+# espeak-ng speaks; a radio band-pass, a little drive and a bed of hiss make it a field radio. Two
+# speakers: the commander (low, slow, American) and the radio operator (higher, quicker, British).
+# The speaker, pitch and speed differ a little from line to line, as they would across a battle.
+radio() { # radio <in.wav> <name>
+  local len
+  len=$(soxi -D "$1")
+  sox -V1 "$1" -r $RATE -c 1 "$work/r1.wav" highpass 350 lowpass 3000 compand 0.01,0.2 -60,-60,-30,-12,0,-6 overdrive 5 pad 0.08 0.12
+  tone "$work/r-hiss.wav" synth "$(awk -v l="$len" 'BEGIN { print l + 0.2 }')" pinknoise highpass 800 lowpass 4500 vol 0.035
+  sox -V1 -m "$work/r1.wav" "$work/r-hiss.wav" "$work/r2.wav" fade q 0.01 0 0.03
+  finish "$work/r2.wav" "voice_$2"
 }
-voice kill_them_all "Kill them all!"
-voice kill_em_all "Kill 'em all!"
-voice mission_accomplished "Mission accomplished."
-voice mission_failed "Mission failed."
-voice you_are_spotted "You are spotted!"
-voice enemy_spotted "Enemy spotted!"
-voice enemy_down "Enemy down."
-voice head_shot "Head shot!"
-voice golden_bullet "One shot, one kill."
-voice request_air_support "Requesting air support!"
-voice open_fire "Open fire!"
-voice under_heavy_fire "We are under heavy fire!"
-voice shoot_for_head "Shoot for the head!"
-voice try_again "Try again, soldier."
-voice try_some_other_time "Try some other time."
-voice you_are_not_good "You are not good enough."
-voice you_are_not_for_this_job "You are not cut out for this job."
-voice looser "You lose."
-voice here_they_come "Here they come!"
-voice next_wave "Next wave incoming!"
-voice reloading "Reloading!"
-voice take_cover "Take cover!"
-voice player_killed "Argh!"
+commander() { # commander <name> <pitch> <speed> <text>
+  espeak-ng -v en-us+m3 -p "$2" -s "$3" -w "$work/v.wav" "$4"
+  radio "$work/v.wav" "$1"
+}
+operator() { # operator <name> <pitch> <speed> <text>
+  espeak-ng -v en-gb+m5 -p "$2" -s "$3" -w "$work/v.wav" "$4"
+  radio "$work/v.wav" "$1"
+}
+commander kill_them_all 30 140 "Kill them all!"
+commander kill_em_all 38 155 "Kill 'em all!"
+commander mission_accomplished 32 140 "Mission accomplished."
+commander area_secured 28 135 "Good work, soldier. The area is secured."
+commander mission_failed 30 130 "Mission failed."
+commander we_lost_them 26 125 "We lost them. Pull back."
+operator you_are_spotted 55 165 "You are spotted!"
+operator enemy_spotted 50 170 "Enemy spotted!"
+operator enemy_down 50 160 "Enemy down."
+operator head_shot 58 170 "Head shot!"
+commander golden_bullet 34 130 "One shot, one kill."
+operator last_one 52 160 "That is the last one. Take him down."
+operator request_air_support 48 165 "Requesting air support!"
+commander open_fire 36 150 "Open fire!"
+operator under_heavy_fire 60 180 "We are under heavy fire!"
+commander shoot_for_head 34 145 "Shoot for the head!"
+commander try_again 30 135 "Try again, soldier."
+commander try_some_other_time 28 130 "Try some other time."
+commander you_are_not_good 30 140 "You are not good enough."
+commander you_are_not_for_this_job 26 135 "You are not cut out for this job."
+commander looser 30 140 "You lose."
+operator here_they_come 55 170 "Here they come!"
+operator next_wave 50 165 "Next wave incoming!"
+operator reloading 52 175 "Reloading!"
+operator take_cover 58 180 "Take cover!"
+operator contact 54 175 "Contact! Enemy movement ahead!"
+word=(zero one two three four five)
 for n in 1 2 3 4 5; do
-  word=(zero one two three four five)
-  voice "men_left_$n" "${word[$n]} men left."
+  operator "men_left_$n" 50 160 "${word[$n]} men left."
 done
+
+# --- the player's cries --------------------------------------------------------------------------
+# Spoken close, not through the radio: only a low cut and a short room.
+cry() { # cry <name> <pitch> <text>
+  espeak-ng -v en-us+m7 -p "$2" -s 190 -w "$work/c.wav" "$3"
+  sox -V1 "$work/c.wav" "$work/c2.wav" highpass 150 reverb 15 trim 0 0.6 fade q 0.005 0 0.1
+  finish "$work/c2.wav" "$1"
+}
+cry voice_player_killed 30 "Aaargh!"
+cry player_hurt_1 45 "Ugh!"
+cry player_hurt_2 40 "Agh!"
+cry player_hurt_3 50 "Oof!"
+
+# --- more interface sounds and the enemy's weapons -----------------------------------------------
+# Back: a falling blip. Buy and upgrade: rising pairs. Equip: a metal latch. Play: a bright chord.
+tone "$work/ui-back.wav" synth 0.09 sine 900:500 fade q 0.002 0.09 0.06
+finish "$work/ui-back.wav" ui_back
+tone "$work/b1.wav" synth 0.07 sine 880 fade q 0.002 0.07 0.02
+tone "$work/b2.wav" synth 0.18 sine 1320 fade q 0.002 0.18 0.15
+sox -V1 "$work/b1.wav" "$work/b2.wav" "$work/ui-buy.wav"
+finish "$work/ui-buy.wav" ui_buy
+tone "$work/u1.wav" synth 0.06 triangle 660 fade q 0.002 0.06 0.02
+tone "$work/u2.wav" synth 0.06 triangle 880 fade q 0.002 0.06 0.02
+tone "$work/u3.wav" synth 0.2 triangle 1320 fade q 0.002 0.2 0.17
+sox -V1 "$work/u1.wav" "$work/u2.wav" "$work/u3.wav" "$work/ui-up.wav"
+finish "$work/ui-up.wav" ui_upgrade
+click "$work/e1.wav" 0.04 900
+click "$work/e2.wav" 0.06 1500
+tone "$work/egap.wav" trim 0 0.08
+sox -V1 "$work/e1.wav" "$work/egap.wav" "$work/e2.wav" "$work/ui-equip.wav"
+finish "$work/ui-equip.wav" ui_equip
+chord "$work/ui-play-c.wav" 0.5 523.3 659.3 784
+sox -V1 "$work/ui-play-c.wav" "$work/ui-play.wav" fade q 0.005 0.5 0.4
+finish "$work/ui-play.wav" ui_play
+# A medic kit: a soft rising sweep.
+tone "$work/medic.wav" synth 0.6 sine 400:900 fade t 0.05 0.6 0.3 tremolo 12 30
+finish "$work/medic.wav" medic_kit
+
+# The enemy's rifle is heard from afar: duller than the player's and with more room.
+tone "$work/er-c.wav" synth 0.18 whitenoise lowpass 2200 fade q 0.002 0.18 0.16
+tone "$work/er-t.wav" synth 0.5 sine 80 fade q 0.002 0.5 0.45
+sox -V1 -m -v 1 "$work/er-c.wav" -v 0.6 "$work/er-t.wav" "$work/enemy_rifle.wav" reverb 50 50 80
+finish "$work/enemy_rifle.wav" enemy_rifle
+# A building coming down: the blast, then rubble rumbling away.
+tone "$work/rubble.wav" synth 3 brownnoise lowpass 300 tremolo 7 60 fade q 0.2 3 2.5
+sox -V1 "$work/explosion.wav" "$work/rubble.wav" "$work/collapse.wav" splice -q 2.0,0.3
+finish "$work/collapse.wav" building_collapse
 
 echo "done: $(du -ch "$out"/*.ogg | tail -1 | cut -f1) in $(ls "$out"/*.ogg | wc -l) files"

@@ -12,6 +12,7 @@
 #include "app/touches_to_interface.h"
 #include "ads/Advertisements.h"
 #include "ads/register.h"
+#include "audio/interface_sounds.h"
 #include "common/register.h"
 #include "common/servers.h"
 #include "enemies/register.h"
@@ -341,6 +342,7 @@ int run(const Options& options, FrameTimes* times) {
     session::write_first_run_defaults(engine::settings());
     session::GameManager::level_no = level;
   }
+  audio::apply_stored_volumes(engine::settings());
   if (!world.load_scene(level > 0 ? MATCH_SCENE : FIRST_SCENE)) return 1;
   // A level played at once skips the preloading scene, which starts the ad manager once consent is
   // settled: in a window it starts here, with whatever consent is stored. Headless runs stay off

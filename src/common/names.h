@@ -150,6 +150,7 @@ inline const engine::Name CHECK_MORE_INST_IMAGES{"check_more_inst_images"};
 // The player's health.
 inline const engine::Name HEALTH_CHANGES{"health_changes"};     // int: damage taken, to "ingamegui"
 inline const engine::Name PLAY_PLAYER_KILLED_SOUND{"play_player_killed_sound"};
+inline const engine::Name PLAY_PLAYER_HURT_SOUND{"play_player_hurt_sound"}; // to "MainCamera": the player is hit
 inline const engine::Name USE_MEDIC_KIT{"use_medic_kit"};
 
 // Enemy weapons and their projectiles.

@@ -65,7 +65,7 @@ void BoatHealth::damage_is(float damage) {
   leave_effect(explosion, t.position());
   shake_main_camera();
   leave_wreck(destory_boat, t.position(), t.rotation());
-  tell_sound_player(common::messages::BARREL_SHOT_SOUND);
+  tell_sound_player(common::messages::BARREL_SHOT_SOUND, game_object());
   game_object().world().destroy(game_object());
 }
 
@@ -114,7 +114,7 @@ void enemy_boat_attacking::shoot() {
   if (!bullet_prefab || !muzzle || !camera) return;
   engine::World& world = game_object().world();
   engine::GameObject* shot = world.instantiate(bullet_prefab, muzzle->transform().position(), engine::Quat::identity());
-  if (engine::GameObject* sound = sound_manager.get()) sound->send_message(common::messages::PLAY_ROCKET_SOUND);
+  if (engine::GameObject* sound = sound_manager.get()) sound->send_message(common::messages::PLAY_ROCKET_SOUND, &game_object());
   if (!shot) return;
   // Most shots are scattered about the view, so they pass the player by; every fifth is exact.
   const engine::Vec3 eye = camera->transform().position();

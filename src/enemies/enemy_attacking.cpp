@@ -149,7 +149,7 @@ void soldier_attack::shoot(bool flash) {
   auto* mover = bullet ? bullet->get_component<enemy_bullet_mover>() : nullptr;
   if (mover) mover->target = temp_pos;
   if (engine::GameObject* voices = world.find_with_tag(common::tags::INTERACTIVE_SOUND))
-    voices->send_message(common::messages::PLAY_FIRE_SOUND);
+    voices->send_message(common::messages::PLAY_FIRE_SOUND, &game_object());
   bullet_count += 1;
   if (bullet_count % EXACT_SHOT_EVERY == 0 && mover)
     if (const engine::GameObject* p = player_transform.get()) mover->target = p->transform().position();

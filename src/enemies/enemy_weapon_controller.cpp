@@ -42,7 +42,7 @@ void enemy_weapon_controller::shoot() {
   engine::Random& rnd = engine::random();
   engine::GameObject* sounds = sound_player.get();
   if (!has_rocket) {
-    if (sounds) sounds->send_message(common::messages::PLAY_FIRE_SOUND);
+    if (sounds) sounds->send_message(common::messages::PLAY_FIRE_SOUND, &game_object());
     const float w1 = static_cast<float>(rnd.range(-1, 1));
     const float w2 = static_cast<float>(rnd.range(-1, 1));
     fire(bullet_prefab, {p.x + w1, p.y + w2, p.z});
@@ -52,7 +52,7 @@ void enemy_weapon_controller::shoot() {
     const float w = static_cast<float>(rnd.range(-1, 1));
     const engine::Vec3 aim{p.x, p.y + w, p.z};
     if (engine::GameObject* rocket = fire(rocket_prefab, aim)) rocket->transform().look_at(aim);
-    if (sounds) sounds->send_message(common::messages::PLAY_ROCKET_SOUND);
+    if (sounds) sounds->send_message(common::messages::PLAY_ROCKET_SOUND, &game_object());
     if (++number_of_fire >= ROCKETS_PER_MODE) redraw_mode();
     return;
   }
@@ -60,7 +60,7 @@ void enemy_weapon_controller::shoot() {
   const float w2 = static_cast<float>(rnd.range(-1, 1));
   fire(bullet_prefab, {p.x + w1, p.y + w2, p.z});
   if (++number_of_fire >= BULLETS_PER_MODE) redraw_mode();
-  if (sounds) sounds->send_message(common::messages::PLAY_FIRE_SOUND);
+  if (sounds) sounds->send_message(common::messages::PLAY_FIRE_SOUND, &game_object());
 }
 
 engine::GameObject* enemy_weapon_controller::fire(const engine::TemplateRef& projectile, engine::Vec3 at_point) {

@@ -80,7 +80,7 @@ void Humvee_Mover::damage_is(int damage) {
   if (is_destroyed) return;
   total_health -= damage;
   if (total_health >= 0) return;
-  tell_sound_player(common::messages::BARREL_SHOT_SOUND);
+  tell_sound_player(common::messages::BARREL_SHOT_SOUND, game_object());
   is_destroyed = true;
   session::GameManager::humvee_destroyed += 1;
   const engine::Transform& t = transform();

@@ -84,7 +84,7 @@ void heli_controller::damage_is(int damage) {
   count_destruction();
   const engine::Transform& t = transform();
   leave_effect(air_strike_explosion, t.position());
-  tell_sound_player(common::messages::BARREL_SHOT_SOUND);
+  tell_sound_player(common::messages::BARREL_SHOT_SOUND, game_object());
   leave_wreck(Destroyed_Heli_Prefab, t.position(), t.rotation());
   game_object().world().destroy(game_object());
 }

@@ -45,9 +45,9 @@ void leave_wreck(const engine::TemplateRef& wreck, engine::Vec3 at, engine::Quat
   if (wreck) engine::World::current()->instantiate(wreck, at, facing);
 }
 
-void tell_sound_player(engine::Name message) {
-  if (engine::GameObject* sound = engine::World::current()->find_with_tag(common::tags::INTERACTIVE_SOUND))
-    sound->send_message(message);
+void tell_sound_player(engine::Name message, const engine::GameObject& from) {
+  if (engine::GameObject* sound = from.world().find_with_tag(common::tags::INTERACTIVE_SOUND))
+    sound->send_message(message, &from);
 }
 
 void spin_node::on_create() {

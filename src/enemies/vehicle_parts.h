@@ -30,8 +30,9 @@ void leave_effect(const engine::TemplateRef& effect, engine::Vec3 at);
 /// Copies a wreck template at `at`, turned as `facing`; a wreck stays.
 void leave_wreck(const engine::TemplateRef& wreck, engine::Vec3 at, engine::Quat facing);
 
-/// Sends `message` to the voice-line and effects player (tagged "interactive_sound") when there is one.
-void tell_sound_player(engine::Name message);
+/// Sends `message` to the voice-line and effects player (tagged "interactive_sound") when there is one,
+/// naming `from`, where it is heard from.
+void tell_sound_player(engine::Name message, const engine::GameObject& from);
 
 /// Spins one node of the vehicle's model (a rotor, a wheel): on creation it gives that node a
 /// `rotate` with its axis and speed. The node objects are made when the model is, so a template

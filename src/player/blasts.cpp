@@ -82,7 +82,7 @@ engine::Routine on_barrel_explode::strike() {
   for (engine::GameObject* soldier : world.find_all_with_tag(common::tags::ENEMY_SOLDIER))
     soldier->send_message(common::messages::START_SHOOTING);
   tell_tagged(common::tags::INTERACTIVE_SOUND,
-              is_building ? common::messages::BUILDING_BLAST_SOUND : common::messages::BARREL_SHOT_SOUND);
+              is_building ? common::messages::BUILDING_BLAST_SOUND : common::messages::BARREL_SHOT_SOUND, &game_object());
   tell_tagged(common::tags::INGAME_MUSIC, common::messages::CHANGE_MUSIC, 2);
   world.destroy(game_object());
 }

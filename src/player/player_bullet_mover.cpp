@@ -9,6 +9,7 @@
 namespace player {
 
 namespace {
+using common::messages::BARREL_SHOT_SOUND;
 using common::messages::DAMAGE_IS;
 using common::messages::EXPLODE_BARREL;
 using common::messages::EXPLODE_BARREL_ROCKET;
@@ -135,6 +136,7 @@ void player_bullet_mover::impact_of_rocket(engine::GameObject& hit) {
 
 void player_bullet_mover::explode() {
   leave_effect(explosion, transform().position(), engine::Quat::identity(), EFFECT_SECONDS);
+  if (engine::GameObject* voices = sound_player.get()) voices->send_message(BARREL_SHOT_SOUND, &game_object());
 }
 
 void player_bullet_mover::report_rocket_hit() {

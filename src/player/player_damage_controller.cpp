@@ -66,6 +66,8 @@ void player_damage_controller::make_damage(float current_damage) {
       gui->send_message(common::messages::PLAYER_DEAD);
     if (engine::GameObject* camera = world.find_with_tag(common::tags::MAIN_CAMERA))
       camera->send_message(common::messages::PLAY_PLAYER_KILLED_SOUND);
+  } else if (engine::GameObject* camera = world.find_with_tag(common::tags::MAIN_CAMERA)) {
+    camera->send_message(common::messages::PLAY_PLAYER_HURT_SOUND);
   }
   if (engine::Image* flash = damage_shower_texture.get()) {
     flash->color = {r, g, b, flash->color.a};

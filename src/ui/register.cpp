@@ -1,6 +1,7 @@
 #include "ui/register.h"
 
 #include "ads/register.h"
+#include "audio/register.h"
 #include "menus/register.h"
 
 #include "ui/InGameGUI.h"
@@ -24,6 +25,8 @@ void register_types() {
   menus::register_types();
   // The match's end asks the ad manager for a banner and an interstitial.
   ads::register_types();
+  // And the radio, the music and the camera's interface sounds.
+  audio::register_types();
 }
 
 } // namespace ui

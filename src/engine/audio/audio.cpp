@@ -1,11 +1,12 @@
-// Sections: service state | clip lengths from files | clips | devices and voices | AudioSource |
-// registration
+// Sections: service state | clip lengths from files | clips | devices and voices | the mix |
+// AudioSource | AudioListener | registration
 #include "engine/audio/audio.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -19,13 +20,13 @@ namespace engine {
 namespace {
 
 constexpr int MIXER_RATE = 44100;
-constexpr int MIXER_CHANNELS = 2;     // interleaved signed 16-bit stereo
+constexpr int MIXER_CHANNELS = 2;     // interleaved float stereo, mixed without clipping, then limited
 constexpr int MIXER_VOICES = 32;      // grown in steps when a burst of shots needs more
 constexpr int MIXER_VOICES_MAX = 128;
 
 struct PitchedChunk {
   int key; // pitch x 100
-  std::vector<int16_t> samples;
+  std::vector<float> samples;
   Mix_Chunk* chunk;
 };
 
@@ -41,15 +42,27 @@ struct Clip {
 struct Voice {
   uint32_t generation = 1;
   bool live = false;
-  float base_volume = 0; // before the listener volume
+  float base_volume = 0; // before distance, group and listener volumes
+  float distance_gain = 1;
+  AudioGroup group = AudioGroup::Effects;
   double end_time = 0;   // recording device: real seconds
   int channel = -1;      // mixer device
   size_t record = 0;     // recording device: sequence number of its log entry
 };
 
+struct Pan {
+  float left = 1, right = 1; // read by the mixer's thread while the channel plays
+};
+
 struct Service {
   AudioDevice device = AudioDevice::Recording;
   float listener = 1;
+  std::array<float, 3> groups{1, 1, 1}; // by AudioGroup
+  bool has_pose = false;
+  Vec3 listener_position;
+  Vec3 listener_right{1, 0, 0};
+  std::array<Pan, MIXER_VOICES_MAX> pans{};
+  std::unique_ptr<PeakLimiter> limiter;
   std::vector<Clip> clips{Clip{}}; // index 0: the empty clip
   std::unordered_map<std::string, uint32_t> by_path; // 0 remembers a file that failed
   std::vector<Voice> voices{Voice{}};
@@ -157,9 +170,9 @@ bool decode(Clip& c) {
     return false;
   }
   int rate = MIXER_RATE, channels = MIXER_CHANNELS;
-  Uint16 format = AUDIO_S16SYS;
+  Uint16 format = AUDIO_F32SYS;
   Mix_QuerySpec(&rate, &format, &channels);
-  c.length = static_cast<float>(c.chunk->alen) / static_cast<float>(rate * channels * 2);
+  c.length = static_cast<float>(c.chunk->alen) / static_cast<float>(rate * channels * sizeof(float));
   return true;
 }
 
@@ -178,22 +191,23 @@ Mix_Chunk* chunk_at_pitch(Clip& c, float pitch) {
   if (key == 100) return c.chunk;
   for (PitchedChunk& p : c.pitched)
     if (p.key == key) return p.chunk;
-  const auto* in = reinterpret_cast<const int16_t*>(c.chunk->abuf);
-  size_t frames_in = c.chunk->alen / (2 * MIXER_CHANNELS);
+  const auto* in = reinterpret_cast<const float*>(c.chunk->abuf);
+  size_t frames_in = c.chunk->alen / (sizeof(float) * MIXER_CHANNELS);
+  if (frames_in == 0) return c.chunk;
   double step = key / 100.0;
   size_t frames_out = static_cast<size_t>(static_cast<double>(frames_in) / step);
-  PitchedChunk p{key, std::vector<int16_t>(frames_out * MIXER_CHANNELS), nullptr};
+  PitchedChunk p{key, std::vector<float>(frames_out * MIXER_CHANNELS), nullptr};
   for (size_t f = 0; f < frames_out; ++f) {
     double at = static_cast<double>(f) * step;
     size_t i0 = std::min(static_cast<size_t>(at), frames_in - 1);
     size_t i1 = std::min(i0 + 1, frames_in - 1);
     double t = at - static_cast<double>(i0);
     for (int ch = 0; ch < MIXER_CHANNELS; ++ch)
-      p.samples[f * MIXER_CHANNELS + ch] = static_cast<int16_t>(
+      p.samples[f * MIXER_CHANNELS + ch] = static_cast<float>(
           in[i0 * MIXER_CHANNELS + ch] * (1 - t) + in[i1 * MIXER_CHANNELS + ch] * t);
   }
   p.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(p.samples.data()),
-                              static_cast<Uint32>(p.samples.size() * sizeof(int16_t)));
+                              static_cast<Uint32>(p.samples.size() * sizeof(float)));
   if (!p.chunk) return c.chunk;
   c.pitched.push_back(std::move(p));
   return c.pitched.back().chunk;
@@ -285,9 +299,14 @@ bool sounding(VoiceId id) {
   return on;
 }
 
+float heard(const Voice& v) {
+  const Service& s = service();
+  return v.base_volume * v.distance_gain * s.groups[static_cast<size_t>(v.group)] * s.listener;
+}
+
 void apply_volume(Voice& v) {
   Service& s = service();
-  float volume = v.base_volume * s.listener;
+  float volume = heard(v);
   if (s.device == AudioDevice::Mixer) {
     Mix_Volume(v.channel, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
   } else if (PlayedSound* r = record_of(v)) {
@@ -324,8 +343,47 @@ int free_channel() {
   }
 }
 
-VoiceId start_voice(AudioClip clip, float base, float pitch, bool loop, bool one_shot,
-                    const std::string& source) {
+// Where a positioned sound sits for the listener: -1 left .. 1 right, and its distance gain.
+struct Placement {
+  float pan = 0;
+  float gain = 1;
+};
+
+Placement place(Vec3 where, float min_distance, float max_distance) {
+  const Service& s = service();
+  if (!s.has_pose) return {};
+  const Vec3 to = where - s.listener_position;
+  const float d = to.length();
+  Placement p;
+  if (d > 1e-3f) p.pan = clamp(dot(to, s.listener_right) / (d * s.listener_right.length()), -1, 1);
+  if (d > max_distance) p.gain = 0;
+  else if (d > min_distance) p.gain = min_distance / d;
+  return p;
+}
+
+// Equal power across the two sides, scaled so a centred sound keeps its full level.
+void pan_effect(int, void* stream, int bytes, void* data) {
+  const Pan& pan = *static_cast<const Pan*>(data);
+  auto* samples = static_cast<float*>(stream);
+  const size_t frames = static_cast<size_t>(bytes) / (sizeof(float) * MIXER_CHANNELS);
+  for (size_t f = 0; f < frames; ++f) {
+    samples[f * 2] *= pan.left;
+    samples[f * 2 + 1] *= pan.right;
+  }
+}
+
+struct VoiceStart {
+  float base = 1;
+  float pitch = 1;
+  bool loop = false;
+  bool one_shot = false;
+  AudioGroup group = AudioGroup::Effects;
+  Placement placement;
+};
+
+VoiceId start_voice(AudioClip clip, const VoiceStart& how, const std::string& source) {
+  const float base = how.base, pitch = how.pitch;
+  const bool loop = how.loop, one_shot = how.one_shot;
   Service& s = service();
   Clip& c = s.clips[clip.id()];
   uint32_t index;
@@ -340,10 +398,22 @@ VoiceId start_voice(AudioClip clip, float base, float pitch, bool loop, bool one
   VoiceId id{index, v.generation};
   v.live = true;
   v.base_volume = base;
+  v.distance_gain = how.placement.gain;
+  v.group = how.group;
   if (s.device == AudioDevice::Mixer) {
     Mix_Chunk* chunk = chunk_at_pitch(c, pitch);
     int channel = chunk ? free_channel() : -1;
     if (chunk && channel < 0) log_warning("audio: all " + std::to_string(MIXER_VOICES_MAX) + " voices busy; \"" + c.name + "\" dropped");
+    if (channel >= 0) {
+      // Effects leave a channel when its sound ends, so each positioned sound registers its own.
+      const float angle = (how.placement.pan + 1) * 0.25f * PI;
+      Pan& pan = s.pans[static_cast<size_t>(channel)];
+      SDL_LockAudio();
+      pan = {std::min(1.0f, std::sqrt(2.0f) * std::cos(angle)), std::min(1.0f, std::sqrt(2.0f) * std::sin(angle))};
+      SDL_UnlockAudio();
+      Mix_Volume(channel, 0); // until apply_volume below: the sound must not start at the last level
+      if (how.placement.pan != 0) Mix_RegisterEffect(channel, pan_effect, nullptr, &pan);
+    }
     if (channel < 0 || Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
       release(id);
       return {};
@@ -357,7 +427,8 @@ VoiceId start_voice(AudioClip clip, float base, float pitch, bool loop, bool one
       s.played_dropped += 1;
     }
     v.record = s.played_dropped + s.played.size();
-    s.played.push_back({c.name, source, base * s.listener, base * s.listener, now(), one_shot, loop, pitch, false});
+    const float volume = heard(v);
+    s.played.push_back({c.name, source, volume, volume, now(), one_shot, loop, pitch, false, how.placement.pan, how.group});
   }
   apply_volume(v);
   return id;
@@ -369,7 +440,36 @@ void stop_everything() {
     if (s.voices[i].live) stop_voice({i, s.voices[i].generation});
 }
 
+void refresh_all_volumes() {
+  Service& s = service();
+  for (uint32_t i = 1; i < s.voices.size(); ++i)
+    if (s.voices[i].live && sounding({i, s.voices[i].generation})) apply_volume(s.voices[i]);
+}
+
+// --- the mix ----------------------------------------------------------------------------------------
+
+void limit_mix(void*, Uint8* stream, int bytes) {
+  if (PeakLimiter* limiter = service().limiter.get())
+    limiter->process(reinterpret_cast<float*>(stream), static_cast<size_t>(bytes) / (sizeof(float) * MIXER_CHANNELS),
+                     MIXER_CHANNELS);
+}
+
 } // namespace
+
+PeakLimiter::PeakLimiter(int rate, float ceiling, float release_seconds)
+    : ceiling_(ceiling),
+      release_per_frame_(1 - std::exp(-1.0f / (std::max(release_seconds, 1e-3f) * static_cast<float>(std::max(rate, 1))))) {}
+
+void PeakLimiter::process(float* samples, size_t frames, int channels) {
+  for (size_t f = 0; f < frames; ++f) {
+    float* frame = samples + f * static_cast<size_t>(channels);
+    float peak = 0;
+    for (int ch = 0; ch < channels; ++ch) peak = std::max(peak, std::fabs(frame[ch]));
+    gain_ += (1 - gain_) * release_per_frame_;
+    if (peak * gain_ > ceiling_) gain_ = ceiling_ / peak;
+    for (int ch = 0; ch < channels; ++ch) frame[ch] *= gain_;
+  }
+}
 
 AudioDevice open_audio(bool headless) {
   Service& s = service();
@@ -383,7 +483,7 @@ AudioDevice open_audio(bool headless) {
     return s.device;
   }
   Mix_Init(MIX_INIT_OGG);
-  if (Mix_OpenAudio(MIXER_RATE, AUDIO_S16SYS, MIXER_CHANNELS, 1024) != 0) {
+  if (Mix_OpenAudio(MIXER_RATE, AUDIO_F32SYS, MIXER_CHANNELS, 1024) != 0) {
     log_warning(std::string("audio: the sound device cannot be opened (") + Mix_GetError() +
                 "); sounds are recorded, not played");
     Mix_Quit();
@@ -393,6 +493,11 @@ AudioDevice open_audio(bool headless) {
   stop_everything();
   s.channel_voice.assign(MIXER_VOICES, VoiceId{});
   Mix_AllocateChannels(MIXER_VOICES);
+  int rate = MIXER_RATE, channels = MIXER_CHANNELS;
+  Uint16 format = AUDIO_F32SYS;
+  Mix_QuerySpec(&rate, &format, &channels);
+  s.limiter = std::make_unique<PeakLimiter>(rate);
+  Mix_SetPostMix(limit_mix, nullptr);
   s.device = AudioDevice::Mixer;
   for (size_t i = 1; i < s.clips.size(); ++i) decode(s.clips[i]);
   log_info(std::string("audio: playing through ") + (SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "SDL"));
@@ -406,7 +511,9 @@ void close_audio() {
   for (Clip& c : s.clips) free_decoded(c);
   s.channel_voice.clear();
   s.device = AudioDevice::Recording;
+  Mix_SetPostMix(nullptr, nullptr);
   Mix_CloseAudio();
+  s.limiter.reset();
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -416,11 +523,27 @@ AudioDevice audio_device() { return service().device; }
 void set_listener_volume(float volume) {
   Service& s = service();
   s.listener = std::isfinite(volume) ? clamp01(volume) : 1;
-  for (uint32_t i = 1; i < s.voices.size(); ++i)
-    if (s.voices[i].live && sounding({i, s.voices[i].generation})) apply_volume(s.voices[i]);
+  refresh_all_volumes();
 }
 
 float listener_volume() { return service().listener; }
+
+void set_group_volume(AudioGroup group, float volume) {
+  if (group == AudioGroup::None) return;
+  service().groups[static_cast<size_t>(group)] = std::isfinite(volume) ? clamp01(volume) : 1;
+  refresh_all_volumes();
+}
+
+float group_volume(AudioGroup group) { return service().groups[static_cast<size_t>(group)]; }
+
+void set_listener_pose(Vec3 position, Vec3 right) {
+  Service& s = service();
+  s.has_pose = right.length_squared() > 0;
+  s.listener_position = position;
+  s.listener_right = right;
+}
+
+void clear_listener_pose() { service().has_pose = false; }
 
 const std::deque<PlayedSound>& played_sounds() { return service().played; }
 
@@ -439,6 +562,16 @@ float AudioSource::effective(float scale) const { return mute_ ? 0 : clamp01(vol
 void AudioSource::refresh_volumes() {
   set_voice_volume(main_, effective(1));
   for (const Shot& s : shots_) set_voice_volume(s.voice, effective(s.scale));
+}
+
+void AudioSource::set_group(AudioGroup group) {
+  group_ = group;
+  auto regroup = [group](VoiceId id) {
+    if (sounding(id)) voice(id)->group = group;
+  };
+  regroup(main_);
+  for (const Shot& s : shots_) regroup(s.voice);
+  refresh_volumes();
 }
 
 void AudioSource::set_volume(float volume) {
@@ -461,7 +594,7 @@ void AudioSource::play() {
     warned_no_clip_ = true;
     return;
   }
-  main_ = start_voice(clip_, effective(1), pitch_, loop_, false, game_object().name());
+  main_ = start_voice(clip_, {effective(1), pitch_, loop_, false, group_, {}}, game_object().name());
 }
 
 void AudioSource::stop() {
@@ -471,7 +604,13 @@ void AudioSource::stop() {
   shots_.clear();
 }
 
-void AudioSource::play_one_shot(AudioClip clip, float volume_scale) {
+void AudioSource::play_one_shot(AudioClip clip, float volume_scale) { start_shot(clip, volume_scale, nullptr); }
+
+void AudioSource::play_one_shot_at(AudioClip clip, float volume_scale, Vec3 where) {
+  start_shot(clip, volume_scale, &where);
+}
+
+void AudioSource::start_shot(AudioClip clip, float volume_scale, const Vec3* where) {
   if (!clip) {
     if (!warned_no_clip_) log_warning("audio: one-shot on \"" + game_object().name() + "\" without a clip");
     warned_no_clip_ = true;
@@ -479,7 +618,8 @@ void AudioSource::play_one_shot(AudioClip clip, float volume_scale) {
   }
   if (!std::isfinite(volume_scale)) volume_scale = 1;
   std::erase_if(shots_, [](const Shot& s) { return !sounding(s.voice); });
-  VoiceId v = start_voice(clip, effective(volume_scale), pitch_, false, true, game_object().name());
+  const Placement placement = where ? place(*where, min_distance_, max_distance_) : Placement{};
+  VoiceId v = start_voice(clip, {effective(volume_scale), pitch_, false, true, group_, placement}, game_object().name());
   if (v.generation) shots_.push_back({v, volume_scale});
 }
 
@@ -491,6 +631,10 @@ bool AudioSource::is_playing() const {
 void AudioSource::on_create() {
   set_volume(volume_); // values from content are held to their ranges
   set_pitch(pitch_);
+  if (group_name_ == "music") group_ = AudioGroup::Music;
+  else if (group_name_ == "none") group_ = AudioGroup::None;
+  else if (group_name_ != "effects") log_warning("audio: source on \"" + game_object().name() + "\" has an unknown group \"" + group_name_ + "\"; it plays with the effects");
+  min_distance_ = std::max(min_distance_, 0.01f);
 }
 
 void AudioSource::on_enable() {
@@ -509,8 +653,25 @@ void AudioSource::describe(TypeBuilder<AudioSource>& t) {
   t.field<&AudioSource::loop_>("loop");
   t.field<&AudioSource::mute_>("mute");
   t.field<&AudioSource::play_on_awake_>("play_on_awake", "plays the clip when enabled");
+  t.field<&AudioSource::group_name_>("group", "effects, music or none (its volume is set by hand)");
+  t.field<&AudioSource::min_distance_>("min_distance", "metres heard at full volume, for positioned one-shots");
+  t.field<&AudioSource::max_distance_>("max_distance", "metres beyond which positioned one-shots are silent");
 }
 
-void register_audio_types() { types().add<AudioSource>(); }
+// --- AudioListener ------------------------------------------------------------------------------
+
+void AudioListener::late_update() {
+  const Transform& t = game_object().transform();
+  set_listener_pose(t.position(), t.right());
+}
+
+void AudioListener::on_disable() { clear_listener_pose(); }
+
+void AudioListener::describe(TypeBuilder<AudioListener>& t) { t.name("AudioListener"); }
+
+void register_audio_types() {
+  types().add<AudioSource>();
+  types().add<AudioListener>();
+}
 
 } // namespace engine

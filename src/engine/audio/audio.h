@@ -11,11 +11,22 @@
 // headless run with a fixed frame step is deterministic. A source is playing for its clip's length
 // divided by its pitch, from the moment it started, in both devices.
 //
-// Volume: a clip plays at clamp01(source volume x volume scale) x listener volume, the volume scale
-// being 1 except for one-shots. A muted source plays on at volume 0: it counts as playing (the
+// Volume: a clip plays at clamp01(source volume x volume scale) x group volume x listener volume,
+// the volume scale being 1 except for one-shots. Each source belongs to a group (effects, music, or
+// none for a source whose own volume is already the player's setting), so one setting reaches every
+// sound of its kind. A muted source plays on at volume 0: it counts as playing (the
 // recording device logs it with volume 0), and unmuting brings the sound back where it is. Volume,
 // mute and the listener volume apply at once to what is playing; pitch and loop apply from the
 // next play.
+//
+// Position: a one-shot may be played at a point of the scene. It is then panned by where the point
+// lies to the listener's left or right and fades with distance (full up to the source's
+// `min_distance`, then min_distance / distance, silent beyond `max_distance`). The listener is the
+// `AudioListener` component, normally on the main camera; without one, nothing is panned or faded.
+//
+// The mix: the sound card's mix is made in floating point and goes through a peak limiter before
+// it leaves, so a burst of shots with explosions and a voice over them is held under full scale
+// instead of clipping.
 //
 // What the main loop must do: `register_audio_types()` before loading content; `open_audio(headless)`
 // once at start (false: try the sound card); `close_audio()` before quitting. Nothing is needed per
@@ -74,6 +85,18 @@ AudioDevice audio_device();
 void set_listener_volume(float volume);
 float listener_volume();
 
+/// Which setting scales a source: effects and voices, music, or none.
+enum class AudioGroup { Effects, Music, None };
+/// Multiplies every sound of `group`, 0..1 (clamped); None stays at 1.
+void set_group_volume(AudioGroup group, float volume);
+float group_volume(AudioGroup group);
+
+/// Where sounds are heard from: set every frame by `AudioListener`. `right` is the listener's right,
+/// any length but zero.
+void set_listener_pose(Vec3 position, Vec3 right);
+/// The listener was removed: positioned sounds play centred and unfaded again.
+void clear_listener_pose();
+
 /// One play, as the recording device logged it.
 struct PlayedSound {
   std::string clip;      ///< the clip's content name
@@ -85,6 +108,8 @@ struct PlayedSound {
   bool loop = false;
   float pitch = 1;
   bool stopped = false;  ///< stopped before its end
+  float pan = 0;         ///< -1 left .. 1 right; 0 for sounds with no position
+  AudioGroup group = AudioGroup::Effects;
 };
 
 /// The recording device's log, oldest first; it keeps the last PLAYED_SOUNDS_KEPT plays.
@@ -119,6 +144,9 @@ public:
   void set_mute(bool mute);
   bool play_on_awake() const { return play_on_awake_; }
   void set_play_on_awake(bool play) { play_on_awake_ = play; }
+  AudioGroup group() const { return group_; }
+  /// Applies at once to what plays.
+  void set_group(AudioGroup group);
 
   /// Plays the own clip from the start (restarting it when it plays). No clip: a log line.
   void play();
@@ -126,6 +154,8 @@ public:
   void stop();
   /// Plays `clip` once at clamp01(volume x volume_scale), overlapping what plays.
   void play_one_shot(AudioClip clip, float volume_scale = 1);
+  /// The same, heard from `where` (see Position above); it stays where it started.
+  void play_one_shot_at(AudioClip clip, float volume_scale, Vec3 where);
   /// The own clip or any one-shot is still sounding (muted ones too).
   bool is_playing() const;
 
@@ -139,6 +169,7 @@ private:
     VoiceId voice;
     float scale;
   };
+  void start_shot(AudioClip clip, float volume_scale, const Vec3* where);
   float effective(float scale) const;
   void refresh_volumes();
 
@@ -148,12 +179,38 @@ private:
   bool loop_ = false;
   bool mute_ = false;
   bool play_on_awake_ = true;
+  std::string group_name_ = "effects";
+  AudioGroup group_ = AudioGroup::Effects;
+  float min_distance_ = 20;
+  float max_distance_ = 600;
   VoiceId main_;
   std::vector<Shot> shots_;
   bool warned_no_clip_ = false;
 };
 
-/// Registers AudioSource.
+/// Hands its object's position and right to the audio service after every frame.
+class AudioListener : public Component {
+public:
+  void late_update() override;
+  void on_disable() override;
+  static void describe(TypeBuilder<AudioListener>& t);
+};
+
+/// Peak limiter over interleaved float samples: each frame is scaled so no sample exceeds
+/// `ceiling`; the gain drops at once on a peak and comes back over `release_seconds`.
+class PeakLimiter {
+public:
+  PeakLimiter(int rate, float ceiling = 0.89f, float release_seconds = 0.25f);
+  void process(float* samples, size_t frames, int channels);
+  float gain() const { return gain_; }
+
+private:
+  float ceiling_;
+  float release_per_frame_;
+  float gain_ = 1;
+};
+
+/// Registers AudioSource and AudioListener.
 void register_audio_types();
 
 } // namespace engine
