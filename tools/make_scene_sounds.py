@@ -51,15 +51,17 @@ RADIO = {
     ],
 }
 
+# The music's own volume only ducks under the radio's lines and blasts; the music setting reaches it
+# through its group, which the object beside it keeps equal to the stored value.
 MUSIC = {
     "name": "music",
     "tag": "ingame_music",
     "components": [
-        {"type": "AudioSource", "clip": "music_calm_loop", "loop": True, "play_on_awake": False},
-        {"type": "AudioPause", "isMusic": True},
+        {"type": "AudioSource", "clip": "music_calm_loop", "loop": True, "play_on_awake": False, "group": "music"},
         {"type": "ingame_music", "clip1": "music_calm_loop", "clip2": "music_alarm_loop"},
     ],
 }
+MUSIC_SETTING = {"name": "music_setting", "components": [{"type": "AudioPause", "isMusic": True}]}
 
 # Tagged as the match's ambient sound, so the pause menu mutes it.
 CARRIER = {
@@ -120,13 +122,17 @@ def main():
         scene = json.load(f)
     put_top(scene, RADIO)
     put_top(scene, MUSIC)
+    put_top(scene, MUSIC_SETTING)
     player = next(o for o in scene["objects"] if o.get("name") == "Player")
     player["children"] = [c for c in player.get("children", []) if c.get("name") != CARRIER["name"]] + [CARRIER]
     camera = find(player, ["view", "look", "Main Camera"])
     camera["components"] = [c for c in camera["components"] if c["type"] not in CAMERA_TYPES] + CAMERA_SOUNDS
-    launcher = find(camera, ["weapons", "rocket_launcher"])
-    gun = next(c for c in launcher["components"] if c["type"] == "Gun")
-    gun.update(LAUNCHER_LOADING)
+    for weapon in find(camera, ["weapons"])["children"]:
+        for gun in (c for c in weapon.get("components", []) if c["type"] == "Gun"):
+            # The first shot alerts the enemy, and the music turns to the alarm.
+            gun["ingame_music"] = MUSIC["name"]
+            if weapon["name"] == "rocket_launcher":
+                gun.update(LAUNCHER_LOADING)
     with open(path, "w", encoding="utf-8") as f:
         f.write(json.dumps(scene, indent=1, ensure_ascii=False) + "\n")
 

@@ -1,5 +1,7 @@
 #include "audio/interactive_sound_player.h"
 
+#include <algorithm>
+
 #include "audio/sound_random.h"
 #include "common/names.h"
 #include "engine/log.h"
@@ -10,6 +12,8 @@ namespace audio {
 namespace {
 bool sound_on() { return player::GameManager1::sound_volume > 0; }
 constexpr float FULL = 1;
+constexpr float BLAST_DUCK_LEVEL = 0.4f;
+constexpr float BLAST_DUCK_SECONDS = 1.5f;
 } // namespace
 
 void interactive_sound_player::on_create() { game_object().set_tag(common::tags::INTERACTIVE_SOUND); }
@@ -53,8 +57,15 @@ void interactive_sound_player::play_fire_sound(engine::ObjectRef shooter) {
 }
 
 void interactive_sound_player::play_rocket_sound(engine::ObjectRef shooter) { play_from(rocket_sound, shooter); }
-void interactive_sound_player::barrel_shot_sound(engine::ObjectRef where) { play_from(barrel_blast, where); }
-void interactive_sound_player::building_blast_sound(engine::ObjectRef where) { play_from(building_blast, where); }
+void interactive_sound_player::barrel_shot_sound(engine::ObjectRef where) { blast(barrel_blast, where); }
+void interactive_sound_player::building_blast_sound(engine::ObjectRef where) { blast(building_blast, where); }
+
+void interactive_sound_player::blast(engine::AudioClip clip, engine::ObjectRef where) {
+  if (!sound_on() || !clip) return;
+  play_from(clip, where);
+  // The music steps back under the bang and its first roll, then returns.
+  duck_music(BLAST_DUCK_LEVEL, std::min(clip.length(), BLAST_DUCK_SECONDS));
+}
 void interactive_sound_player::wood_hit_sound() { play(wood_hit, FULL); }
 void interactive_sound_player::play_head_shot() { play(head_shot, FULL); }
 void interactive_sound_player::play_looser() { play(looser, FULL); }
@@ -78,19 +89,29 @@ void interactive_sound_player::play_generic_mission_fail() { play_random(generic
 void interactive_sound_player::play_mission_accomplished() {
   if (!sound_on() || mission_accom.empty()) return;
   const engine::AudioClip clip = pick(mission_accom);
-  engine::GameObject* music = main_menu_music.get();
-  engine::AudioSource* music_source = music ? music->get_component<engine::AudioSource>() : nullptr;
-  if (music_source) music_source->set_volume(0);
+  duck_music(0, clip.length());
   play(clip, FULL);
-  if (music_source) start_routine(play_music_again(clip.length()));
+}
+
+void interactive_sound_player::duck_music(float level, float seconds) {
+  engine::GameObject* music = main_menu_music.get();
+  engine::AudioSource* s = music ? music->get_component<engine::AudioSource>() : nullptr;
+  if (!s) return;
+  const double now = game_object().world().time().real_time;
+  // Overlapping ducks hold the deepest level until the last of them ends.
+  ducked_level_ = duck_until_ > now ? std::min(ducked_level_, level) : level;
+  duck_until_ = std::max(duck_until_, now + seconds);
+  s->set_volume(ducked_level_);
+  start_routine(play_music_again(seconds));
 }
 
 engine::Routine interactive_sound_player::play_music_again(float after) {
   co_await engine::real_seconds(after);
-  // Back to the player's music setting, not to full: a player who turned the music off keeps it off.
+  if (game_object().world().time().real_time + 1e-3 < duck_until_) co_return; // a later duck holds it
+  // Back to full: the source's volume only ducks, while the music setting scales it through its
+  // group, so a player who turned the music off keeps it off.
   engine::GameObject* music = main_menu_music.get();
-  if (engine::AudioSource* s = music ? music->get_component<engine::AudioSource>() : nullptr)
-    s->set_volume(player::GameManager1::music_volume);
+  if (engine::AudioSource* s = music ? music->get_component<engine::AudioSource>() : nullptr) s->set_volume(1);
 }
 
 void interactive_sound_player::play_mans_left(int no) {

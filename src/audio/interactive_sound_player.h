@@ -66,10 +66,15 @@ public:
 private:
   engine::Routine play_queued(float time_to_wait);
   engine::Routine play_music_again(float after);
+  /// Holds the music object's source at `level` for `seconds` of real time.
+  void duck_music(float level, float seconds);
+  void blast(engine::AudioClip clip, engine::ObjectRef where);
   engine::AudioSource* source();
   void play(engine::AudioClip clip, float scale);
   void play_random(const std::vector<engine::AudioClip>& set, float scale);
   void play_from(engine::AudioClip clip, engine::ObjectRef shooter);
+  double duck_until_ = 0; // real seconds
+  float ducked_level_ = 1;
 };
 
 } // namespace audio

@@ -564,6 +564,11 @@ void AudioSource::refresh_volumes() {
   for (const Shot& s : shots_) set_voice_volume(s.voice, effective(s.scale));
 }
 
+void AudioSource::set_distances(float min_metres, float max_metres) {
+  min_distance_ = std::max(min_metres, 0.01f);
+  max_distance_ = max_metres;
+}
+
 void AudioSource::set_group(AudioGroup group) {
   group_ = group;
   auto regroup = [group](VoiceId id) {

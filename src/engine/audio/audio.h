@@ -144,6 +144,8 @@ public:
   void set_mute(bool mute);
   bool play_on_awake() const { return play_on_awake_; }
   void set_play_on_awake(bool play) { play_on_awake_ = play; }
+  /// Positioned one-shots: full volume up to `min_metres`, silent beyond `max_metres`.
+  void set_distances(float min_metres, float max_metres);
   AudioGroup group() const { return group_; }
   /// Applies at once to what plays.
   void set_group(AudioGroup group);

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <thread>
+#include <vector>
 
 #include "engine/audio/audio.h"
 
@@ -16,7 +22,12 @@ protected:
     clear_played_sounds();
     set_listener_volume(1);
   }
-  void TearDown() override { set_listener_volume(1); }
+  void TearDown() override {
+    set_listener_volume(1);
+    set_group_volume(AudioGroup::Effects, 1);
+    set_group_volume(AudioGroup::Music, 1);
+    clear_listener_pose();
+  }
   AudioSource& source(const std::string& name = "speaker") {
     GameObject& o = world.create_object(name);
     auto* s = o.add_component<AudioSource>();
@@ -212,6 +223,144 @@ TEST_F(Audio, TheMixerDevicePlaysAndStopsOnSdlsSilentDriver) {
   EXPECT_EQ(audio_device(), AudioDevice::Recording);
   s.play();
   EXPECT_EQ(played_sounds().size(), 1u);
+}
+
+TEST_F(Audio, EachGroupsVolumeScalesItsSourcesOnlyAndReachesWhatIsPlaying) {
+  struct Case {
+    AudioGroup group;
+    float effects, music, heard;
+  };
+  const Case cases[] = {
+      {AudioGroup::Effects, 0.5f, 1, 0.5f},
+      {AudioGroup::Effects, 0, 1, 0},
+      {AudioGroup::Music, 1, 0.25f, 0.25f},
+      {AudioGroup::Music, 0, 0.8f, 0.8f},
+      {AudioGroup::None, 0, 0, 1},
+  };
+  AudioClip clip = load_clip("half_second");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.group));
+    clear_played_sounds();
+    set_group_volume(AudioGroup::Effects, 1);
+    set_group_volume(AudioGroup::Music, 1);
+    AudioSource& s = source();
+    s.set_group(c.group);
+    s.play_one_shot(clip);
+    set_group_volume(AudioGroup::Effects, c.effects);
+    set_group_volume(AudioGroup::Music, c.music);
+    ASSERT_EQ(played_sounds().size(), 1u);
+    EXPECT_NEAR(played_sounds()[0].volume, 1, 1e-5) << "it started before the change";
+    EXPECT_NEAR(played_sounds()[0].volume_now, c.heard, 1e-5);
+    s.play_one_shot(clip);
+    EXPECT_NEAR(played_sounds()[1].volume, c.heard, 1e-5);
+    s.stop();
+  }
+}
+
+TEST_F(Audio, APositionedOneShotIsPannedByItsSideAndFadesWithDistance) {
+  // The listener at the origin looking along +z with +x on its right; the source's full-volume
+  // radius is 10 m and it is silent past 100 m.
+  struct Case {
+    Vec3 where;
+    float pan, gain;
+  };
+  const Case cases[] = {
+      {{0, 0, 5}, 0, 1},      // ahead, near
+      {{8, 0, 0}, 1, 1},      // right, near
+      {{-20, 0, 0}, -1, 0.5f}, // left, twice the radius
+      {{0, 0, -40}, 0, 0.25f}, // behind
+      {{30, 0, 30}, 0.7071f, 10 / 42.4264f},
+      {{0, 0, 150}, 0, 0}, // too far
+  };
+  set_listener_pose({0, 0, 0}, {1, 0, 0});
+  AudioClip clip = load_clip("quarter_second");
+  for (const Case& c : cases) {
+    clear_played_sounds();
+    GameObject& o = world.create_object("gun");
+    AudioSource* s = o.add_component<AudioSource>();
+    s->set_volume(0.5f);
+    s->set_distances(10, 100);
+    s->play_one_shot_at(clip, 1, c.where);
+    ASSERT_EQ(played_sounds().size(), 1u);
+    EXPECT_NEAR(played_sounds()[0].pan, c.pan, 1e-3) << c.where.x << " " << c.where.z;
+    EXPECT_NEAR(played_sounds()[0].volume, 0.5f * c.gain, 1e-3) << c.where.x << " " << c.where.z;
+  }
+  clear_listener_pose();
+  clear_played_sounds();
+  source().play_one_shot_at(clip, 1, {-500, 0, 0});
+  EXPECT_EQ(played_sounds()[0].pan, 0) << "with no listener nothing is placed";
+  EXPECT_EQ(played_sounds()[0].volume, 1);
+}
+
+TEST_F(Audio, TheListenerComponentHandsOverItsPoseAfterEveryFrame) {
+  GameObject& eye = world.create_object("eye");
+  eye.add_component<AudioListener>();
+  eye.transform().set_position({100, 0, 0});
+  eye.transform().set_rotation(Quat::euler({0, 180, 0})); // facing -z: its right is -x
+  world.step(0.02f);
+  clear_played_sounds();
+  source().play_one_shot_at(load_clip("quarter_second"), 1, {90, 0, 0});
+  EXPECT_NEAR(played_sounds()[0].pan, 1, 1e-3);
+  eye.set_active(false);
+  source().play_one_shot_at(load_clip("quarter_second"), 1, {90, 0, 0});
+  EXPECT_EQ(played_sounds()[1].pan, 0);
+}
+
+TEST(PeakLimiter, HoldsEverySampleUnderTheCeilingAndComesBackToFullGainAfterThePeak) {
+  const int rate = 1000;
+  PeakLimiter limiter(rate, 0.9f, 0.1f);
+  // Stereo: quiet, then a burst at three times full scale, then quiet again for a second.
+  std::vector<float> samples;
+  for (int f = 0; f < 3 * rate; ++f) {
+    const float a = f >= rate && f < rate + 50 ? 3.0f : 0.2f;
+    const float v = a * std::sin(static_cast<float>(f) * 0.7f);
+    samples.push_back(v);
+    samples.push_back(-v);
+  }
+  const std::vector<float> before = samples;
+  // In uneven blocks, as the sound card asks for them.
+  size_t at = 0;
+  for (size_t block : {7u, 300u, 1000u, 1693u})
+    if (at < samples.size() / 2) {
+      const size_t n = std::min(block, samples.size() / 2 - at);
+      limiter.process(samples.data() + at * 2, n, 2);
+      at += n;
+    }
+  ASSERT_EQ(at, before.size() / 2);
+  float peak = 0;
+  for (float v : samples) peak = std::max(peak, std::fabs(v));
+  EXPECT_LE(peak, 0.9f + 1e-6f);
+  for (int f = 0; f < rate; ++f) EXPECT_EQ(samples[f * 2], before[f * 2]) << "quiet sound before the peak is untouched";
+  EXPECT_GT(limiter.gain(), 0.99f) << "back to full gain a second after the peak";
+  EXPECT_NEAR(samples.back(), before.back(), 0.01f);
+}
+
+TEST_F(Audio, TheSoundCardsMixOfManyLoudSoundsStaysUnderFullScale) {
+  const std::string file = ::testing::TempDir() + "gunsight_disk_mix.raw";
+  std::filesystem::remove(file);
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  setenv("SDL_DISKAUDIODELAY", "0", 1);
+  const AudioDevice device = open_audio(false);
+  unsetenv("SDL_DISKAUDIOFILE");
+  unsetenv("SDL_DISKAUDIODELAY");
+  if (device != AudioDevice::Mixer) GTEST_SKIP() << "SDL's disk audio driver is not available";
+  AudioSource& s = source();
+  // Ten clips at half scale on top of each other would reach five times full scale unlimited.
+  for (int i = 0; i < 10; ++i) s.play_one_shot(load_clip("half_second"));
+  while (s.is_playing()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  close_audio();
+  std::ifstream in(file, std::ios::binary);
+  std::vector<float> samples;
+  float v;
+  while (in.read(reinterpret_cast<char*>(&v), sizeof v)) samples.push_back(v);
+  ASSERT_GT(samples.size(), 44100u / 2) << "half a second of stereo at least";
+  float peak = 0;
+  for (float x : samples) peak = std::max(peak, std::fabs(x));
+  std::cout << "loudest sample of ten overlapping half-scale clips: " << peak << "\n";
+  EXPECT_GT(peak, 0.5f) << "the sounds were mixed";
+  EXPECT_LT(peak, 0.9f);
+  std::filesystem::remove(file);
 }
 
 TEST(GameSounds, EveryCommittedSoundLoadsWithALengthOfAFewSeconds) {
