@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the sound objects into the match scene content/scenes/assult_scene.json: the radio
+"""Writes the sound objects into the scenes. The match scene content/scenes/assult_scene.json: the radio
 (tagged "interactive_sound") with every clip it speaks or plays, the music (tagged "ingame_music")
 with its calm and alarm tracks, the carrier's engine under the player, and on the main camera the
 interface sounds, the listener and a source that follows the sound setting. Everything else in the
@@ -115,26 +115,49 @@ def find(obj, path):
     return obj
 
 
-def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    path = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "content", "scenes", "assult_scene.json")
+def read(path):
     with open(path, encoding="utf-8") as f:
-        scene = json.load(f)
+        return json.load(f)
+
+
+def write(path, scene):
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(json.dumps(scene, indent=1, ensure_ascii=False) + "\n")
+
+
+def with_camera_sounds(camera):
+    camera["components"] = [c for c in camera.get("components", []) if c["type"] not in CAMERA_TYPES] + CAMERA_SOUNDS
+
+
+def match_scene(scene):
     put_top(scene, RADIO)
     put_top(scene, MUSIC)
     put_top(scene, MUSIC_SETTING)
     player = next(o for o in scene["objects"] if o.get("name") == "Player")
     player["children"] = [c for c in player.get("children", []) if c.get("name") != CARRIER["name"]] + [CARRIER]
     camera = find(player, ["view", "look", "Main Camera"])
-    camera["components"] = [c for c in camera["components"] if c["type"] not in CAMERA_TYPES] + CAMERA_SOUNDS
+    with_camera_sounds(camera)
     for weapon in find(camera, ["weapons"])["children"]:
         for gun in (c for c in weapon.get("components", []) if c["type"] == "Gun"):
             # The first shot alerts the enemy, and the music turns to the alarm.
             gun["ingame_music"] = MUSIC["name"]
             if weapon["name"] == "rocket_launcher":
                 gun.update(LAUNCHER_LOADING)
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(json.dumps(scene, indent=1, ensure_ascii=False) + "\n")
+
+
+def menu_scene(scene):
+    with_camera_sounds(next(o for o in scene["objects"] if o.get("tag") == "MainCamera"))
+    put_top(scene, MUSIC_SETTING)
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "content", "scenes")
+    for name, fill in (("assult_scene", match_scene), ("preloading", menu_scene), ("main_menu", menu_scene)):
+        path = os.path.join(folder, name + ".json")
+        scene = read(path)
+        fill(scene)
+        write(path, scene)
 
 
 if __name__ == "__main__":

@@ -76,7 +76,7 @@ TEST_F(Preloading, ASecondLaunchChangesNothingAndAsksNothing) {
   EXPECT_EQ(store().get_int(keys::TOTAL_COINS), 55);
   EXPECT_EQ(store().get_int(keys::TUT), 100);
   EXPECT_EQ(store().get_int(keys::USER_CONSENT), 2);
-  EXPECT_FLOAT_EQ(player::GameManager1::sound_volume, 0); // left to the menu, which reads 0.2
+  EXPECT_FLOAT_EQ(player::GameManager1::sound_volume, 0.2f); // the stored value holds from the first screen on
   const int frames = run.frames_until_scene("main_menu", 200);
   EXPECT_GE(frames, 55);
   EXPECT_LE(frames, 70);
