@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
@@ -30,6 +31,13 @@ constexpr const char* KIND_WORDS[] = {"an int", "a float", "a string"};
 // a write the file refuses now waits in memory for the retry thread, which may wait this long.
 constexpr int RETRY_WAIT_MS = 250;
 constexpr int RETRY_PAUSE_MS = 200; // between attempts while the file stays held
+// At start the game may wait a little for the file: another program that holds it for a moment
+// (a backup, a player's browser) should not cost the run its saving.
+constexpr int OPEN_WAIT_MS = 2000;
+// At exit, values still waiting get this last wait; after it they go to a file of their own beside
+// the store ("prefs.sqlite3.waiting"), which the next start writes into the store.
+constexpr int EXIT_WAIT_MS = 1000;
+constexpr const char* WAITING_SUFFIX = ".waiting";
 
 // Durability. Every write is its own transaction, committed before the setter returns. With
 // journal_mode=WAL a commit appends the change to the write-ahead log, and synchronous=FULL makes
@@ -54,11 +62,19 @@ struct Row {
   Value value;
 };
 
-enum class Opened { Ready, Damaged, Unavailable };
+// Held: another program holds the file. Unavailable: it cannot be used for some other reason (no
+// folder, no permission, a full disk), though it may be readable.
+enum class Opened { Ready, Damaged, Held, Unavailable };
 
 bool is_damage(int rc) {
   const int primary = rc & 0xff;
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+Opened failure(int rc) {
+  const int primary = rc & 0xff;
+  if (is_damage(rc)) return Opened::Damaged;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? Opened::Held : Opened::Unavailable;
 }
 
 std::optional<int> parse_int(sqlite3_stmt* st, int col) {
@@ -112,9 +128,24 @@ std::optional<Value> parse_row(std::string_view key, std::string_view kind, sqli
   } else if (kind == "string") {
     if (auto v = parse_string(st, 2)) value = std::move(*v);
   } else {
-    log_warning("settings store: skipped the row of \"" + std::string(key) + "\": unknown kind \"" +
-                std::string(kind) + "\"");
-    return std::nullopt;
+    // A kind this version does not know, written by hand or by another version: its value is read
+    // by what SQLite holds, so that code adding to it (the coins at a match's end) adds to it,
+    // rather than to a fallback that would then be written over it.
+    const int type = sqlite3_column_type(st, 2);
+    if (type == SQLITE_INTEGER) {
+      if (auto v = parse_int(st, 2)) value = *v;
+    } else if (type == SQLITE_FLOAT) {
+      if (auto v = parse_float(st, 2)) value = *v;
+    } else if (type == SQLITE_TEXT) {
+      if (auto v = parse_string(st, 2)) value = std::move(*v);
+    }
+    if (value)
+      log_warning("settings store: the row of \"" + std::string(key) + "\" has the unknown kind \"" + std::string(kind) +
+                  "\"; read as " + KIND_WORDS[value->index()] + " from its value");
+    else
+      log_warning("settings store: skipped the row of \"" + std::string(key) + "\": unknown kind \"" +
+                  std::string(kind) + "\" and a value of no kind it knows");
+    return value;
   }
   if (!value)
     log_warning("settings store: skipped the row of \"" + std::string(key) + "\": its value is not a valid " +
@@ -180,7 +211,7 @@ struct SettingsStore::Db {
     if (rc != SQLITE_OK) {
       why = sqlite3_errmsg(handle);
       // A prefs table without our columns is not a store this game wrote.
-      return (rc & 0xff) == SQLITE_ERROR || is_damage(rc) ? Opened::Damaged : Opened::Unavailable;
+      return (rc & 0xff) == SQLITE_ERROR ? Opened::Damaged : failure(rc);
     }
     while ((rc = sqlite3_step(load)) == SQLITE_ROW) {
       if (sqlite3_column_type(load, 0) == SQLITE_NULL) {
@@ -195,7 +226,7 @@ struct SettingsStore::Db {
     sqlite3_finalize(load);
     if (rc == SQLITE_DONE) return Opened::Ready;
     why = sqlite3_errmsg(handle);
-    return is_damage(rc) ? Opened::Damaged : Opened::Unavailable;
+    return failure(rc);
   }
 
   // Opens the file at `path` and reads every row it can into `rows`. Damaged means the file is not
@@ -212,7 +243,7 @@ struct SettingsStore::Db {
     sqlite3_busy_timeout(db->handle, 0);
     auto failed = [&](int code) {
       why = db->error();
-      return is_damage(code) ? Opened::Damaged : Opened::Unavailable;
+      return failure(code);
     };
 
     // Everything is read and checked before anything is written, so a damaged file is moved aside
@@ -272,6 +303,38 @@ struct SettingsStore::Db {
     if (rc != SQLITE_OK) return failed(rc);
     out = std::move(db);
     return Opened::Ready;
+  }
+
+  // Reads the rows of a file that cannot be opened for writing (a read-only or full folder, where
+  // SQLite cannot make the files it keeps beside a store), without writing anything. Read-only
+  // first, which still sees the last run's write-ahead log; then as an unchanging file, which needs
+  // nothing beside it.
+  static bool read_only(const std::string& path, std::vector<Row>& rows, std::set<std::string, std::less<>>& skipped) {
+    std::string uri = "file:";
+    for (char c : path) {
+      if (c == '%' || c == '?' || c == '#') {
+        static const char* hex = "0123456789abcdef";
+        uri += '%';
+        uri += hex[static_cast<unsigned char>(c) >> 4];
+        uri += hex[static_cast<unsigned char>(c) & 15];
+      } else {
+        uri += c;
+      }
+    }
+    for (const char* how : {"?mode=ro", "?immutable=1"}) {
+      Db db;
+      if (sqlite3_open_v2((uri + how).c_str(), &db.handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK)
+        continue;
+      sqlite3_busy_timeout(db.handle, OPEN_WAIT_MS);
+      std::vector<Row> read;
+      std::set<std::string, std::less<>> unread;
+      std::string why;
+      if (load_rows(db.handle, read, unread, why) != Opened::Ready) continue;
+      rows = std::move(read);
+      skipped = std::move(unread);
+      return true;
+    }
+    return false;
   }
 
   // Whether the prefs table has the unique index on its keys that every write relies on. A table
@@ -429,15 +492,50 @@ struct SettingsStore::Retry {
         // Values written again meanwhile stay for the next round.
         for (const Row& row : rows)
           if (auto it = waiting.find(row.key); it != waiting.end() && it->second == row.value) waiting.erase(it);
+        // What a last run left beside the file has landed with them.
+        std::error_code ec;
+        if (waiting.empty()) std::filesystem::remove(path + WAITING_SUFFIX, ec);
         continue;
       }
       if (stop) {
-        log_error("settings store: " + std::to_string(waiting.size()) +
-                  " values could not be written while the file was held elsewhere; they were kept for this run only");
+        if (db.handle) sqlite3_busy_timeout(db.handle, EXIT_WAIT_MS);
+        lock.unlock();
+        const bool late = ready() && db.store_all(rows, why);
+        lock.lock();
+        if (late) {
+          std::error_code ec;
+          std::filesystem::remove(path + WAITING_SUFFIX, ec);
+        } else {
+          keep_for_next_start(rows);
+        }
         return;
       }
       wake.wait_for(lock, std::chrono::milliseconds(RETRY_PAUSE_MS), [this] { return stop; });
     }
+  }
+
+  // Writes `rows` (with whatever an earlier run left there, the newer value winning) into a store
+  // file of their own beside the held one, built whole and renamed into place.
+  void keep_for_next_start(const std::vector<Row>& rows) {
+    const std::string beside = path + WAITING_SUFFIX, building = beside + ".part";
+    std::vector<Row> all;
+    std::set<std::string, std::less<>> unread;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(beside, ec)) Db::read_only(beside, all, unread);
+    std::erase_if(all, [&rows](const Row& old) {
+      return std::any_of(rows.begin(), rows.end(), [&old](const Row& r) { return r.key == old.key; });
+    });
+    all.insert(all.end(), rows.begin(), rows.end());
+    std::string why;
+    std::filesystem::remove(building, ec);
+    if (Db::write_fresh_file(building, all, why) && (std::filesystem::rename(building, beside, ec), !ec)) {
+      log_warning("settings store: " + std::to_string(rows.size()) + " values could not be written while the file was "
+                  "held elsewhere; they wait in " + beside + " and are written at the next start");
+      return;
+    }
+    std::filesystem::remove(building, ec);
+    log_error("settings store: " + std::to_string(rows.size()) + " values could not be written while the file was held "
+              "elsewhere, nor beside it (" + why + "); they were kept for this run only");
   }
 
   std::string path;
@@ -471,6 +569,14 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& folder) {
   if (path.back() != '/') path += '/';
   path += FILE_NAME;
 
+  std::error_code ec;
+  if (const auto status = std::filesystem::status(path, ec);
+      std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    // A pipe or a device under the store's name would hold the start up, or worse.
+    log_error("settings store: " + path + " is not a file; nothing will be kept after this run");
+    return store;
+  }
+
   std::vector<Row> rows;
   std::set<std::string, std::less<>> skipped;
   // Whatever could be read is served, whether or not a file stands behind the store.
@@ -484,7 +590,6 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& folder) {
   // one with every readable row. A kill between moving the damaged file aside and renaming the new
   // one in leaves only the new one beside the old name: finish that rename first.
   const std::string salvage = path + ".salvage";
-  std::error_code ec;
   if (std::filesystem::exists(salvage, ec)) {
     if (!std::filesystem::exists(path, ec)) {
       std::filesystem::rename(salvage, path, ec);
@@ -496,6 +601,15 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& folder) {
   std::string why;
   std::unique_ptr<Db> db;
   Opened opened = Db::connect(path, db, rows, skipped, why);
+  // Only a held file is waited for: SQLite's own busy wait would also hold up the start of a
+  // damaged file, whose reading can report the file busy.
+  for (auto waited = std::chrono::milliseconds(0); opened == Opened::Held && waited.count() < OPEN_WAIT_MS;
+       waited += std::chrono::milliseconds(RETRY_PAUSE_MS / 4)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(RETRY_PAUSE_MS / 4));
+    rows.clear();
+    skipped.clear();
+    opened = Db::connect(path, db, rows, skipped, why);
+  }
   if (opened == Opened::Damaged) {
     db.reset();
     std::string built_why;
@@ -521,12 +635,34 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& folder) {
     std::set<std::string, std::less<>> none;
     opened = Db::connect(path, db, again, none, why);
   }
+  if (opened == Opened::Unavailable && std::filesystem::is_regular_file(path, ec) && Db::read_only(path, rows, skipped)) {
+    log_error("settings store: cannot write to " + path + " (" + why +
+              "); the stored values are read, but nothing will be kept after this run");
+    return serve(rows);
+  }
   if (opened != Opened::Ready) {
     log_error("settings store: cannot use " + path + " (" + why + "); nothing will be kept after this run");
     return serve(rows);
   }
   store->path_ = path;
   store->db_ = std::move(db);
+  // Values a held file kept waiting at the last exit are newer than the file's own.
+  const std::string waiting = path + WAITING_SUFFIX;
+  std::vector<Row> later;
+  std::set<std::string, std::less<>> none;
+  if (std::filesystem::is_regular_file(waiting, ec) && Db::read_only(waiting, later, none)) {
+    if (store->db_->store_all(later, why)) {
+      std::filesystem::remove(waiting, ec);
+      log_info("settings store: wrote the " + std::to_string(later.size()) +
+               " values that waited beside the file since the last run");
+    } else if (store->hand_to_retry(*store->db_)) {
+      for (const Row& row : later) store->retry_->add(row.key, row.value); // the retry removes the file once they land
+    } else {
+      log_error("settings store: could not write the values that waited beside the file (" + why +
+                "); they are served for this run, and tried again at the next start");
+    }
+    rows.insert(rows.end(), later.begin(), later.end());
+  }
   return serve(rows);
 }
 

@@ -62,9 +62,14 @@ public:
   /// Opens `folder` + "/prefs.sqlite3", making it when missing, and loads every row into memory.
   /// Never fails: a file that is not a readable store is moved aside (its name gains a
   /// ".corrupt-" timestamp), the values still readable from it are kept, and a fresh file takes its
-  /// place; a folder that cannot be used (or an empty `folder`) gives a store in memory only. Each
-  /// of these is logged. The folder must exist. Rows of an unknown kind or with a value that does
-  /// not parse are skipped (and logged) but left in the file.
+  /// place; a file that can be read but not written (a read-only or full folder) is read into a
+  /// store in memory only; a folder that cannot be used (or an empty `folder`, or something other
+  /// than a file under the store's name) gives an empty store in memory only. Each of these is
+  /// logged. Another program holding the file is waited for up to two seconds. The folder must
+  /// exist. Rows with a value that does not parse are skipped (and logged) but left in the file;
+  /// rows of a kind this version does not know are read by the value SQLite holds (logged). Values
+  /// that a held file kept from being written at the last exit ("prefs.sqlite3.waiting") are
+  /// written into it now.
   static std::unique_ptr<SettingsStore> open(const std::string& folder);
 
   /// The value under `key`, or `fallback` when the key is missing or holds another kind.
@@ -75,7 +80,8 @@ public:
   /// Stores `value` under `key`, replacing whatever the key held. On return the value is on disk
   /// (it survives the process being killed at once), unless another program holds the file: then
   /// it waits in memory and lands as soon as the file is free (logged once), never holding the
-  /// caller up. A value equal to the stored one costs no disk
+  /// caller up; what still waits when the store closes gets a last second, then goes to a file
+  /// beside the store for the next start. A value equal to the stored one costs no disk
   /// write. When the disk write fails the value is still served for this run, and the failure is
   /// logged. A float that is not a number is refused (logged); the old value stays.
   void set_int(std::string_view key, int value);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -352,7 +354,8 @@ TEST(SettingsStore, SkipsRowsOfAnUnknownKindOrAnUnparsableValue) {
     {"float_from_integer", "float", "6", true},
     {"float_as_text", "float", "'0.25'", true},
     {"good_string", "string", "'yes'", true},
-    {"unknown_kind", "bool", "1", false},
+    {"unknown_kind", "bool", "1", true}, // read by its value, as an int
+    {"unknown_kind_blob", "bool", "x'01'", false},
     {"int_not_a_number", "int", "'abc'", false},
     {"int_with_fraction", "int", "1.5", false},
     {"int_too_large", "int", "1099511627776", false},
@@ -386,6 +389,7 @@ TEST(SettingsStore, SkipsRowsOfAnUnknownKindOrAnUnparsableValue) {
   EXPECT_EQ(store->get_float("float_from_integer"), 6.0f);
   EXPECT_EQ(store->get_float("float_as_text"), 0.25f);
   EXPECT_EQ(store->get_string("good_string"), "yes");
+  EXPECT_EQ(store->get_int("unknown_kind"), 1);
 
   // Skipped rows stay in the file for whoever can read them; writing the key replaces them.
   store->set_int("int_not_a_number", 3);
@@ -682,6 +686,108 @@ TEST(SettingsStoreLocks, WritesWhileAnotherProgramHoldsTheFileWaitAndLandOnceItI
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"levels_unlocked=4", "total_coins=21"}));
   EXPECT_FALSE(log.contains("could not write"));
+}
+
+// Another version's kind, or a hand-written one: the coins at a match's end add to what is stored
+// instead of to the fallback, which would then be written over it.
+TEST(SettingsStoreSchema, ARowOfAnUnknownKindIsReadByItsValueSoAMatchAddsToIt) {
+  TempFolder folder;
+  {
+    RawFile raw(folder.file());
+    raw.exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value)");
+    raw.exec("INSERT INTO prefs VALUES ('total_coins', 'integer', 999), ('accuracy', 'real', 0.5), "
+             "('name', 'text', 'Sam')");
+  }
+  {
+    LogCapture log;
+    auto store = SettingsStore::open(folder.path());
+    EXPECT_TRUE(log.contains("has the unknown kind \"integer\"; read as an int"));
+    EXPECT_EQ(store->get_float("accuracy"), 0.5f);
+    EXPECT_EQ(store->get_string("name"), "Sam");
+    store->set_int("total_coins", store->get_int("total_coins") + 90);
+  }
+  RawFile raw(folder.file());
+  EXPECT_EQ(raw.rows("SELECT kind || '|' || value FROM prefs WHERE key = 'total_coins'"),
+            std::vector<std::string>{"int|1089"});
+}
+
+TEST(SettingsStoreLocks, AFileHeldForHalfASecondAtStartIsWaitedForAndKeepsTheRun) {
+  TempFolder folder;
+  RawFile other(folder.file());
+  other.exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value)");
+  other.exec("INSERT INTO prefs VALUES ('total_coins', 'int', 120)");
+  other.exec("BEGIN EXCLUSIVE");
+  std::thread release([&other] {
+    usleep(500000);
+    other.exec("COMMIT");
+  });
+  LogCapture log;
+  auto store = SettingsStore::open(folder.path());
+  release.join();
+  EXPECT_EQ(store->file_path(), folder.file());
+  EXPECT_FALSE(log.contains("nothing will be kept"));
+  EXPECT_EQ(store->get_int("total_coins"), 120);
+  store->set_int("total_coins", 130);
+  store.reset();
+  EXPECT_EQ(SettingsStore::open(folder.path())->get_int("total_coins"), 130);
+}
+
+TEST(SettingsStoreLocks, ValuesStillWaitingAtExitWhileTheFileIsHeldAreWrittenAtTheNextStart) {
+  TempFolder folder;
+  auto store = SettingsStore::open(folder.path());
+  store->set_int("total_coins", 10);
+  {
+    RawFile other(folder.file());
+    EXPECT_EQ(other.rows("PRAGMA journal_mode"), std::vector<std::string>{"wal"});
+    other.exec("BEGIN EXCLUSIVE");
+    other.exec("INSERT INTO prefs VALUES ('other_program', 'int', 1)"); // holds the write lock
+    store->set_int("total_coins", 100);
+    store->set_int("levels_unlocked", 3);
+    store.reset(); // the game exits while the other program still holds the file
+    EXPECT_TRUE(fs::exists(folder.file() + ".waiting"));
+    other.exec("COMMIT");
+  }
+  LogCapture log;
+  auto again = SettingsStore::open(folder.path());
+  EXPECT_EQ(again->get_int("total_coins"), 100);
+  EXPECT_EQ(again->get_int("levels_unlocked"), 3);
+  EXPECT_TRUE(log.contains("values that waited beside the file"));
+  EXPECT_FALSE(fs::exists(folder.file() + ".waiting"));
+  RawFile raw(folder.file());
+  EXPECT_EQ(raw.rows("SELECT value FROM prefs WHERE key = 'total_coins'"), std::vector<std::string>{"100"});
+}
+
+// SQLite keeps a shared-memory file beside a store in write-ahead mode; where it cannot be made (a
+// read-only folder, a full disk; here a link to nowhere in its place, which holds for any user,
+// the superuser included) the file cannot be opened for writing, but it can still be read.
+TEST(SettingsStore, AFileThatCannotBeWrittenIsStillReadAndSaysItCannotSave) {
+  TempFolder folder;
+  {
+    auto store = SettingsStore::open(folder.path());
+    store->set_int("total_coins", 450);
+    store->set_int("levels_unlocked", 12);
+  }
+  ASSERT_FALSE(fs::exists(folder.file() + "-shm"));
+  fs::create_symlink(folder.path() + "/no/such/folder", folder.file() + "-shm");
+  LogCapture log;
+  auto store = SettingsStore::open(folder.path());
+  EXPECT_EQ(store->get_int("total_coins"), 450);
+  EXPECT_EQ(store->get_int("levels_unlocked"), 12);
+  EXPECT_TRUE(log.contains("cannot write to " + folder.file()));
+  EXPECT_TRUE(log.contains("nothing will be kept after this run"));
+  EXPECT_TRUE(store->file_path().empty());
+  EXPECT_TRUE(files_starting_with(folder.path(), "prefs.sqlite3.corrupt-").empty());
+}
+
+TEST(SettingsStore, APipeUnderTheStoresNameIsLeftAloneWithoutWaitingForIt) {
+  TempFolder folder;
+  ASSERT_EQ(mkfifo(folder.file().c_str(), 0600), 0);
+  LogCapture log;
+  auto store = SettingsStore::open(folder.path());
+  EXPECT_TRUE(store->file_path().empty());
+  EXPECT_TRUE(log.contains("is not a file"));
+  store->set_int("total_coins", 1);
+  EXPECT_EQ(store->get_int("total_coins"), 1);
 }
 
 } // namespace
