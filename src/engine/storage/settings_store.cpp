@@ -715,7 +715,10 @@ void SettingsStore::set_string(std::string_view key, std::string_view value) { w
 
 bool SettingsStore::remember(std::string_view key, Value value) {
   // The player changed a setting whose row could not be read: the new value replaces that row.
-  if (auto skipped = unreadable_.find(key); skipped != unreadable_.end()) unreadable_.erase(skipped);
+  if (auto skipped = unreadable_.find(key); skipped != unreadable_.end()) {
+    log_warning("settings store: \"" + std::string(key) + "\" is written over a row of it that could not be read");
+    unreadable_.erase(skipped);
+  }
   auto it = values_.find(key);
   if (it != values_.end()) {
     // Sliders write on every change; an unchanged value need not cost an fsync.
