@@ -1,5 +1,7 @@
 #include "engine/log.h"
 
+#include "engine/files.h"
+
 #if __has_include(<execinfo.h>)
 #include <execinfo.h>
 #define GUNSIGHT_HAS_BACKTRACE 1
@@ -46,7 +48,7 @@ void shift_old_files(const std::string& path) {
 }
 
 bool open_file(const std::string& path) {
-  file_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  file_fd = open_for_append(path);
   if (file_fd < 0) return false;
   struct stat st {};
   file_bytes = ::fstat(file_fd, &st) == 0 ? static_cast<long>(st.st_size) : 0;
@@ -59,15 +61,6 @@ void close_file() {
   file_fd = -1;
   file_path.clear();
   file_bytes = 0;
-}
-
-void write_all(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n <= 0) return;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
 }
 
 void write_to_file(const std::string& line) {
@@ -136,6 +129,7 @@ bool set_log_file(const std::string& path) {
   if (path.empty()) return true;
   // Each run starts a file of its own; the last few runs' files are kept beside it.
   struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false; // a pipe would hold the start up
   if (::stat(path.c_str(), &st) == 0 && st.st_size > 0) shift_old_files(path);
   if (!open_file(path)) return false;
   install_crash_handler();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,6 +71,16 @@ TEST(LogFile, EachRunStartsItsOwnFileAndKeepsTheLastFewRunsBesideIt) {
     EXPECT_EQ(read_file(path + "." + std::to_string(older)), "[info] run " + std::to_string(LOG_FILES_KEPT + 2 - older) + "\n");
   }
   EXPECT_FALSE(std::filesystem::exists(path + "." + std::to_string(LOG_FILES_KEPT + 1)));
+}
+
+TEST(LogFile, APipeNamedLikeTheLogIsRefusedWithoutWaitingForAReaderAndLeftInPlace) {
+  const auto dir = log_folder("pipe");
+  const std::string path = (dir / "gunsight.log").string();
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  EXPECT_FALSE(set_log_file(path));
+  log_info("still logged to standard error");
+  EXPECT_TRUE(std::filesystem::is_fifo(path));
+  EXPECT_FALSE(std::filesystem::exists(path + ".1"));
 }
 
 TEST(LogFile, ALongRunMovesItsFileAsideBeforeItOutgrowsItsBound) {

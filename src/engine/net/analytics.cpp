@@ -1,10 +1,12 @@
 #include "engine/net/analytics.h"
 
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/net/http.h"
 
@@ -28,8 +30,13 @@ std::int64_t now_ms() {
 } // namespace
 
 struct Analytics::File {
-  std::ofstream out;
+  int fd = -1;
   bool write_failed_logged = false;
+  void close() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+  ~File() { close(); }
 };
 
 Analytics::Analytics(HttpClient& http, AnalyticsSettings settings)
@@ -40,14 +47,14 @@ Analytics::Analytics(HttpClient& http, AnalyticsSettings settings)
 Analytics::~Analytics() = default;
 
 bool Analytics::set_data_folder(const std::string& folder) {
-  if (file_->out.is_open()) file_->out.close();
+  file_->close();
   file_->write_failed_logged = false;
   file_path_.clear();
   if (folder.empty()) return true;
   const std::string path = folder + "/analytics.jsonl";
-  file_->out.open(path, std::ios::app | std::ios::binary);
-  if (!file_->out.is_open()) {
-    log_warning("analytics: cannot open " + path + "; events are not written to disk");
+  file_->fd = open_for_append(path);
+  if (file_->fd < 0) {
+    log_warning("analytics: cannot open " + path + " as a file; events are not written to disk");
     return false;
   }
   file_path_ = path;
@@ -92,9 +99,9 @@ void Analytics::custom_event(std::string_view name, const AnalyticsValues& value
   const std::string line = event.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   log_debug("analytics: " + line);
 
-  if (file_->out.is_open()) {
-    file_->out << line << '\n' << std::flush;
-    if (!file_->out && !file_->write_failed_logged) {
+  if (file_->fd >= 0) {
+    const std::string text = line + '\n';
+    if (!write_all(file_->fd, text.data(), text.size()) && !file_->write_failed_logged) {
       file_->write_failed_logged = true;
       log_warning("analytics: writing " + file_path_ + " failed");
     }

@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include "engine/net/analytics.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,15 @@ TEST_F(Analytics, AnEventBecomesOneJsonLineInTheDataFolderWithItsNamedValues) {
   EXPECT_TRUE(lines[2]["values"].is_object());
   EXPECT_TRUE(lines[2]["values"].empty());
   EXPECT_EQ(sink.unsent(), 0u) << "without an endpoint nothing waits to be sent";
+}
+
+TEST_F(Analytics, APipeNamedLikeTheEventsFileIsRefusedWithoutWaitingForAReader) {
+  ASSERT_EQ(mkfifo((folder / "analytics.jsonl").c_str(), 0600), 0);
+  engine::Analytics sink(http);
+  engine::LogCapture log;
+  EXPECT_FALSE(sink.set_data_folder(folder.string()));
+  EXPECT_TRUE(log.contains("as a file; events are not written to disk"));
+  sink.custom_event("Game_Level_Start", {{"level_number", std::int64_t{3}}});
 }
 
 TEST_F(Analytics, EventsAppendToTheFileOfAnEarlierRun) {
