@@ -3,6 +3,7 @@
 //
 // Sections: accessors / nodes / meshes / materials and images / skins / clips / loading
 
+#include <nlohmann/json.hpp>
 #include <stb/stb_image.h>
 #include <tiny_gltf.h>
 
@@ -38,6 +39,7 @@ Mat4 mirrored(const Mat4& m) {
 constexpr int MAX_NODE_DEPTH = 64;
 constexpr size_t MAX_MODEL_BYTES = size_t{128} << 20;
 constexpr int MAX_PICTURE_SIDE = 4096;
+constexpr int MAX_JSON_NESTING = 64; // the real files nest six levels
 
 // A reason the file cannot be used (the first one found is what the log line says), and what the
 // file may still make.
@@ -566,6 +568,47 @@ bool load_picture(tinygltf::Image* image, const int, std::string*, std::string*,
   return true; // an unreadable picture draws white; the rest of the file is still good
 }
 
+// The reader aborts the program, past any handler, on some files (a buffer of no bytes in the
+// binary chunk), and walks nested values by recursion: the file's text is checked for these first.
+struct TooDeep {};
+
+bool safe_for_the_reader(const uint8_t* bytes, size_t size, std::string& why) {
+  auto u32 = [bytes](size_t at) {
+    uint32_t v;
+    std::memcpy(&v, bytes + at, 4);
+    return v;
+  };
+  if (size < 20 || u32(0) != 0x46546C67 || u32(16) != 0x4E4F534A || u32(12) > size - 20) {
+    why = "no glTF binary header";
+    return false;
+  }
+  const char* text = reinterpret_cast<const char*>(bytes + 20);
+  nlohmann::json j;
+  try {
+    j = nlohmann::json::parse(text, text + u32(12), [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+      if (depth > MAX_JSON_NESTING) throw TooDeep{};
+      return true;
+    });
+  } catch (const TooDeep&) {
+    why = "its text nests deeper than " + std::to_string(MAX_JSON_NESTING) + " levels";
+    return false;
+  } catch (const nlohmann::json::exception& e) {
+    why = e.what();
+    return false;
+  }
+  if (j.is_object() && j.contains("buffers") && j["buffers"].is_array())
+    for (const nlohmann::json& b : j["buffers"]) {
+      const bool outside = b.is_object() && b.contains("uri") && b["uri"].is_string() && !b["uri"].get<std::string>().empty();
+      const bool has_bytes = b.is_object() && b.contains("byteLength") && b["byteLength"].is_number() &&
+                             b["byteLength"].get<double>() >= 1;
+      if (!outside && !has_bytes) {
+        why = "a buffer has no bytes";
+        return false;
+      }
+    }
+  return true;
+}
+
 std::shared_ptr<ModelData> empty_model(std::string_view origin) {
   auto d = std::make_shared<ModelData>();
   d->origin = origin;
@@ -590,7 +633,7 @@ std::shared_ptr<const ModelData> parse_model(const uint8_t* bytes, size_t size, 
   std::string err, warn;
   Problems problems;
   loader.SetImageLoader(&load_picture, &problems);
-  bool ok = size >= 12 && size < (1u << 30) &&
+  bool ok = size >= 12 && size < (1u << 30) && safe_for_the_reader(bytes, size, err) &&
             loader.LoadBinaryFromMemory(&m, &err, &warn, bytes, static_cast<unsigned int>(size), "");
   if (!ok) {
     log_error("model " + std::string(origin) + " is not a glTF binary file" + (err.empty() ? "" : ": " + err) +
