@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -51,25 +53,70 @@ constexpr WeaponPrices WEAPON_PRICES[WEAPONS] = {
     {500, 250, 500},  // the machine gun: 300 health
 };
 
+// The scene is read as the game's loader reads it: values of another type than the reader wants
+// (a message that is a number, a count of 1e300) are passed over, never thrown at the reader.
+// Deeper than this the game's loader refuses a file.
+constexpr int MAX_SCENE_NESTING = 64;
+// Far above any level's vehicles, so that a rocket each and one to spare stays an int.
+constexpr int MAX_VEHICLES = 100000;
+
+std::string text_of(const nlohmann::json& j, const char* key) {
+  auto it = j.find(key);
+  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+/// A whole number an int holds, as the game's loader takes it, or nothing.
+std::optional<int> whole_number(const nlohmann::json& j) {
+  if (!j.is_number()) return std::nullopt;
+  const double d = j.get<double>();
+  if (!(d >= INT_MIN && d <= INT_MAX) || d != std::trunc(d)) return std::nullopt;
+  return static_cast<int>(d);
+}
+
+int whole_number_or(const nlohmann::json& j, const char* key, int fallback) {
+  auto it = j.find(key);
+  return it != j.end() ? whole_number(*it).value_or(fallback) : fallback;
+}
+
+double number_or(const nlohmann::json& j, const char* key, double fallback) {
+  auto it = j.find(key);
+  return it != j.end() && it->is_number() ? it->get<double>() : fallback;
+}
+
+/// A list of whole numbers; empty when it is missing or any entry is not one (the game's loader
+/// refuses such a list whole).
+std::vector<int> whole_numbers(const nlohmann::json& j, const char* key) {
+  std::vector<int> out;
+  auto it = j.find(key);
+  if (it == j.end() || !it->is_array()) return out;
+  for (const nlohmann::json& e : *it) {
+    const std::optional<int> n = whole_number(e);
+    if (!n) return {};
+    out.push_back(*n);
+  }
+  return out;
+}
+
 /// Finds, anywhere in the scene, the list of components holding a button that sends
 /// `click_message` and the pack it sells.
-bool find_pack(const nlohmann::json& node, const std::string& click_message, Pack& pack) {
+bool find_pack(const nlohmann::json& node, const std::string& click_message, Pack& pack, int depth = 0) {
+  if (depth > MAX_SCENE_NESTING) return false;
   if (node.is_array()) {
     const nlohmann::json* meta = nullptr;
     bool sends = false;
     for (const nlohmann::json& item : node) {
       if (!item.is_object()) continue;
-      if (item.value("type", "") == "Button" && item.value("click_message", "") == click_message) sends = true;
-      if (item.value("type", "") == "purchase_meta") meta = &item;
+      if (text_of(item, "type") == "Button" && text_of(item, "click_message") == click_message) sends = true;
+      if (text_of(item, "type") == "purchase_meta") meta = &item;
     }
     if (sends && meta) {
-      pack = {meta->value("number_of_items", 0), meta->value("price", 0)};
+      pack = {whole_number_or(*meta, "number_of_items", 0), whole_number_or(*meta, "price", 0)};
       return true;
     }
   }
   if (node.is_array() || node.is_object())
     for (const nlohmann::json& child : node)
-      if (find_pack(child, click_message, pack)) return true;
+      if (find_pack(child, click_message, pack, depth + 1)) return true;
   return false;
 }
 
@@ -183,30 +230,43 @@ std::string fixed(double value, int decimals) {
 
 } // namespace
 
-StorePacks read_store_packs() {
-  StorePacks packs;
+namespace {
+nlohmann::json read_match_scene() {
   std::ifstream file(engine::content_dir() + "/scenes/assult_scene.json");
-  nlohmann::json scene = nlohmann::json::parse(file, nullptr, false);
+  std::stringstream text;
+  text << file.rdbuf();
+  return nlohmann::json::parse(text.str(), nullptr, false);
+}
+} // namespace
+
+StorePacks read_store_packs() { return store_packs_of(read_match_scene()); }
+
+std::vector<int> read_level_vehicles() { return level_vehicles_of(read_match_scene()); }
+
+StorePacks store_packs_of(const nlohmann::json& scene) {
+  StorePacks packs;
   if (scene.is_discarded() || !find_pack(scene, "buy_medic_pack", packs.medic_kits) ||
       !find_pack(scene, "buy_air_strike_pack", packs.air_strikes) || !find_pack(scene, "buy_rocket_pack", packs.rockets))
     engine::log_error("the match scene's store packs cannot be read: the balance runs buy nothing");
   return packs;
 }
 
-std::vector<int> read_level_vehicles() {
-  std::ifstream file(engine::content_dir() + "/scenes/assult_scene.json");
-  const nlohmann::json scene = nlohmann::json::parse(file, nullptr, false);
+std::vector<int> level_vehicles_of(const nlohmann::json& scene) {
   std::vector<int> vehicles;
-  if (scene.is_object() && scene.contains("objects"))
-    for (const nlohmann::json& object : scene["objects"])
-      for (const nlohmann::json& component : object.value("components", nlohmann::json::array()))
-        if (component.value("type", "") == "enemy_spawner") {
-          const std::vector<int> helis = component.value("number_of_helis", std::vector<int>{});
-          const std::vector<int> humvees = component.value("number_of_humvees", std::vector<int>{});
-          const std::vector<int> boats = component.value("number_of_tank", std::vector<int>{});
-          for (size_t level = 0; level < std::min({helis.size(), humvees.size(), boats.size()}); ++level)
-            vehicles.push_back(helis[level] + humvees[level] + boats[level]);
+  if (scene.is_object() && scene.contains("objects") && scene["objects"].is_array())
+    for (const nlohmann::json& object : scene["objects"]) {
+      if (!object.is_object() || !object.contains("components") || !object["components"].is_array()) continue;
+      for (const nlohmann::json& component : object["components"])
+        if (component.is_object() && text_of(component, "type") == "enemy_spawner") {
+          const std::vector<int> helis = whole_numbers(component, "number_of_helis");
+          const std::vector<int> humvees = whole_numbers(component, "number_of_humvees");
+          const std::vector<int> boats = whole_numbers(component, "number_of_tank");
+          for (size_t level = 0; level < std::min({helis.size(), humvees.size(), boats.size()}); ++level) {
+            const long long sum = static_cast<long long>(helis[level]) + humvees[level] + boats[level];
+            vehicles.push_back(static_cast<int>(std::clamp<long long>(sum, 0, MAX_VEHICLES)));
+          }
         }
+    }
   if (vehicles.empty()) engine::log_error("the match scene's spawner lists cannot be read: the balance runs buy one rocket");
   return vehicles;
 }
@@ -260,11 +320,11 @@ Purse spend_as_a_player_would(Purse purse, const StorePacks& packs, int vehicles
 bool read_report_line(const std::string& line, BalanceRun& run) {
   nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
   if (!j.is_object() || !j.contains("result")) return false;
-  run.won = j.value("result", "") == "won";
-  run.game_seconds = j.value("game_seconds", 0.0);
-  run.coins = j.value("coins", 0);
-  run.damage_taken = j.value("damage_taken", 0);
-  run.cause = j.value("cause", j.value("result", ""));
+  run.won = text_of(j, "result") == "won";
+  run.game_seconds = number_or(j, "game_seconds", 0.0);
+  run.coins = whole_number_or(j, "coins", 0);
+  run.damage_taken = whole_number_or(j, "damage_taken", 0);
+  run.cause = j.contains("cause") ? text_of(j, "cause") : text_of(j, "result");
   return true;
 }
 

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/options.h"
 
 namespace app {
@@ -61,10 +63,14 @@ struct StorePacks {
 
 /// The packs the match scene's store sells, read from the scene's content.
 StorePacks read_store_packs();
+/// The same from a scene's JSON: values the game's loader would refuse are passed over.
+StorePacks store_packs_of(const nlohmann::json& scene);
 
 /// The vehicles each level sends (helicopters, humvees and boats), indexed by level (entry 0
 /// unused), read from the match scene's spawner lists.
 std::vector<int> read_level_vehicles();
+/// The same from a scene's JSON: a list with an entry that is not a whole number is passed over.
+std::vector<int> level_vehicles_of(const nlohmann::json& scene);
 
 /// The store visit before a level. A sensible player who pays nothing first buys what a match
 /// cannot do without: rocket packs until there is a rocket for each of the `vehicles` the level

@@ -1,6 +1,9 @@
 #include "app/balance.h"
+#include "engine/log.h"
 
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <functional>
@@ -50,6 +53,31 @@ TEST(Balance, TheVehiclesOfEachLevelAreTheOnesItsSpawnerSends) {
   ASSERT_GT(vehicles.size(), 30u); // the first mission at least
   EXPECT_EQ(vehicles[1], 0);       // the opening level is soldiers alone
   EXPECT_GT(*std::max_element(vehicles.begin(), vehicles.end()), 0);
+}
+
+// Content the game's loader takes (it refuses the odd values with a log line and keeps its
+// defaults) must not stop the balance report either.
+TEST(Balance, OddValuesInTheSceneThatTheGameAcceptsArePassedOverInsteadOfAborting) {
+  const auto scene = nlohmann::json::parse(R"({"objects": [
+      {"name": "store", "children": [
+        {"name": "odd", "components": [{"type": "Button", "click_message": 7}, {"type": "purchase_meta", "price": "cheap"}]},
+        {"name": "kits", "components": [{"type": "Button", "click_message": "buy_medic_pack"},
+                                        {"type": "purchase_meta", "number_of_items": 3, "price": 1e300}]}]},
+      {"name": "spawner", "components": [{"type": 5}, {"type": "enemy_spawner", "number_of_helis": [0, 1e300, 2],
+                                          "number_of_humvees": [0, 1, 1], "number_of_tank": [0, 0, 1]}]},
+      {"name": "big", "components": [{"type": "enemy_spawner", "number_of_helis": [2147483647, 2147483647],
+                                      "number_of_humvees": [2147483647, 1], "number_of_tank": "many"}]},
+      {"name": "near", "components": [{"type": "enemy_spawner", "number_of_helis": [2147483647],
+                                       "number_of_humvees": [2147483647], "number_of_tank": [2147483647]}]}]})");
+  engine::LogCapture log;
+  const StorePacks packs = store_packs_of(scene);
+  EXPECT_EQ(packs.medic_kits.items, 3);
+  EXPECT_EQ(packs.medic_kits.price, 0); // 1e300 is no price an int holds: nothing is bought
+  EXPECT_TRUE(log.contains("store packs cannot be read")); // the other two packs are missing
+  const std::vector<int> vehicles = level_vehicles_of(scene);
+  ASSERT_EQ(vehicles.size(), 1u); // the lists holding 1e300 or a word are passed over whole
+  EXPECT_GT(vehicles[0], 0);
+  EXPECT_LT(vehicles[0], 2147483647); // three counts near the int limit do not wrap round
 }
 
 TEST(Balance, EachWeaponAndEachUpgradeStepCostsMoreThanTheOneBefore) {
