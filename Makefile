@@ -1,6 +1,6 @@
 # The README's commands. Each target installs what is missing first, so a fresh Debian 12 machine
 # needs nothing but make and this checkout.
-.PHONY: deps play test bench fuzz build-test build-release build-fuzz models install deb clean
+.PHONY: deps play test bench fuzz soak build-test build-release build-fuzz models install deb clean
 
 JOBS ?= $(shell nproc)
 
@@ -58,6 +58,15 @@ install: build-release
 # A Debian package of the same files under /usr: build/release/gunsight_<version>_<arch>.deb.
 deb: build-release
 	@cd build/release && cpack -G DEB >/dev/null && ls "$$PWD"/gunsight_*.deb
+
+# Automatic matches over all levels under the test build's sanitizers for SOAK_MINUTES, SOAK_JOBS at
+# once; prints matches, sanitizer reports, crashes and hangs, and keeps the output of each bad one
+# in build/soak/.
+SOAK_MINUTES ?= 10
+SOAK_JOBS ?= $(shell echo $$(( $(JOBS) / 2 > 0 ? $(JOBS) / 2 : 1 )))
+
+soak: build-test
+	@./tools/soak.sh build/test/src/app/gunsight $(SOAK_MINUTES) $(SOAK_JOBS) build/soak
 
 shots: build-release
 	SDL_VIDEODRIVER=$${SDL_VIDEODRIVER:-offscreen} ./build/release/bench/render/readme_shots docs
