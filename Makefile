@@ -34,7 +34,7 @@ models:
 # to build/fuzz/corpus/<target>; a crash leaves its input in build/fuzz/ (add it to fuzz/corpus/ once
 # fixed, so make test keeps trying it).
 FUZZ_SECONDS ?= 600
-FUZZ_TARGETS := content json_record xml arabic picture settings_store replay model animation scenes
+FUZZ_TARGETS := content json_record xml arabic picture settings_store replay model animation scenes ad_settings
 
 build-fuzz:
 	@./tools/deps.sh fuzz

@@ -42,6 +42,14 @@ bool is_web_address(std::string_view url) {
   return (lower.starts_with("http://") || lower.starts_with("https://")) && engine::is_openable_url(url);
 }
 
+// A server may also be a local file standing in for a download (the HTTP service reads only the
+// folders it was given).
+bool is_download_address(std::string_view url) {
+  std::string lower(url.substr(0, 7));
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return is_web_address(url) || (lower == "file://" && url.size() > 7);
+}
+
 struct Checked {
   std::string ServerAddresses::*member;
   std::string_view key;
@@ -77,7 +85,7 @@ bool read_servers(std::string_view json, ServerAddresses& addresses, std::string
   for (const std::string& key : result.ignored_keys) engine::log_warning("servers: unknown key \"" + key + "\" ignored");
   for (const Checked& c : CHECKED) {
     const std::string& value = read.*c.member;
-    const bool usable = value.empty() || (c.page ? engine::is_openable_url(value) : is_web_address(value));
+    const bool usable = value.empty() || (c.page ? engine::is_openable_url(value) : is_download_address(value));
     if (usable) {
       addresses.*c.member = value;
     } else {

@@ -35,7 +35,7 @@ void set_servers(const ServerAddresses& addresses);
 
 /// Reads the built-in "servers.json" of the content folder, then `override_file` when not empty.
 /// A file that cannot be read or parsed is logged and changes nothing; an address that is neither
-/// empty nor one the game may use (http or https for servers; http, https or the store schemes for
+/// empty nor one the game may use (http, https or file for servers; http, https or the store schemes for
 /// pages) is logged and keeps the address it had. Returns false when `override_file` was given and
 /// could not be used, saying why in `error`.
 bool load_servers(const std::string& override_file, std::string& error);
