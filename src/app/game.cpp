@@ -13,6 +13,7 @@
 #include "ads/Advertisements.h"
 #include "ads/register.h"
 #include "audio/interface_sounds.h"
+#include "common/game_controls.h"
 #include "common/register.h"
 #include "common/servers.h"
 #include "enemies/register.h"
@@ -278,6 +279,7 @@ int run(const Options& options, FrameTimes* times) {
   } else {
     engine::log_warning("no data folder: progress is kept for this run only");
   }
+  common::controls::declare_game_controls(engine::controls(), engine::settings());
 
   std::optional<Replay> replay;
   if (!options.replay.empty()) {

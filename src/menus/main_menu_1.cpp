@@ -96,6 +96,8 @@ void main_menu_1::go_back() {
     show(rate_us_panel, false);
   } else if (shown(ShareUsPanel)) {
     CloseSharePanelMainMenu();
+  } else if (engine::GameObject* controls = controls_panel.get(); controls && controls->active_self()) {
+    controls->send_message("controls_back");
   } else if (shown(languages_panel)) {
     show(languages_panel, false);
     show(main_menu_panel, true);
@@ -224,6 +226,11 @@ void main_menu_1::language_change() {
   click();
 }
 
+void main_menu_1::controls_open() {
+  show(controls_panel, true);
+  click();
+}
+
 void main_menu_1::language_selection_panel(int lang_id) {
   engine::settings().set_int(keys::LANGUAGE_SELECTED, lang_id);
   show(languages_panel, false);
@@ -301,6 +308,7 @@ void main_menu_1::describe(engine::TypeBuilder<main_menu_1>& t) {
   t.field<&main_menu_1::ShareUsPanel>("ShareUsPanel");
   t.field<&main_menu_1::store_panel>("store_panel", "tagged \"store\"");
   t.field<&main_menu_1::nec_panel>("nec_panel", "tagged \"nec\"");
+  t.field<&main_menu_1::controls_panel>("controls_panel", "the settings' keys and display options");
   t.field<&main_menu_1::missions_view>("missions_view", "the mission cards of the level selection");
   t.field<&main_menu_1::levels_view>("levels_view", "the chosen mission's level pages");
   t.field<&main_menu_1::rate_us_link>("rate_us_link");
@@ -320,6 +328,7 @@ void main_menu_1::describe(engine::TypeBuilder<main_menu_1>& t) {
   t.message<&main_menu_1::store_open>("store_open");
   t.message<&main_menu_1::nec_open>("nec_open");
   t.message<&main_menu_1::language_change>("language_change");
+  t.message<&main_menu_1::controls_open>("controls_open");
   t.message<&main_menu_1::language_selection_panel>("language_selection_panel");
   t.message<&main_menu_1::exit>("exit");
   t.message<&main_menu_1::exit_rate>("exit_rate");

@@ -19,7 +19,7 @@ public:
   static inline int mission_no = 0;
 
   engine::ObjectRef main_menu_panel, setting_menu_panel, loading_panel, level_selection_panel, Weapon_Selection,
-      languages_panel, rate_us_panel, want_to_rate, ShareUsPanel, store_panel, nec_panel;
+      languages_panel, rate_us_panel, want_to_rate, ShareUsPanel, store_panel, nec_panel, controls_panel;
   /// The level selection's two views: the mission cards, and the chosen mission's level pages.
   engine::ObjectRef missions_view, levels_view;
   /// The scene's link texts, opened by their buttons.
@@ -49,6 +49,8 @@ public:
   void store_open();
   void nec_open();
   void language_change();
+  /// The settings' controls button: the controls panel over the settings.
+  void controls_open();
   void language_selection_panel(int lang_id);
   void exit();
   void exit_rate();

@@ -1,5 +1,6 @@
 #include "menus/register.h"
 
+#include "menus/controls_settings.h"
 #include "menus/level_locks.h"
 #include "menus/loading_text.h"
 #include "menus/main_menu_1.h"
@@ -20,6 +21,7 @@ void register_types() {
   engine::types().add<sound_value>();
   engine::types().add<loading_text>();
   engine::types().add<rate_us_check>();
+  engine::types().add<controls_settings>();
 }
 
 } // namespace menus

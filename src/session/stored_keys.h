@@ -47,6 +47,8 @@ inline constexpr std::string_view KILL_CAMERA = "kill_camera";
 inline constexpr std::string_view VSYNC = "vsync";
 /// At most this many frames a second (absent or 0: no cap).
 inline constexpr std::string_view FRAME_CAP = "frame_cap";
+/// 1: moving the mouse, a finger or the stick up turns the view down (absent or 0: up is up).
+inline constexpr std::string_view INVERT_LOOK = "invert_look";
 
 // Consent, country and advertising.
 inline constexpr std::string_view USER_CONSENT = "UserConsent";

@@ -112,6 +112,8 @@ public:
   /// Went down this frame (key repeats do not count).
   bool key_pressed(std::string_view key) const;
   bool key_released(std::string_view key) const;
+  /// Every key that went down this frame (for a settings panel waiting for the player's choice).
+  const std::set<std::string, std::less<>>& pressed_keys() const { return keys_pressed_; }
 
   /// Pixels from the bottom-left corner.
   Vec2 mouse_position() const { return mouse_position_; }
