@@ -20,8 +20,10 @@
 // through their values. A clip loops unless the Animator state or ClipPlayer::set_loop says not.
 // Curve paths run from the Model's object, e.g. "rig/hips/spine".
 //
-// Bad files (missing, not glTF, out-of-range indices or accessors) log one line and give an
-// empty model: the object gets no nodes, and anything that asks for a node or clip is told so.
+// Bad files (missing, not glTF, out-of-range indices, joints or accessors, nodes nested deeper
+// than 64, more than 128 MiB of what the file would make) log one line and give an empty model:
+// the object gets no nodes, and anything that asks for a node or clip is told so. A picture that
+// is not a PNG or JPEG of at most 4096 pixels a side is measured, never decoded, and draws white.
 //
 // What the main loop must do: `engine::register_model_types()` once, before content is loaded.
 
