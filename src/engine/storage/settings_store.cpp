@@ -635,22 +635,25 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& folder) {
     std::set<std::string, std::less<>> none;
     opened = Db::connect(path, db, again, none, why);
   }
-  if (opened == Opened::Unavailable && std::filesystem::is_regular_file(path, ec) && Db::read_only(path, rows, skipped)) {
-    log_error("settings store: cannot write to " + path + " (" + why +
-              "); the stored values are read, but nothing will be kept after this run");
-    return serve(rows);
-  }
-  if (opened != Opened::Ready) {
-    log_error("settings store: cannot use " + path + " (" + why + "); nothing will be kept after this run");
-    return serve(rows);
-  }
-  store->path_ = path;
-  store->db_ = std::move(db);
   // Values a held file kept waiting at the last exit are newer than the file's own.
   const std::string waiting = path + WAITING_SUFFIX;
   std::vector<Row> later;
   std::set<std::string, std::less<>> none;
-  if (std::filesystem::is_regular_file(waiting, ec) && Db::read_only(waiting, later, none)) {
+  const bool any_waiting = std::filesystem::is_regular_file(waiting, ec) && Db::read_only(waiting, later, none);
+  if (opened == Opened::Unavailable && std::filesystem::is_regular_file(path, ec) && Db::read_only(path, rows, skipped)) {
+    log_error("settings store: cannot write to " + path + " (" + why +
+              "); the stored values are read, but nothing will be kept after this run");
+    rows.insert(rows.end(), later.begin(), later.end()); // and stay beside it for a later start
+    return serve(rows);
+  }
+  if (opened != Opened::Ready) {
+    log_error("settings store: cannot use " + path + " (" + why + "); nothing will be kept after this run");
+    rows.insert(rows.end(), later.begin(), later.end());
+    return serve(rows);
+  }
+  store->path_ = path;
+  store->db_ = std::move(db);
+  if (any_waiting) {
     if (store->db_->store_all(later, why)) {
       std::filesystem::remove(waiting, ec);
       log_info("settings store: wrote the " + std::to_string(later.size()) +
