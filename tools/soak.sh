@@ -11,6 +11,9 @@ levels=90
 hang_seconds=900 # a match is capped at 900 game seconds; under the sanitizers that is minutes
 
 rm -rf "$out" && mkdir -p "$out"
+# A copy of its own, so that a build during the soak does not pull the program from under it.
+cp "$program" "$out/program" || exit 1
+program="$out/program"
 end=$(( $(date +%s) + minutes * 60 ))
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=0} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
@@ -37,6 +40,7 @@ play() { # worker number: plays levels worker+1, worker+1+jobs, ... until the ti
 for worker in $(seq 0 $(( jobs - 1 ))); do play "$worker" & done
 wait
 cat "$out"/results_* > "$out/results" 2> /dev/null
+rm -f "$out/program"
 count() { awk -v o="$1" '$3 == o' "$out/results" | wc -l; }
 echo "soak: $(wc -l < "$out/results") matches over $(cut -d' ' -f1 "$out/results" | sort -u | wc -l) levels in $minutes minutes:" \
   "$(count match) ended with a report line, $(count report) sanitizer reports, $(count crash) crashes, $(count hang) hangs"
