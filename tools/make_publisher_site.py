@@ -16,9 +16,14 @@ again only to change them. Every picture says, at its foot, that it comes from t
 Account codes come from content/publisher_accounts.json. Account k promotes games k+1 to k+5
 (counted round the eight), so neighbouring accounts show different games. One of the eight is
 Gunsight itself, as a publisher's list would hold it: the game never shows itself.
+
+It also writes the views' built-in pictures, content/pictures/ui_promo_inst_<n>.png and
+ui_promo_icon_<n>.png, drawn the same way (the games' links and names are in the scenes).
 """
 import json
 import math
+import struct
+import zlib
 import os
 import shutil
 import subprocess
@@ -39,6 +44,9 @@ GAMES = [
     ("NIGHT CONVOY", "com.gunsight.nightconvoy", (0.05, 0.07, 0.20), (0.15, 0.15, 0.35), (0.95, 0.90, 0.50), "moon"),
     ("SNIPER RIDGE", "com.gunsight.sniperridge", (0.70, 0.80, 0.70), (0.20, 0.35, 0.20), (0.95, 0.95, 0.95), "ridge"),
 ]
+
+# The games of the views' built-in slots 0 to 5 (never Gunsight itself).
+BUILTIN = [1, 4, 7, 5, 0, 3]
 
 # A 5x7 block font: each glyph is seven rows of five bits, top row first.
 FONT = {
@@ -142,6 +150,32 @@ def write_jpeg(path, width, height, pixels, quality):
         os.unlink(ppm.name)
 
 
+def write_png(path, width, height, pixels):
+    rows = b"".join(b"\0" + bytes(pixels[y * width * 3:(y + 1) * width * 3]) for y in range(height))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+
+def write_builtin(pictures):
+    """The views' built-in content, shown until downloads arrive: interstitial pictures 0 to 4 and
+    icons 0 to 5 of the same games, as PNG sprites of the game's content (no stand-in mark: they
+    ship with the game)."""
+    for n in range(5):
+        game = GAMES[BUILTIN[n]]
+        write_png(os.path.join(pictures, "ui_promo_inst_%d.png" % n), 640, 360,
+                  draw(640, 360, game, n, (320, 150, 95), 5, 270, footer=False))
+    for n in range(6):
+        game = GAMES[BUILTIN[n]]
+        initials = "".join(word[0] for word in game[0].split())
+        write_png(os.path.join(pictures, "ui_promo_icon_%d.png" % n), 128, 128,
+                  draw(128, 128, (initials,) + game[1:], 0, (64, 50, 40), 5, 92, footer=False))
+
+
 def write_text(path, text):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8", newline="") as f:
@@ -178,7 +212,8 @@ def main():
                    ",".join([STORE + GAMES[g][1] for g in games] + [GAMES[g][0].title() for g in games]))
         for n, g in enumerate(games, 1):
             write_jpeg(os.path.join(native, "%d.jpg" % n), 128, 128, icons[g], 90)
-    print("wrote " + out)
+    write_builtin(os.path.join(HERE, "..", "content", "pictures"))
+    print("wrote " + out + " and the built-in ui_promo_ pictures of content/pictures")
 
 
 if __name__ == "__main__":

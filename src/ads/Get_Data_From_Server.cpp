@@ -108,6 +108,22 @@ std::optional<std::string> Get_Data_From_Server::get_me_random_inst_link() {
   return top_new_games_links[r];
 }
 
+void Get_Data_From_Server::hand_over_native(std::vector<PromoPicture>& pictures, std::vector<std::string>& links,
+                                            std::vector<std::string>& names) const {
+  for (std::size_t i = 1; i < native_images.size(); ++i) {
+    if (!native_images[i] || i >= native_links.size() || !is_usable_link(native_links[i])) continue;
+    if (i >= pictures.size() || i >= links.size() || i >= names.size()) continue;
+    pictures[i] = native_images[i];
+    links[i] = native_links[i];
+    names[i] = i < native_names.size() ? native_names[i] : std::string();
+  }
+}
+
+Get_Data_From_Server* Get_Data_From_Server::find(const engine::World& world) {
+  engine::GameObject* holder = world.find_with_tag(common::tags::ADS_OBJ);
+  return holder ? holder->get_component<Get_Data_From_Server>() : nullptr;
+}
+
 void Get_Data_From_Server::reassign_string() {
   const bool known_nature =
       account_nature_is == account_type::local_account || account_nature_is == account_type::global_account;
@@ -133,6 +149,15 @@ void Get_Data_From_Server::append_picture_number(std::string& address, int n) co
 }
 
 void Get_Data_From_Server::on_create() {
+  // Every scene a run may start in carries a client; the first one made lives until the game
+  // quits and later copies step aside, so there is exactly one.
+  for (engine::GameObject* other : game_object().world().find_all_with_tag(common::tags::ADS_OBJ)) {
+    Get_Data_From_Server* client = other->get_component<Get_Data_From_Server>();
+    if (other == &game_object() || !client || client->inst_links.empty()) continue;
+    game_object().set_active(false);
+    game_object().world().destroy(game_object());
+    return;
+  }
   game_object().set_tag(common::tags::ADS_OBJ);
   reassign_string();
   game_object().world().keep_across_loads(game_object());

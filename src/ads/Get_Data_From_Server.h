@@ -81,6 +81,15 @@ public:
   /// Recomputes the four request addresses and `account_name_is` from the tuning fields.
   void reassign_string();
 
+  /// Copies, slot by slot, the native pictures that arrived, with their links and names, into a
+  /// view's own arrays: only where the picture is there and the link passes the checks of
+  /// `is_usable_link`, and only into slots the view's arrays have. Other slots keep what they hold.
+  void hand_over_native(std::vector<PromoPicture>& pictures, std::vector<std::string>& links,
+                        std::vector<std::string>& names) const;
+
+  /// The client on the object tagged "ads_obj" of `world`, or null.
+  static Get_Data_From_Server* find(const engine::World& world);
+
   void on_create() override;
 
   static void describe(engine::TypeBuilder<Get_Data_From_Server>& t);

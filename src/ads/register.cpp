@@ -1,10 +1,14 @@
 #include "ads/register.h"
 
 #include "ads/Advertisements.h"
+#include "ads/custom_banner_timer.h"
+#include "ads/Custom_Interstitial.h"
 #include "ads/Get_Data_From_Server.h"
-#include "ads/ScreenWriter.h"
+#include "ads/icon_ads.h"
 #include "ads/local_ad_network.h"
 #include "ads/placeholder_ads.h"
+#include "ads/promo_buttons.h"
+#include "ads/ScreenWriter.h"
 
 namespace ads {
 
@@ -23,6 +27,14 @@ void register_types() {
   registry.add<CustomMoPub>();
   registry.add<CustomIronSource>();
   registry.add<Get_Data_From_Server>();
+  registry.add<custom_banner_timer>();
+  registry.add<BannerHandlerScript>();
+  registry.add<Custom_Interstitial>();
+  registry.add<native_icon_ad>();
+  registry.add<custom_ad_static>();
+  registry.add<Top_new_games>();
+  registry.add<more_games>();
+  registry.add<open_adv_games>();
 }
 
 } // namespace ads
