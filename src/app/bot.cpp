@@ -170,6 +170,11 @@ void Bot::drag(engine::ScriptedInput& script, engine::Vec2 pixels) {
   asked_ = pixels;
 }
 
+void Bot::let_go(engine::ScriptedInput& script) {
+  lift_finger(script);
+  if (fire_held_) hold_fire(script, false);
+}
+
 void Bot::lift_finger(engine::ScriptedInput& script) {
   // A finger resting on the screen holds the view; lifted, the view settles where the drags left it.
   asked_ = {};

@@ -23,6 +23,8 @@ public:
   /// Once per frame of a running match, after the frame: looks, decides, and writes the next
   /// frame's input into `script`. True while it has an enemy in sight.
   bool after_frame(engine::World& world, engine::ScriptedInput& script);
+  /// Lets go of what it holds (the fire, the finger on the view), as a player does when the match ends.
+  void let_go(engine::ScriptedInput& script);
 
 private:
   struct Target {

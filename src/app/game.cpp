@@ -8,6 +8,7 @@
 #include "app/bot.h"
 #include "app/frame_pacing.h"
 #include "app/match_report.h"
+#include "app/menu_player.h"
 #include "app/replay.h"
 #include "app/touches_to_interface.h"
 #include "ads/Advertisements.h"
@@ -69,17 +70,26 @@ public:
   }
 };
 
-/// What a player would do at the start of a match the program was asked to play when nobody is
-/// at the controls (headless, or for a screenshot): press start once the start panel has had its
-/// first frame, then, with --bot, let the automatic player play.
+/// What a player would do when nobody is at the controls (headless, or for a screenshot). With a
+/// level asked for: press start once the start panel has had its first frame, then, with --bot, let
+/// the automatic player play. With --bot and no level: the automatic player goes through the menus
+/// as a new player would, match after match.
 class MatchDriver {
 public:
-  /// `script` is null when a person plays: then the driver leaves the match alone.
-  MatchDriver(const Options& options, engine::ScriptedInput* script, uint64_t seed)
-      : options_(options), script_(script), bot_(options.skill, seed) {}
+  /// `script` is null when a person plays: then the driver leaves the game alone.
+  MatchDriver(const Options& options, engine::ScriptedInput* script, const engine::UiSystem& ui, uint64_t seed)
+      : options_(options), script_(script), ui_(ui), bot_(options.skill, seed), menus_(options.skill, seed) {}
 
-  /// Returns whether it pressed start just now.
+  bool plays_the_menus() const { return script_ && options_.bot && options_.level <= 0; }
+
+  /// Returns whether it pressed start just now (for a level asked for). A match the menu player
+  /// finished in this frame is printed with --report json.
   bool after_frame(engine::World& world) {
+    if (plays_the_menus()) {
+      if (auto report = menus_.after_frame(world, ui_, *script_); report && options_.report_json)
+        std::cout << to_json(*report) << std::endl;
+      return false;
+    }
     if (!script_ || options_.level <= 0 || world.scene_name() != MATCH_SCENE) return false;
     bool pressed_now = false;
     if (!pressed_ && world.time().frame_count >= 2) pressed_ = pressed_now = press_start(world);
@@ -87,10 +97,15 @@ public:
     return pressed_now;
   }
 
+  /// At the end of a run through the menus: the report of the match it cut short, if any.
+  std::optional<MatchReport> cut_short(const engine::World& world) const { return menus_.match_under_way(world); }
+
 private:
   const Options& options_;
   engine::ScriptedInput* script_;
+  const engine::UiSystem& ui_;
   Bot bot_;
+  MenuPlayer menus_;
   bool pressed_ = false;
 };
 
@@ -159,7 +174,11 @@ int run_headless(engine::World& world, const Options& options, MatchDriver& driv
     recorder.end_frame(driver.after_frame(world));
     if (options.level > 0 && match_ended(world)) break;
   }
-  if (options.report_json) print_report(world, start);
+  if (options.report_json && driver.plays_the_menus()) {
+    if (auto report = driver.cut_short(world)) std::cout << to_json(*report) << std::endl;
+  } else if (options.report_json) {
+    print_report(world, start);
+  }
   return 0;
 }
 
@@ -328,9 +347,9 @@ int run(const Options& options, FrameTimes* times) {
     source = std::make_unique<engine::SdlInputSource>();
   }
   engine::InputSystem input(world, *source);
-  MatchDriver driver(options, script, seed);
-  Recorder recorder(options, seed);
   engine::UiSystem ui;
+  MatchDriver driver(options, script, ui, seed);
+  Recorder recorder(options, seed);
   TouchesToInterface touches(ui);
   world.add_system(touches);
   world.add_system(ui);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/menu_player.h"
 #include "menu_fixture.h"
 #include "menus/level_locks.h"
 #include "session/stored_keys.h"
@@ -36,6 +37,16 @@ TEST_F(Preloading, AFirstLaunchWritesANewPlayersValuesAndAsksForConsent) {
   EXPECT_FALSE(run.shown(BAR));
   // Nothing goes on while the question waits.
   EXPECT_EQ(run.frames_until_scene("main_menu", 600), -1);
+}
+
+TEST_F(Preloading, WhileTheQuestionIsAskedOnlyItsAnswersCanBePressed) {
+  MenuRun run;
+  ASSERT_TRUE(run.world.load_scene("preloading"));
+  run.frames(2);
+  std::vector<std::string> captions;
+  for (const app::ScreenButton& b : app::buttons_on_screen(run.world, run.ui)) captions.push_back(b.caption);
+  std::sort(captions.begin(), captions.end());
+  EXPECT_EQ(captions, (std::vector<std::string>{"NO", "YES"}));
 }
 
 TEST_F(Preloading, TheMainMenuComesInOnlyAfterTheBarHasRunItsStoredTime) {

@@ -1,0 +1,170 @@
+#include "app/menu_player.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <sstream>
+
+#include "common/names.h"
+
+namespace app {
+
+namespace {
+
+constexpr const char* MATCH_SCENE = "assult_scene";
+constexpr const char* PRELOADING = "preloading";
+// Frames between two taps, and before the result panel is read: the screen has settled by then.
+constexpr int TAP_PACE = 20;
+constexpr int RESULT_READ_FRAMES = 90;
+
+void collect_text(const engine::GameObject& object, std::string& out) {
+  if (!object.active_in_hierarchy()) return;
+  for (const engine::Text* text : object.get_components<engine::Text>()) {
+    if (!text->enabled() || text->text.empty()) continue;
+    if (!out.empty()) out += ' ';
+    out += text->text;
+  }
+  for (const engine::GameObject* child : object.children()) collect_text(*child, out);
+}
+
+const ScreenButton* find(const std::vector<ScreenButton>& screen, std::string_view caption) {
+  for (const ScreenButton& b : screen)
+    if (b.caption == caption) return &b;
+  return nullptr;
+}
+
+/// The number that starts `caption` and the word after it ("12 LEVEL"), or -1.
+int leading_number(const std::string& caption, std::string_view word_after) {
+  std::istringstream in(caption);
+  int n = -1;
+  std::string word;
+  if (!(in >> n) || !(in >> word) || word != word_after) return -1;
+  return n;
+}
+
+/// "MISSION 2 ... OPEN": the mission's number on an open card, or -1.
+int open_mission_number(const std::string& caption) {
+  std::istringstream in(caption);
+  std::string first;
+  int n = -1;
+  if (!(in >> first) || first != "MISSION" || !(in >> n)) return -1;
+  return caption.find("OPEN") == std::string::npos ? -1 : n;
+}
+
+double wall_now() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+std::vector<ScreenButton> buttons_on_screen(engine::World& world, const engine::UiSystem& ui) {
+  std::vector<ScreenButton> out;
+  for (engine::Button* button : world.find_objects_of_type<engine::Button>()) {
+    if (!button->enabled() || !button->interactable) continue;
+    const engine::Rect rect = ui.screen_rect(button->game_object());
+    const engine::Vec2 centre = rect.centre();
+    engine::GameObject* hit = ui.hit_test(world, centre);
+    if (!hit || hit->get_component_in_parent<engine::Button>() != button) continue; // covered
+    ScreenButton b{centre, {}};
+    collect_text(button->game_object(), b.caption);
+    out.push_back(std::move(b));
+  }
+  return out;
+}
+
+void MenuPlayer::tap(const ScreenButton& button, engine::ScriptedInput& script) {
+  script.tap(1, button.centre, script.now());
+  wait_ = TAP_PACE;
+}
+
+std::optional<MatchReport> MenuPlayer::after_frame(engine::World& world, const engine::UiSystem& ui,
+                                                   engine::ScriptedInput& script) {
+  if (wait_ > 0) --wait_;
+  const std::vector<ScreenButton> screen = wait_ > 0 ? std::vector<ScreenButton>{} : buttons_on_screen(world, ui);
+  if (world.scene_name() == MATCH_SCENE) return in_match(world, screen, script);
+  match_ = {};
+  if (wait_ == 0) in_menus(world, screen, script);
+  return std::nullopt;
+}
+
+void MenuPlayer::in_menus(engine::World& world, const std::vector<ScreenButton>& screen, engine::ScriptedInput& script) {
+  if (world.scene_name() == PRELOADING) {
+    if (const ScreenButton* yes = find(screen, "YES")) tap(*yes, script);
+    return;
+  }
+  for (const char* go_on : {"ENGLISH", "PLAY"})
+    if (const ScreenButton* b = find(screen, go_on)) return tap(*b, script);
+  // The level pages open at the chosen mission's newest open level.
+  const ScreenButton* newest = nullptr;
+  int newest_level = -1;
+  for (const ScreenButton& b : screen)
+    if (int n = leading_number(b.caption, "LEVEL"); n > newest_level) newest_level = n, newest = &b;
+  if (newest) return tap(*newest, script);
+  if (const ScreenButton* back = find(screen, "MISSIONS  [Esc]")) {
+    empty_missions_.insert(chosen_mission_); // open, but none of its levels is yet
+    return tap(*back, script);
+  }
+  const ScreenButton* mission = nullptr;
+  int best = -1;
+  for (const ScreenButton& b : screen)
+    if (int n = open_mission_number(b.caption); n > best && !empty_missions_.contains(n)) best = n, mission = &b;
+  if (mission) chosen_mission_ = best;
+  if (mission) tap(*mission, script);
+}
+
+std::optional<MatchReport> MenuPlayer::in_match(engine::World& world, const std::vector<ScreenButton>& screen,
+                                                engine::ScriptedInput& script) {
+  engine::GameObject* gui = world.find_with_tag(common::tags::INGAMEGUI);
+  if (gui && engine::ObjectRef(gui) != match_) {
+    // A new match (a restart reloads the same scene).
+    match_ = gui;
+    started_ = ended_ = false;
+    ended_frames_ = 0;
+    empty_missions_.clear(); // what this match wins may open the next mission's levels
+    bot_.emplace(skill_, seed_ + static_cast<std::uint64_t>(matches_++));
+    start_frame_ = static_cast<long>(world.time().frame_count);
+    start_time_ = world.time().time;
+    start_wall_ = wall_now();
+    wait_ = TAP_PACE;
+    return std::nullopt;
+  }
+  if (!started_) {
+    if (const ScreenButton* start = find(screen, "START")) {
+      tap(*start, script);
+      started_ = true;
+    }
+    return std::nullopt;
+  }
+  if (!match_ended(world)) {
+    bot_->after_frame(world, script);
+    return std::nullopt;
+  }
+  std::optional<MatchReport> report;
+  if (!ended_) {
+    ended_ = true;
+    report = report_of(world);
+    bot_->let_go(script);
+  }
+  if (++ended_frames_ < RESULT_READ_FRAMES || wait_ > 0) return report;
+  for (const char* choice : {"NO", "NEXT", "RESTART"})
+    if (const ScreenButton* b = find(screen, choice)) {
+      tap(*b, script);
+      break;
+    }
+  return report;
+}
+
+MatchReport MenuPlayer::report_of(const engine::World& world) const {
+  MatchReport r = read_match(world);
+  r.frames -= start_frame_;
+  r.game_seconds -= start_time_;
+  r.wall_ms = wall_now() - start_wall_;
+  return r;
+}
+
+std::optional<MatchReport> MenuPlayer::match_under_way(const engine::World& world) const {
+  if (world.scene_name() != MATCH_SCENE || !started_ || ended_) return std::nullopt;
+  return report_of(world);
+}
+
+} // namespace app
