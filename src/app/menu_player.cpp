@@ -73,6 +73,7 @@ std::vector<ScreenButton> buttons_on_screen(engine::World& world, const engine::
 }
 
 void MenuPlayer::tap(const ScreenButton& button, engine::ScriptedInput& script) {
+  engine::log_debug("automatic player: taps \"" + button.caption + "\"");
   script.tap(1, button.centre, script.now());
   wait_ = TAP_PACE;
 }
@@ -80,10 +81,17 @@ void MenuPlayer::tap(const ScreenButton& button, engine::ScriptedInput& script) 
 std::optional<MatchReport> MenuPlayer::after_frame(engine::World& world, const engine::UiSystem& ui,
                                                    engine::ScriptedInput& script) {
   if (wait_ > 0) --wait_;
-  const std::vector<ScreenButton> screen = wait_ > 0 ? std::vector<ScreenButton>{} : buttons_on_screen(world, ui);
+  std::vector<ScreenButton> screen = wait_ > 0 ? std::vector<ScreenButton>{} : buttons_on_screen(world, ui);
+  // An ad over the screen is closed as soon as it lets itself be; that is this frame's tap.
+  for (const char* close : {"X", "SKIP"})
+    if (const ScreenButton* b = find(screen, close)) {
+      tap(*b, script);
+      screen.clear();
+      break;
+    }
   if (world.scene_name() == MATCH_SCENE) return in_match(world, screen, script);
   match_ = {};
-  if (wait_ == 0) in_menus(world, screen, script);
+  if (wait_ == 0 && !screen.empty()) in_menus(world, screen, script);
   return std::nullopt;
 }
 
@@ -149,8 +157,13 @@ std::optional<MatchReport> MenuPlayer::in_match(engine::World& world, const std:
   for (const char* choice : {"NO", "NEXT", "RESTART"})
     if (const ScreenButton* b = find(screen, choice)) {
       tap(*b, script);
-      break;
+      return report;
     }
+  if (ended_frames_ == RESULT_READ_FRAMES) {
+    std::string seen;
+    for (const ScreenButton& b : screen) seen += " \"" + b.caption + "\"";
+    engine::log_debug("automatic player: nothing to choose on the result screen:" + seen);
+  }
   return report;
 }
 

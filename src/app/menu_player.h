@@ -3,7 +3,8 @@
 // first screen, only through what the screen shows. It answers the consent question, picks the
 // language, waits for the bars, presses PLAY, opens the newest open mission and its newest open
 // level, passes the weapon selection, presses START, lets the match bot play, and on the result
-// panel says no to the rating question and presses NEXT (or RESTART after a loss).
+// panel says no to the rating question and presses NEXT (or RESTART after a loss). An ad is closed
+// as soon as its close button shows.
 //
 // What it reads of the screen are the buttons that a pointer would reach (not covered by another
 // panel) and the words on them; what it does are taps, written into the scripted input.
