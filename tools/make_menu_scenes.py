@@ -16,6 +16,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_match_panels as mp  # noqa: E402  (the shared widget helpers and the store panels)
 from make_match_panels import WHITE, GOLD, RED, SHADE, rect, fill, text, image, node, label  # noqa: E402
+import make_scene_sounds  # noqa: E402  (the interface sounds on each camera)
 
 GREY = [0.55, 0.58, 0.6, 1]
 BACKDROP = [0.09, 0.12, 0.1, 1]
@@ -298,9 +299,9 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "content")
     for name, scene in (("preloading", preloading_scene()), ("main_menu", main_menu_scene())):
+        make_scene_sounds.menu_scene(scene)
         path = os.path.join(content, "scenes", name + ".json")
-        with open(path, "w") as f:
-            f.write(json.dumps(scene, indent=1) + "\n")
+        make_scene_sounds.write(path, scene)
         print("written " + path)
 
 
