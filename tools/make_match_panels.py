@@ -222,6 +222,19 @@ def rate_check_panel():
     ], components=[{"type": "rate_us_check"}])
 
 
+# The loading panels show one of these under the bar.
+TIPS = [
+    "A head shot fells a soldier at once and counts on the result panel.",
+    "Zoom in on far targets: the sight steadies as the stability upgrade grows.",
+    "Rockets are the answer to humvees, tanks and boats.",
+    "A medic kit (H) tops your health up in the middle of a fight.",
+    "An air strike (B) clears a crowd the rifle cannot reach in time.",
+    "Shoot the red barrels: their blast takes the soldiers around them.",
+    "The last soldier of a level falls to the golden bullet.",
+    "Coins from every win buy weapons, upgrades and supplies in the store.",
+]
+
+
 def loading_panel(path=GUI + "/loading_panel", sort_order=50, objs=()):
     """The loading panel (loading_text) at scene path `path`: the title with its dots, the bar and
     the percentage."""
@@ -239,7 +252,9 @@ def loading_panel(path=GUI + "/loading_panel", sort_order=50, objs=()):
                      node("bar", [fill(), image("ui_health_bar_fill", GOLD, fill_method="horizontal", fill_amount=0,
                                                 raycast_target=False)]),
                  ]),
-                 label("percent", "0%", (0, -90), (300, 60), 34, GOLD)], active=False)
+                 label("percent", "0%", (0, -90), (300, 60), 34, GOLD),
+                 node("tip", [rect((0, -200), (900, 60)), text("", 24, bold=False),
+                              {"type": "show_random_texts", "texts": TIPS}])], active=False)
 
 
 def gui_fields():

@@ -7,7 +7,7 @@ loading panel). Run it again after changing a panel here.
     tools/make_menu_scenes.py [content folder]
 
 The layout is made for 1280x720; every canvas follows the screen's height, so a wider screen shows
-the same panels with more margin.
+the same panels with more margin. No button sits in the bottom 100 units, where a banner ad may show.
 """
 import json
 import os
@@ -138,8 +138,8 @@ def settings_panel():
             button("language_button", "LANGUAGE", (-140, -160), (230, 76), MENU, "language_change", font=26),
             button("privacy_button", "PRIVACY", (140, -160), (230, 76), MENU, "privacy", font=26),
         ], position=(0, -30)),
-        button("back_button", "BACK  [Esc]", (150, 60), (240, 76), MENU, "back_of_setting_pressed", font=26,
-               anchor=(0, 0)),
+        button("back_button", "BACK  [Esc]", (150, -50), (240, 76), MENU, "back_of_setting_pressed", font=26,
+               anchor=(0, 1)),
     ])
 
 
@@ -170,9 +170,9 @@ def level_button(i):
     """Level i (1..30) of the chosen mission, on its page: the open button and the lock."""
     on_page = (i - 1) % LEVELS_ON_A_PAGE
     x = (on_page % 5 - 2) * 190
-    y = 10 if on_page < 5 else -160
+    y = 35 if on_page < 5 else -110
     name = "level_" + str(i)
-    return node(name, [rect((x, y), (160, 150))], [
+    return node(name, [rect((x, y), (160, 140))], [
         node("open", [fill(), image("ui_button"), {"type": "Button", "click_target": MENU,
                                                    "click_message": "level_btn_pressed", "click_argument": str(i)}],
              [label("number", str(i), (0, 10), (140, 90), 56), label("caption", "LEVEL", (0, -48), (140, 36), 20)]),
@@ -192,7 +192,7 @@ def level_selection_panel():
     for p in range(1, LEVELS_IN_MISSION // LEVELS_ON_A_PAGE + 1):
         levels = range((p - 1) * LEVELS_ON_A_PAGE + 1, p * LEVELS_ON_A_PAGE + 1)
         pages.append(node("page_" + str(p), [], [level_button(i) for i in levels] + [
-            label("page_number", "%d / %d" % (p, LEVELS_IN_MISSION // LEVELS_ON_A_PAGE), (0, -240), (200, 36), 22, GREY)]))
+            label("page_number", "%d / %d" % (p, LEVELS_IN_MISSION // LEVELS_ON_A_PAGE), (0, -192), (200, 28), 22, GREY)]))
     level_path = lambda i, part: LEVELS + "/page_%d/level_%d/%s" % ((i - 1) // LEVELS_ON_A_PAGE + 1, i, part)
     lock_lists = {"type": "level_selection_locking",
                   "unlocked_levels": [""] + [level_path(i, "open") for i in range(1, LEVELS_IN_MISSION + 1)],
@@ -202,14 +202,14 @@ def level_selection_panel():
     levels = node("levels_view", [lock_lists, pager], [
         label("title", "CHOOSE A LEVEL", (0, 135), (700, 60), 40),
     ] + pages + [
-        button("previous_button", "<", (-560, -75), (90, 130), LEVELS, "pre_btn_click", font=60),
-        button("next_button", ">", (560, -75), (90, 130), LEVELS, "next_btn_click", font=60),
-        button("missions_button", "MISSIONS  [Esc]", (0, -305), (300, 76), MENU, "back_to_missions_pressed", font=26),
+        button("previous_button", "<", (-560, -37), (90, 130), LEVELS, "pre_btn_click", font=60),
+        button("next_button", ">", (560, -37), (90, 130), LEVELS, "next_btn_click", font=60),
+        button("missions_button", "MISSIONS  [Esc]", (0, -228), (300, 56), MENU, "back_to_missions_pressed", font=26),
     ], active=False)
     return panel("level_selection_panel", 10, [
         missions, levels,
-        button("back_button", "BACK", (130, 60), (200, 76), MENU, "back_of_level_selection_pressed", font=26,
-               anchor=(0, 0)),
+        button("back_button", "BACK", (130, -50), (200, 76), MENU, "back_of_level_selection_pressed", font=26,
+               anchor=(0, 1)),
         coins_badge((-150, -50), anchor=(1, 1)),
     ])
 
@@ -218,14 +218,14 @@ def weapon_selection_panel():
     # The weapon display, its paging, buying, equipping and upgrading come in under "weapons".
     return panel("Weapon_Selection", 10, [
         label("title", "WEAPON", (0, 135), (700, 60), 40),
-        node("weapons", [rect((0, -60), (900, 300))], [
+        node("weapons", [rect((0, -20), (900, 240))], [
             node("frame", [fill(), image("ui_panel")]),
             label("caption", "YOUR RIFLE IS READY", (0, 0), (800, 60), 32),
         ]),
-        button("play_button", "PLAY", (-150, 100), (260, 90), MENU, "start_match", font=40, anchor=(1, 0)),
-        button("store_button", "STORE", (130, -50), (200, 76), MENU, "store_open", font=26, anchor=(0, 1)),
-        button("back_button", "BACK  [Esc]", (150, 60), (240, 76), MENU, "back_of_weapon_selection_pressed", font=26,
-               anchor=(0, 0)),
+        button("play_button", "PLAY", (0, -220), (300, 90), MENU, "start_match", font=40),
+        button("store_button", "STORE", (-150, -125), (200, 70), MENU, "store_open", font=26, anchor=(1, 1)),
+        button("back_button", "BACK  [Esc]", (150, -50), (240, 76), MENU, "back_of_weapon_selection_pressed", font=26,
+               anchor=(0, 1)),
         coins_badge((-150, -50), anchor=(1, 1)),
     ])
 

@@ -6,6 +6,7 @@
 #include "menus/main_menu_1.h"
 #include "menus/preloadingscene.h"
 #include "menus/rate_us_check.h"
+#include "menus/show_random_texts.h"
 #include "menus/volume_sliders.h"
 
 namespace menus {
@@ -22,6 +23,7 @@ void register_types() {
   engine::types().add<loading_text>();
   engine::types().add<rate_us_check>();
   engine::types().add<controls_settings>();
+  engine::types().add<show_random_texts>();
 }
 
 } // namespace menus

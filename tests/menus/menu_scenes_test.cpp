@@ -6,6 +6,7 @@
 #include "app/menu_player.h"
 #include "menu_fixture.h"
 #include "menus/level_locks.h"
+#include "menus/show_random_texts.h"
 #include "session/stored_keys.h"
 
 namespace menus::testing {
@@ -275,6 +276,12 @@ TEST_F(MainMenu, TheLoadingPanelShows99PercentForFifteenFramesThenDoneThenTheMat
   ASSERT_TRUE(run.tap("menu/level_selection_panel/levels_view/page_1/level_1/open"));
   ASSERT_TRUE(run.tap("menu/Weapon_Selection/play_button"));
   EXPECT_EQ(session::GameManager::level_no, 1);
+  run.frames(1);
+  // Under the bar, one of the panel's tips.
+  auto* tips = run.object("menu/loading_panel/tip");
+  ASSERT_NE(tips, nullptr);
+  const auto& all = tips->get_component<show_random_texts>()->texts;
+  EXPECT_NE(std::find(all.begin(), all.end(), run.text_of("menu/loading_panel/tip")), all.end());
   int at_99 = 0;
   bool done = false;
   for (int frame = 0; frame < 600 && run.world.scene_name() == "main_menu"; ++frame) {
@@ -299,6 +306,22 @@ TEST_F(MainMenu, AfterANextLevelButtonTheMenuOpensAtTheLevelSelection) {
   open(run);
   EXPECT_TRUE(run.shown("menu/level_selection_panel"));
   EXPECT_FALSE(run.shown("menu/main_menu_panel"));
+}
+
+TEST_F(MainMenu, EscapeLeavesTheStoreForTheWeaponSelectionAndThatForTheLevels) {
+  MenuRun run;
+  open(run);
+  ASSERT_TRUE(run.tap("menu/main_menu_panel/play_button"));
+  ASSERT_TRUE(run.tap("menu/level_selection_panel/missions_view/mission_1/unlocked"));
+  ASSERT_TRUE(run.tap("menu/level_selection_panel/levels_view/page_1/level_1/open"));
+  ASSERT_TRUE(run.tap("menu/Weapon_Selection/store_button"));
+  EXPECT_TRUE(run.shown("menu/store_panel"));
+  run.press("escape");
+  EXPECT_FALSE(run.shown("menu/store_panel"));
+  EXPECT_TRUE(run.shown("menu/Weapon_Selection"));
+  run.press("escape");
+  EXPECT_FALSE(run.shown("menu/Weapon_Selection"));
+  EXPECT_TRUE(run.shown("menu/level_selection_panel/levels_view"));
 }
 
 TEST_F(MainMenu, TheStoreOpenedFromTheMenuGoesBackWhereItWasOpened) {
