@@ -2,7 +2,8 @@
 """Writes the scenes around the match: content/scenes/preloading.json (the first screen of every
 launch: the consent question and the preloading bar) and content/scenes/main_menu.json (the main
 menu, settings, missions and levels, the weapon selection's place, the store, the pop-ups and the
-loading panel). Run it again after changing a panel here.
+loading panel). The controls panel is made by hand in main_menu.json and kept from it as it is.
+Run it again after changing a panel here.
 
     tools/make_menu_scenes.py [content folder]
 
@@ -135,8 +136,9 @@ def settings_panel():
             slider("music", "MUSIC", 110, lambda track: [{"type": "music_value"}]),
             slider("sound", "SOUND", 20, lambda track: [{"type": "sound_value"}]),
             slider("sensitivity", "LOOK SPEED", -70, lambda track: [{"type": "sensitivity_value", "sen_slider": track}]),
-            button("language_button", "LANGUAGE", (-140, -160), (230, 76), MENU, "language_change", font=26),
-            button("privacy_button", "PRIVACY", (140, -160), (230, 76), MENU, "privacy", font=26),
+            button("language_button", "LANGUAGE", (-250, -160), (220, 76), MENU, "language_change", font=26),
+            button("controls_button", "CONTROLS", (0, -160), (220, 76), MENU, "controls_open", font=26),
+            button("privacy_button", "PRIVACY", (250, -160), (220, 76), MENU, "privacy", font=26),
         ], position=(0, -30)),
         button("back_button", "BACK  [Esc]", (150, -50), (240, 76), MENU, "back_of_setting_pressed", font=26,
                anchor=(0, 1)),
@@ -278,16 +280,27 @@ def rating_panels():
     return [question, rate, share]
 
 
-def main_menu_scene():
+def kept_panel(path, name):
+    """A panel of the menu made by hand in the scene file (the controls panel), kept as it is there."""
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8") as f:
+        scene = json.load(f)
+    menu = next((o for o in scene["objects"] if o.get("name") == MENU), {})
+    return [c for c in menu.get("children", []) if c.get("name") == name]
+
+
+def main_menu_scene(old_file):
     loading = mp.loading_panel(MENU + "/loading_panel", sort_order=60)
     panels = [backdrop(), main_menu_panel(), settings_panel(), level_selection_panel(), weapon_selection_panel()] + \
-        store_panels() + [language_panel()] + rating_panels() + [loading]
+        store_panels() + [language_panel()] + kept_panel(old_file, "controls_panel") + rating_panels() + [loading]
     fields = {"type": "main_menu_1"}
     for field, name in [("main_menu_panel", "main_menu_panel"), ("setting_menu_panel", "setting_menu_panel"),
                         ("loading_panel", "loading_panel"), ("level_selection_panel", "level_selection_panel"),
                         ("Weapon_Selection", "Weapon_Selection"), ("languages_panel", "languages_panel"),
                         ("rate_us_panel", "rate_us_panel"), ("want_to_rate", "want_to_rate"),
-                        ("ShareUsPanel", "ShareUsPanel"), ("store_panel", "store_panel"), ("nec_panel", "nec_panel")]:
+                        ("ShareUsPanel", "ShareUsPanel"), ("store_panel", "store_panel"), ("nec_panel", "nec_panel"),
+                        ("controls_panel", "controls_panel")]:
         fields[field] = MENU + "/" + name
     fields["missions_view"] = MENU + "/level_selection_panel/missions_view"
     fields["levels_view"] = LEVELS
@@ -298,7 +311,8 @@ def main_menu_scene():
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "content")
-    for name, scene in (("preloading", preloading_scene()), ("main_menu", main_menu_scene())):
+    menu_file = os.path.join(content, "scenes", "main_menu.json")
+    for name, scene in (("preloading", preloading_scene()), ("main_menu", main_menu_scene(menu_file))):
         make_scene_sounds.menu_scene(scene)
         path = os.path.join(content, "scenes", name + ".json")
         make_scene_sounds.write(path, scene)
