@@ -33,6 +33,13 @@ int main(int argc, char** argv) {
   std::printf("scene_load_bench: %zu frames, median %.2f ms, longest:", sorted.size(), sorted[sorted.size() / 2]);
   for (size_t i = 0; i < 5 && i < sorted.size(); ++i) std::printf(" %.1f", sorted[sorted.size() - 1 - i]);
   std::printf(" ms\n");
+  // Where they fall: a load's steps, a scene's switch, or the match itself.
+  std::vector<size_t> order(times.step_ms.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return times.step_ms[a] > times.step_ms[b]; });
+  std::printf("scene_load_bench: the longest at frames");
+  for (size_t i = 0; i < 5 && i < order.size(); ++i) std::printf(" %zu", order[i] + 1);
+  std::printf("\n");
   std::filesystem::remove_all(dir);
   return 0;
 }
