@@ -86,10 +86,13 @@ def preloading_scene():
                     "preloadingscene_script": PRE}])
     root = node(PRE, [{"type": "preloadingscene", "loading_panel": PRE + "/loading_panel",
                        "dialog": PRE + "/consent_dialog"}], [backdrop(), dialog, loading])
-    return {"objects": [camera(), root]}
+    return {"objects": [PROMO_CLIENT, camera(), root]}
 
 
 # --- the main menu --------------------------------------------------------------------------------
+
+# The cross-promotion client comes with the first screen and the main menu (one lives on).
+PROMO_CLIENT = {"template": "cross_promotion_client"}
 
 MENU = "menu"
 LEVELS = MENU + "/level_selection_panel/levels_view"
@@ -305,7 +308,14 @@ def main_menu_scene(old_file):
     fields["missions_view"] = MENU + "/level_selection_panel/missions_view"
     fields["levels_view"] = LEVELS
     root = node(MENU, [fields], panels)
-    return {"objects": [camera(), root]}
+    return {"objects": [PROMO_CLIENT, camera(), root]}
+
+
+def in_house_ads():
+    """The cross-promotion views over the main menu: the banner, the icon ads and the interstitial."""
+    return [{"template": "in_house_banner"},
+            node("in_house_ads", [canvas(70)], [{"template": "in_house_icon_ad"}]),
+            {"template": "in_house_interstitial"}]
 
 
 def main():
@@ -314,6 +324,8 @@ def main():
     menu_file = os.path.join(content, "scenes", "main_menu.json")
     for name, scene in (("preloading", preloading_scene()), ("main_menu", main_menu_scene(menu_file))):
         make_scene_sounds.menu_scene(scene)
+        if name == "main_menu":
+            scene["objects"] += in_house_ads()
         path = os.path.join(content, "scenes", name + ".json")
         make_scene_sounds.write(path, scene)
         print("written " + path)
