@@ -8,7 +8,8 @@ Run it again after changing a panel here.
     tools/make_menu_scenes.py [content folder]
 
 The layout is made for 1280x720; every canvas follows the screen's height, so a wider screen shows
-the same panels with more margin. No button sits in the bottom 100 units, where a banner ad may show.
+the same panels with more margin. No button sits in the bottom 100 units, where a banner ad may show,
+nor in the top-right corner, where the in-house icon ad shows.
 """
 import json
 import os
@@ -108,7 +109,7 @@ def coins_badge(position, anchor=(0.5, 0.5)):
 
 def main_menu_panel():
     return panel("main_menu_panel", 10, [
-        coins_badge((-150, -50), anchor=(1, 1)),
+        coins_badge((-330, -50), anchor=(1, 1)),
         button("play_button", "PLAY", (0, 70), (360, 100), MENU, "play_btn_presssed", font=44),
         button("weapons_button", "WEAPONS", (-95, -50), (170, 80), MENU, "weapon_button_pressed", font=26),
         button("store_button", "STORE", (95, -50), (170, 80), MENU, "store_open", font=26),
@@ -215,7 +216,7 @@ def level_selection_panel():
         missions, levels,
         button("back_button", "BACK", (130, -50), (200, 76), MENU, "back_of_level_selection_pressed", font=26,
                anchor=(0, 1)),
-        coins_badge((-150, -50), anchor=(1, 1)),
+        coins_badge((-330, -50), anchor=(1, 1)),
     ])
 
 
@@ -228,10 +229,10 @@ def weapon_selection_panel():
             label("caption", "YOUR RIFLE IS READY", (0, 0), (800, 60), 32),
         ]),
         button("play_button", "PLAY", (0, -220), (300, 90), MENU, "start_match", font=40),
-        button("store_button", "STORE", (-150, -125), (200, 70), MENU, "store_open", font=26, anchor=(1, 1)),
+        button("store_button", "STORE", (-340, -220), (200, 76), MENU, "store_open", font=26),
         button("back_button", "BACK  [Esc]", (150, -50), (240, 76), MENU, "back_of_weapon_selection_pressed", font=26,
                anchor=(0, 1)),
-        coins_badge((-150, -50), anchor=(1, 1)),
+        coins_badge((-330, -50), anchor=(1, 1)),
     ])
 
 
