@@ -118,6 +118,7 @@ inline const engine::Name SET_PREV_PANEL{"set_prev_panel"}; // to a pop-up: the 
 inline const engine::Name START_LOADING{"start_loading"};   // to the loading panel, with a scene
 inline const engine::Name START_LOADING_LOADED{"start_loading_loaded"}; // to the loading panel: reload
 inline const engine::Name SWITCH_GUN{"SwitchGun"};
+inline const engine::Name SWITCH_GUN_BUTTON{"switch_gun"}; // to "ingamegui": as its weapon switch button
 inline const engine::Name REFRESH_VALUES{"refresh_values"};
 inline const engine::Name UPDATE_ROCKET{"update_rocket"}; // to "gun": re-read the stored rockets
 inline const engine::Name PLAY_REQUEST_AIR_STRIKE{"play_request_air_strike"};

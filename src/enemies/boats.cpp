@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "common/match_state.h"
 #include "common/names.h"
 #include "enemies/enemy_attacking.h"
 #include "enemies/enemy_projectiles.h"
@@ -21,7 +22,7 @@ void BoatMovement::SetDestination(engine::GameObject* target) {
 }
 
 void BoatMovement::update() {
-  if (!move || player::golden_effect_controller::is_golden_bullet) return;
+  if (!move || common::kill_camera_running()) return;
   engine::GameObject* target = destination.get();
   if (!target) return;
   engine::Transform& t = transform();
@@ -108,7 +109,7 @@ void enemy_boat_attacking::find_aim() {
 }
 
 void enemy_boat_attacking::shoot() {
-  if (player::golden_effect_controller::is_golden_bullet) return;
+  if (common::kill_camera_running()) return;
   engine::GameObject* muzzle = bullet_fire_pos.get();
   engine::GameObject* camera = cam_transform.get();
   if (!bullet_prefab || !muzzle || !camera) return;

@@ -1,5 +1,6 @@
 #include "enemies/enemy_attacking.h"
 
+#include "common/match_state.h"
 #include "common/level_data.h"
 #include "common/names.h"
 #include "enemies/enemy_projectiles.h"
@@ -30,9 +31,7 @@ engine::GameObject* firing_position(engine::Name tag, int spawn_id) {
 
 // --- the shared cycle ------------------------------------------------------------------------------
 
-bool soldier_attack::frozen() const {
-  return player::golden_effect_controller::is_golden_bullet || player::game_data::is_game_end;
-}
+bool soldier_attack::frozen() const { return common::enemies_frozen(); }
 
 int soldier_attack::draw_shooting_allowed() { return engine::random().range(5, 8); }
 
@@ -132,7 +131,7 @@ void soldier_attack::burst_step() {
   if (wait) {
     wait = false;
     if (engine::GameObject* p = player_transform.get()) face(p->transform().position());
-    if (!player::golden_effect_controller::is_golden_bullet) shoot(true);
+    if (!common::kill_camera_running()) shoot(true);
   }
   true_bool_pending_ = true;
   true_bool_due_ = engine::time().time + SHOT_CHECK_DELAY;
@@ -284,7 +283,7 @@ void enemy_attacking_active_sol::on_start() {
   }
 }
 
-bool enemy_attacking_active_sol::frozen() const { return player::golden_effect_controller::is_golden_bullet; }
+bool enemy_attacking_active_sol::frozen() const { return common::kill_camera_running(); }
 
 int enemy_attacking_active_sol::draw_shooting_allowed() { return engine::random().range(5, 15); }
 

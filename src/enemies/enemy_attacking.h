@@ -114,6 +114,7 @@ public:
   static void describe(engine::TypeBuilder<enemy_attacking_active_sol>& t);
 
 protected:
+  /// Only the kill camera holds an active soldier: it fights on past the end of the match.
   bool frozen() const override;
   int draw_shooting_allowed() override;
   void burst_step() override;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "common/match_state.h"
 #include "common/names.h"
 #include "enemies/enemy_projectiles.h"
 #include "enemies/names.h"
@@ -12,7 +13,6 @@
 #include "player/Damage.h"
 #include "player/golden_effect_controller.h"
 #include "session/GameManager.h"
-#include "ui/InGameGUI.h"
 
 namespace enemies {
 
@@ -42,7 +42,7 @@ void enemy_controller::on_start() {
   if (!anim) anim = game_object().get_component_in_children<engine::ClipPlayer>(true);
   if (!gameobject_rigid) gameobject_rigid = game_object().get_component<engine::Rigidbody>();
   play_clip(FIRST_CLIP, 0.01f);
-  if (engine::GameObject* hud = world.find_with_tag(common::tags::INGAMEGUI)) gui_script = hud->get_component<ui::InGameGUI>();
+  match = common::match_state::of(world);
   if (session::GameManager::level_no <= LAST_ARROW_LEVEL)
     if (engine::GameObject* arrow = arrow_ptr.get()) arrow->set_active(true);
   transform().set_euler_angles({0, static_cast<float>(engine::random().range(0, 360)), 0});
@@ -60,13 +60,8 @@ void enemy_controller::play_clip(int index, float fade) {
 
 // --- every frame -------------------------------------------------------------------------------------
 
-bool enemy_controller::frozen() const {
-  const ui::InGameGUI* gui = gui_script.get();
-  return gui && gui->Mode != ui::InGameGUI::PLAYING;
-}
-
 void enemy_controller::update() {
-  if (is_dead || frozen()) {
+  if (is_dead || !common::match_playing(match.get())) {
     if (is_dead && is_paratrooper) {
       if (engine::GameObject* parachute = parachute_obj.get()) parachute->set_active(false);
       if (engine::Rigidbody* body = gameobject_rigid.get(); body && !body->use_gravity) {
@@ -88,7 +83,7 @@ void enemy_controller::update() {
   engine::ClipPlayer* player = anim.get();
   if (!player || current_animation.empty() || player->is_playing(current_animation)) return;
   player->cross_fade(current_animation, 0.01f);
-  if (current_animation == clip(SHOOTING_CLIP) && !player::golden_effect_controller::is_golden_bullet) fire_one_shot();
+  if (current_animation == clip(SHOOTING_CLIP) && !common::kill_camera_running()) fire_one_shot();
 }
 
 void enemy_controller::descend() {

@@ -13,13 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "common/match_state.h"
 #include "engine/animation/animation.h"
 #include "engine/engine.h"
 #include "engine/physics/physics.h"
 
-namespace ui {
-class InGameGUI;
-}
 
 namespace enemies {
 
@@ -63,7 +61,7 @@ public:
   engine::ObjectRef health_dis_contrl;
   engine::ObjectRef parachute_obj;
   engine::Ref<engine::Rigidbody> gameobject_rigid;
-  engine::Ref<ui::InGameGUI> gui_script;
+  engine::Ref<common::match_state> match;
 
   void on_create() override;
   void on_start() override;
@@ -88,7 +86,6 @@ private:
   /// A hit by message: subtract, bleed, and on death play `death_clip` and count it.
   void hit_by_message(int amount, bool air_strike);
   void count_death();
-  bool frozen() const;
   void descend();
   void fire_one_shot();
   void face_player();

@@ -3,6 +3,7 @@
 
 #include "enemies/enemy_movement.h"
 
+#include "common/match_state.h"
 #include "common/names.h"
 #include "enemies/enemy_attacking.h"
 #include "enemies/enemy_damage.h"
@@ -73,7 +74,7 @@ void route_walker::start_reaction() {
 }
 
 void route_walker::update() {
-  if (player::golden_effect_controller::is_golden_bullet) return;
+  if (common::kill_camera_running()) return;
   if (golden_bullet_start) {
     golden_bullet_start = false;
     is_normal_moving = true;

@@ -9,7 +9,7 @@ void enemy_weapon_controller::on_start() {
   engine::World& world = game_object().world();
   if (!player) player = world.find_with_tag(common::tags::PLAYER);
   if (!sound_player) sound_player = world.find_with_tag(common::tags::INTERACTIVE_SOUND);
-  if (engine::GameObject* hud = world.find_with_tag(common::tags::INGAMEGUI)) gui_script = hud->get_component<ui::InGameGUI>();
+  match = common::match_state::of(world);
   if (has_rocket) {
     simple_fire_rate = fire_rate;
     rocket_fire_rate = 3;
@@ -18,7 +18,7 @@ void enemy_weapon_controller::on_start() {
 }
 
 void enemy_weapon_controller::update() {
-  if (const ui::InGameGUI* gui = gui_script.get(); gui && gui->Mode != ui::InGameGUI::PLAYING) return;
+  if (!common::match_playing(match.get())) return;
   engine::GameObject* target = player.get();
   if (!target) return;
   transform().look_at(target->transform().position());

@@ -6,8 +6,8 @@
 
 #include <vector>
 
+#include "common/match_state.h"
 #include "engine/engine.h"
-#include "ui/InGameGUI.h"
 
 namespace enemies {
 
@@ -30,7 +30,7 @@ public:
   double next_fire_time = 0;
   int counter = 0;
   engine::ObjectRef player;
-  engine::Ref<ui::InGameGUI> gui_script;
+  engine::Ref<common::match_state> match;
   engine::ObjectRef sound_player;
 
   void on_start() override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/match_state.h"
 #include "common/names.h"
 #include "enemies/enemy_weapon_controller.h"
 #include "enemies/vehicle_names.h"
@@ -47,7 +48,7 @@ void Humvee_Mover::allow_fire(bool allowed) {
 }
 
 void Humvee_Mover::update() {
-  if (!canProceed || is_destroyed || player::golden_effect_controller::is_golden_bullet) return;
+  if (!canProceed || is_destroyed || common::kill_camera_running()) return;
   engine::GameObject* next = nextposition.get();
   if (!next) return;
   allow_fire(false);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/match_state.h"
 #include "common/names.h"
 #include "enemies/vehicle_names.h"
 #include "enemies/vehicle_parts.h"
@@ -39,7 +40,7 @@ void heli_controller::on_start() {
 
 void heli_controller::update() {
   // Everything holds still while the kill camera rides the golden bullet.
-  if (is_destroyed || player::golden_effect_controller::is_golden_bullet) return;
+  if (is_destroyed || common::kill_camera_running()) return;
   if (flying) fly();
   else if (need_rotation) face_player();
 }

@@ -1,5 +1,6 @@
 #include "menus/main_menu_1.h"
 
+#include "common/match_state.h"
 #include "common/names.h"
 #include "engine/device/device.h"
 #include "engine/input/input.h"
@@ -43,7 +44,7 @@ float stored_volume(std::string_view key) {
 
 void main_menu_1::on_create() {
   engine::set_target_frame_rate(60);
-  player::game_data::is_game_end = false;
+  common::match_state::is_game_end = false;
 }
 
 void main_menu_1::on_start() {

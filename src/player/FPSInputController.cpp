@@ -6,7 +6,6 @@
 #include "engine/storage/settings_store.h"
 #include "player/GunHanddle.h"
 #include "session/stored_keys.h"
-#include "ui/InGameGUI.h"
 
 namespace player {
 
@@ -23,8 +22,7 @@ constexpr int TUT_SHOOT_STEP = 3;
 
 void FPSInputController::on_start() {
   if (!gunHanddle) gunHanddle = game_object().get_component<GunHanddle>();
-  if (engine::GameObject* gui = engine::World::current()->find_with_tag(common::tags::INGAMEGUI))
-    gui_script = gui->get_component<ui::InGameGUI>();
+  match = common::match_state::of(game_object().world());
 }
 
 void FPSInputController::shoot_pressed() {
@@ -38,8 +36,7 @@ void FPSInputController::zoom_pressed() {
 }
 
 void FPSInputController::update() {
-  ui::InGameGUI* gui = gui_script.get();
-  if (!gui || gui->Mode != ui::InGameGUI::PLAYING) return;
+  if (!common::match_playing(match.get())) return;
   if (engine::Slider* slider = zoom_slider.get()) {
     const float v = slider->value();
     if ((v >= SLIDER_ZOOM_THRESHOLD && !called) || (v <= SLIDER_ZOOM_THRESHOLD && called)) {
@@ -62,7 +59,7 @@ void FPSInputController::desktop_controls() {
   if (in.key_pressed("r")) guns->Reload();
   // Through the display, so the switch button's picture and the rocket counter follow the key.
   if (in.key_pressed("q")) {
-    if (ui::InGameGUI* gui = gui_script.get()) gui->switch_gun();
+    if (common::match_state* state = match.get()) state->game_object().send_message(common::messages::SWITCH_GUN_BUTTON);
     else guns->switch_button();
   }
 }

@@ -4,12 +4,9 @@
 // and the mouse as well: space (or the left button held off the on-screen controls) fires, z zooms,
 // r reloads, q switches weapons.
 
+#include "common/match_state.h"
 #include "engine/engine.h"
 #include "engine/widgets/widgets.h"
-
-namespace ui {
-class InGameGUI;
-}
 
 namespace player {
 
@@ -22,7 +19,7 @@ public:
 
   engine::Ref<GunHanddle> gunHanddle;
   engine::Ref<engine::Slider> zoom_slider; // optional
-  engine::Ref<ui::InGameGUI> gui_script;
+  engine::Ref<common::match_state> match;
   bool called = false;
 
   void on_start() override;

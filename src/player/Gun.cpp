@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "common/match_state.h"
 #include "common/names.h"
 #include "player/names.h"
 #include "engine/input/input.h"
@@ -457,7 +458,7 @@ void Gun::Shoot() {
   engine::World& world = *engine::World::current();
   const double now = engine::time().time;
   if (!Active || now <= timefire + FireRate || gunState != READY || AmmoIn <= 0) return;
-  if (golden_effect_controller::is_golden_bullet) return; // the kill camera has the view
+  if (common::kill_camera_running()) return; // the kill camera has the view
   shots_fired_total += 1;
 
   if (FPSController* motor = FPSmotor.get()) motor->Stun(KickPower);

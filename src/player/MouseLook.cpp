@@ -9,7 +9,6 @@
 #include "engine/input/input.h"
 #include "engine/random.h"
 #include "player/FPSController.h"
-#include "ui/InGameGUI.h"
 
 namespace player {
 
@@ -40,7 +39,7 @@ void MouseLook::on_start() {
   y_max_limit = maximumY;
   minimumY = -OPENING_PITCH_LIMIT;
   maximumY = OPENING_PITCH_LIMIT;
-  if (engine::GameObject* gui = world.find_with_tag(common::tags::INGAMEGUI)) gui_script = gui->get_component<ui::InGameGUI>();
+  match = common::match_state::of(world);
   follow(engine::time().delta, TOUCH_VIEW_RATE);
 }
 
@@ -78,8 +77,7 @@ void MouseLook::late_update() {
     maximumY = y_max_limit;
     return;
   }
-  ui::InGameGUI* gui = gui_script.get();
-  if (!gui || gui->Mode != ui::InGameGUI::PLAYING) return;
+  if (!common::match_playing(match.get())) return;
 
   // Game time: the look stands still while the game is frozen and slows with it.
   const float dt = engine::time().delta;

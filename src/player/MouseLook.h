@@ -7,11 +7,8 @@
 //
 // `camerarotate` is the mouse-and-keyboard pitch of desktop builds.
 
+#include "common/match_state.h"
 #include "engine/engine.h"
-
-namespace ui {
-class InGameGUI;
-}
 
 namespace player {
 
@@ -34,7 +31,7 @@ public:
   bool is_flag_ignore_limit = false;
   float start_x_rot_value = 35;
   float x_min_limit = -360, x_max_limit = 360, y_min_limit = -60, y_max_limit = 60;
-  engine::Ref<ui::InGameGUI> gui_script;
+  engine::Ref<common::match_state> match;
   bool my_once_time_bool = true;
 
   /// The opening frame holds the pitch this close to level.

@@ -16,7 +16,6 @@
 #include "player/player_bullet_mover.h"
 #include "player/strike_counts.h"
 #include "session/enemy_spawner.h"
-#include "ui/InGameGUI.h"
 
 namespace player {
 
@@ -30,11 +29,6 @@ constexpr int SHELL_EVERY = 4;  // a case on every fourth
 constexpr const char* FIRE_KEY = "f";
 constexpr const char* SWITCH_KEY = "g";
 constexpr const char* FIRE_BUTTON_NAME = "fire_btn";
-
-ui::InGameGUI* find_display() {
-  engine::GameObject* hud = engine::World::current()->find_with_tag(common::tags::INGAMEGUI);
-  return hud ? hud->get_component<ui::InGameGUI>() : nullptr;
-}
 
 /// The ray through the screen centre from the main camera; false without a camera or a hit.
 bool centre_ray(float x, float y, engine::RaycastHit& hit, engine::Ray* ray_out = nullptr) {
@@ -66,11 +60,11 @@ void WeaponLauncher::on_start() {
   // A world without the audio service (a test of something else) goes without.
   if (!audio && engine::is_registered<engine::AudioSource>()) audio = game_object().add_component<engine::AudioSource>();
   if (is_rocket_launcher) {
-    gui_script = find_display();
-    // Without a display there is no allowance to draw on: the launcher stays silent.
-    if (ui::InGameGUI* gui = gui_script.get()) {
+    match = common::match_state::of(game_object().world());
+    // Without the match's record there is no allowance to draw on: the launcher stays silent.
+    if (common::match_state* state = match.get()) {
       rockets_remaining = session::enemy_spawner::max_rockets;
-      gui->rocket_remaining = rockets_remaining;
+      state->rocket_remaining = rockets_remaining;
     }
   }
   const engine::Vec2 screen = engine::screen_size();
@@ -78,10 +72,7 @@ void WeaponLauncher::on_start() {
   screen_height_mid = static_cast<int>(screen.y) / 2;
 }
 
-bool WeaponLauncher::paused() const {
-  const ui::InGameGUI* gui = gui_script.get();
-  return gui && gui->Mode != ui::InGameGUI::PLAYING;
-}
+bool WeaponLauncher::paused() const { return !common::match_playing(match.get()); }
 
 void WeaponLauncher::play(engine::AudioClip clip) {
   if (engine::AudioSource* source = audio.get(); source && clip && weapon_sounds_on()) source->play_one_shot(clip);
@@ -147,7 +138,7 @@ void WeaponLauncher::Shoot() {
   if (is_rocket_launcher) {
     rockets_remaining -= 1;
     strike_counts::rockets_fired += 1;
-    if (ui::InGameGUI* gui = gui_script.get()) gui->rocket_remaining = rockets_remaining;
+    if (common::match_state* state = match.get()) state->rocket_remaining = rockets_remaining;
   }
   torqueTemp = TorqueSpeedAxis;
   nextFireTime = now;
@@ -240,8 +231,8 @@ void WeaponController::on_start() {
   CurrentWeapon = 1;
   for (size_t i = 0; i < weapon_models.size(); ++i) show_model(static_cast<int>(i), static_cast<int>(i) == CurrentWeapon);
   play_anim = false;
-  gui_script = find_display();
-  if (ui::InGameGUI* gui = gui_script.get(); gui && CurrentWeapon == 1) gui->should_show_crosshair = true;
+  match = common::match_state::of(game_object().world());
+  if (common::match_state* state = match.get(); state && CurrentWeapon == 1) state->should_show_crosshair = true;
   delay_in_start = true;
   const engine::Vec2 screen = engine::screen_size();
   screen_width_mid = static_cast<float>(static_cast<int>(screen.x) / 2);
@@ -255,9 +246,8 @@ void WeaponController::show_model(int index, bool shown) {
 }
 
 void WeaponController::update() {
-  ui::InGameGUI* gui = gui_script.get();
-  // Nothing fires without the display: it is what says the match is on.
-  if (!gui || gui->Mode != ui::InGameGUI::PLAYING || !gui->can_fire) return;
+  // Nothing fires without the match's record: it is what lets the weapons fire.
+  if (!common::fire_permitted(match.get())) return;
   if (CurrentWeapon == 1) update_crosshair();
   if (!play_anim && fire_button_touched()) LaunchWeapon();
   const engine::Input& in = engine::input();
@@ -269,7 +259,7 @@ void WeaponController::update_crosshair() {
   engine::RaycastHit hit;
   const bool on_enemy = centre_ray(raycasting_screen_vector.x, raycasting_screen_vector.y, hit) &&
                         (hit.object->compare_tag(common::tags::ENEMY) || hit.object->compare_tag(common::tags::ENEMY_SOLDIER));
-  gui_script->red_cross_hair = on_enemy;
+  match->red_cross_hair = on_enemy;
 }
 
 bool WeaponController::fire_button_touched() const {
@@ -290,7 +280,7 @@ void WeaponController::switch_weapon() {
   if (CurrentWeapon < static_cast<int>(change_btn_texs.size()) && !change_btn_texs[static_cast<size_t>(CurrentWeapon)].empty())
     if (engine::GameObject* button = change_weapon.get())
       if (auto* image = button->get_component<engine::Image>()) image->sprite = change_btn_texs[static_cast<size_t>(CurrentWeapon)];
-  if (ui::InGameGUI* gui = gui_script.get()) gui->should_show_crosshair = CurrentWeapon == 1;
+  if (common::match_state* state = match.get()) state->should_show_crosshair = CurrentWeapon == 1;
 }
 
 void WeaponController::LaunchWeapon(int index) {

@@ -10,17 +10,14 @@
 //  - `MoverMissile` flies a missile, homing on the launcher's locked target or, as a seeker, on
 //    one of its own; `MoverBullet` flies a bullet straight.
 //  - `AILook` is an automatic turret that turns to its nearest target and fires.
-// Everything stops while the match is not being played (the display's `Mode` not 0).
+// Everything stops while the match is not being played (`common::match_playing`).
 
 #include <string>
 #include <vector>
 
+#include "common/match_state.h"
 #include "engine/audio/audio.h"
 #include "engine/engine.h"
-
-namespace ui {
-class InGameGUI;
-}
 
 namespace player {
 
@@ -74,7 +71,7 @@ public:
   bool Reloading = false;
   float ReloadingProcess = 0;
   int rockets_remaining = 0;
-  engine::Ref<ui::InGameGUI> gui_script;
+  engine::Ref<common::match_state> match;
   int screen_width_mid = 0, screen_height_mid = 0;
   int muzzle_waiter = 0, shell_waiter = 0;
   int currentOuter = 0;
@@ -104,7 +101,7 @@ public:
   engine::ObjectRef fire_btn;
   engine::ObjectRef change_weapon; // shows the current weapon's picture
   std::vector<std::string> change_btn_texs;
-  engine::Ref<ui::InGameGUI> gui_script;
+  engine::Ref<common::match_state> match;
   bool delay_in_start = true;
   float screen_width_mid = 0, screen_height_mid = 0;
   engine::Vec3 raycasting_screen_vector;

@@ -6,7 +6,7 @@
 #include "player/golden_effect_controller.h"
 #include "player/names.h"
 #include "player/speed_giver.h"
-#include "ui/tutorial.h"
+#include "common/match_state.h"
 
 namespace player {
 
@@ -95,12 +95,12 @@ void route_carrier::increase_speed() {
 }
 
 engine::Vec3 route_carrier::velocity() const {
-  const bool flying = enabled() && is_moving && !golden_effect_controller::is_golden_bullet && !ui::tutorial::is_tut_running;
+  const bool flying = enabled() && is_moving && !common::kill_camera_running() && !common::match_state::is_tut_running;
   return flying ? transform().forward() * chasing_speed : engine::Vec3::zero();
 }
 
 void route_carrier::update() {
-  if (golden_effect_controller::is_golden_bullet || ui::tutorial::is_tut_running || !is_moving) return;
+  if (common::kill_camera_running() || common::match_state::is_tut_running || !is_moving) return;
   const float dt = engine::time().delta;
   engine::Transform& t = transform();
 

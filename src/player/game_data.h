@@ -20,10 +20,6 @@ public:
   int zoom = 1; // the stability level
   int ist_stability = 1;
 
-  /// The match has ended: enemy attacks stop. Set when the display ends the match; cleared by the
-  /// display's restart, home and next-level buttons and by the main menu.
-  static inline bool is_game_end = false;
-
   /// The one catalogue: the remembered one, else the one in the scene, else a new one that lives
   /// across scene loads.
   static game_data& instance();

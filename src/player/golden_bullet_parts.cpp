@@ -1,5 +1,6 @@
 #include "player/golden_bullet_parts.h"
 
+#include "common/match_state.h"
 #include "common/names.h"
 #include "engine/storage/settings_store.h"
 #include "player/bullet_manager.h"
@@ -145,7 +146,7 @@ void goBack_to_player::update() {
 
 void goBack_to_player::arrive() {
   start_going_back = false;
-  golden_effect_controller::is_golden_bullet = false;
+  common::match_state::is_golden_bullet = false;
   game_object().world().destroy(game_object());
 }
 

@@ -1,5 +1,6 @@
 #include "player/golden_effect_controller.h"
 
+#include "common/match_state.h"
 #include "common/names.h"
 #include "engine/input/input.h"
 #include "engine/storage/settings_store.h"
@@ -44,7 +45,7 @@ void golden_effect_controller::on_create() {
   for (engine::GameObject* soldier : world.find_all_with_tag(common::tags::ENEMY_SOLDIER))
     soldier->send_message(common::messages::GOLDEN_SHOT_STOP_NAVMESH_AGENT);
   clock().time_scale = START_TIME_SCALE;
-  is_golden_bullet = true;
+  common::match_state::is_golden_bullet = true;
   strike_counts::golden_bullets += 1;
   if (engine::GameObject* panel = world.find_with_tag(common::tags::ZOOM_PANEL)) {
     zoom_panel = panel;
@@ -129,7 +130,7 @@ void golden_effect_controller::manipulate_final_effect() {
     if (engine::ClipPlayer* clips = cam_anim.get()) clips->stop();
     camera->send_message(messages::START_BACKING, &game_object());
   } else {
-    is_golden_bullet = false; // no camera to bring back: nothing else would end the golden bullet
+    common::match_state::is_golden_bullet = false; // no camera to bring back: nothing else would end the golden bullet
   }
   if (engine::GameObject* panel = zoom_panel.get()) panel->set_active(true);
   game_object().world().destroy(game_object());
@@ -144,7 +145,7 @@ void golden_effect_controller::skip() {
     if (auto* back = camera->get_component<goBack_to_player>()) {
       back->arrive();
     } else {
-      is_golden_bullet = false;
+      common::match_state::is_golden_bullet = false;
       camera->world().destroy(*camera);
     }
   }
@@ -164,7 +165,7 @@ void golden_effect_controller::describe(engine::TypeBuilder<golden_effect_contro
 
 // --- the match scene's setter ------------------------------------------------------------------------
 
-void golden_bullet_setter::on_start() { golden_effect_controller::is_golden_bullet = false; }
+void golden_bullet_setter::on_start() { common::match_state::is_golden_bullet = false; }
 
 void golden_bullet_setter::describe(engine::TypeBuilder<golden_bullet_setter>& t) { t.name("golden_bullet_setter"); }
 

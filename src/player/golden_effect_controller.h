@@ -2,8 +2,8 @@
 // The golden bullet: the kill camera of the shot at the last soldier. The gun copies the golden
 // bullet template at its muzzle and tells it the hit point and the hit object; from then on:
 //
-//   created   every soldier stops walking, the game slows to half speed, `is_golden_bullet` is set
-//             and the sight overlay hides;
+//   created   every soldier stops walking, the game slows to half speed, the match's golden flag
+//             (`common::match_state::is_golden_bullet`) is set and the sight overlay hides;
 //   flying    the bullet glides from the muzzle to the hit point while the game slows on towards a
 //             tenth, its camera orbiting it on the clip "cam_anim1" (whose length sets the flight:
 //             length / 14.5 game seconds);
@@ -14,6 +14,7 @@
 // the rest of the kill camera, and the stored "kill_camera" setting at 0 skips all of it; either
 // way the match lands where a watched flight would have left it.
 
+#include "common/match_state.h"
 #include "engine/animation/animation.h"
 #include "engine/engine.h"
 
@@ -21,9 +22,6 @@ namespace player {
 
 class golden_effect_controller : public engine::Component {
 public:
-  /// A golden bullet is in flight: the carrier and the enemies hold still while it is set.
-  static inline bool is_golden_bullet = false;
-
   static constexpr float GOLDEN_DAMAGE = 10000;
   static constexpr float START_TIME_SCALE = 0.5f;
   static constexpr float SLOWEST_TIME_SCALE = 0.1f;

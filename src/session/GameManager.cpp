@@ -3,7 +3,6 @@
 #include "common/names.h"
 #include "session/enemy_spawner.h"
 #include "session/match_counters.h"
-#include "ui/InGameGUI.h"
 
 namespace session {
 
@@ -93,7 +92,8 @@ void GameManager::call_game_end() {
 }
 
 void GameManager::send_msg_for_game_end() {
-  if (auto* gui = game_object().get_component<ui::InGameGUI>()) gui->game_is_ended(is_game_status);
+  // The display on this object answers it: it adds up the coins and opens the end panel.
+  game_object().send_message(common::messages::GAME_IS_ENDED, is_game_status);
 }
 
 void GameManager::describe(engine::TypeBuilder<GameManager>& t) {

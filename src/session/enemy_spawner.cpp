@@ -61,11 +61,11 @@ void enemy_spawner::fix_rockets() {
   engine::SettingsStore& store = engine::settings();
   if (!store.has_key(stored_keys::SAVED_MISSILES)) store.set_int(stored_keys::SAVED_MISSILES, 0);
   if (engine::GameObject* hud = game_object().world().find_with_tag(common::tags::INGAMEGUI))
-    gui_script = hud->get_component<ui::InGameGUI>();
+    match = hud->get_component<common::match_state>();
   else
     engine::log_error("enemy spawner::: issue in finding ingamegui script");
   // The display counts the level's own rockets, without the saved ones.
-  if (ui::InGameGUI* gui = gui_script.get()) gui->total_level_rockets = max_rockets;
+  if (common::match_state* state = match.get()) state->total_level_rockets = max_rockets;
   max_rockets += store.get_int(stored_keys::SAVED_MISSILES);
 }
 

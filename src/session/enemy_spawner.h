@@ -10,8 +10,8 @@
 
 #include <vector>
 
+#include "common/match_state.h"
 #include "engine/engine.h"
-#include "ui/InGameGUI.h"
 
 namespace common {
 class array_start_pos;
@@ -56,7 +56,7 @@ public:
   int max_humvee_start_pos = 0, max_tank_start_pos = 0, max_heli_start_pos = 0;
   int humvee_rand_pos = 0, tank_rand_pos = 0, ran_heli_start_pos = 0;
   int humvee_generated = 0, tank_generated = 0, heli_generated = 0;
-  engine::Ref<ui::InGameGUI> gui_script;
+  engine::Ref<common::match_state> match;
 
   /// The level is settled by the level build during the scene's creation, so what depends on it
   /// is read on the first frame: the rocket allowance first, then the waves and spawn points.

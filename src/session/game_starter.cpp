@@ -99,9 +99,8 @@ void game_starter::place_enemies(const array_start_pos& level) {
 }
 
 void game_starter::on_enable() {
-  engine::GameObject* hud = game_object().world().find_with_tag(tags::INGAMEGUI);
-  gui_script = hud ? hud->get_component<ui::InGameGUI>() : nullptr;
-  if (gui_script) gui_script->Mode = ui::InGameGUI::WAITING;
+  match = match_state::of(game_object().world());
+  if (match) match->Mode = match_state::WAITING;
   if (!is_game_started) {
     is_game_started = true;
     engine::time().time_scale = 0;
@@ -109,14 +108,15 @@ void game_starter::on_enable() {
 }
 
 void game_starter::on_start() {
-  if (gui_script) gui_script->Mode = ui::InGameGUI::WAITING;
+  if (match) match->Mode = match_state::WAITING;
   for (const auto& o : start_objs)
     if (o) o->set_active(false);
   if (engine::Text* text = level_show_text.get()) text->text = std::to_string(level_no);
-  if (ui::InGameGUI* gui = gui_script.get()) {
-    if (GameManager::level_no != 1) gui->show_ad_without_date_checker("");
-    gui->Show_Banner();
-    gui->stop_sounds();
+  if (match_state* state = match.get()) {
+    engine::GameObject& display = state->game_object();
+    if (GameManager::level_no != 1) display.send_message(messages::SHOW_AD_WITHOUT_DATE_CHECKER, std::string_view(""));
+    display.send_message(messages::SHOW_BANNER);
+    display.send_message(messages::STOP_SOUNDS);
   }
 }
 
@@ -125,14 +125,15 @@ void game_starter::start_the_game() {
   once_called = true;
   engine::World& world = game_object().world();
   engine::time().time_scale = 1;
-  if (ui::InGameGUI* gui = gui_script.get()) {
-    gui->Hide_Banner();
-    gui->play_sounds();
-    gui->Mode = ui::InGameGUI::PLAYING;
+  if (match_state* state = match.get()) {
+    engine::GameObject& display = state->game_object();
+    display.send_message(messages::HIDE_BANNER);
+    display.send_message(messages::PLAY_SOUNDS);
+    state->Mode = match_state::PLAYING;
   }
   if (engine::GameObject* tut = world.find_with_tag(tags::TUT_MANAGER)) tut->send_message(messages::CUSTOM_START);
   else engine::log_info("tut_manager not found");
-  if (ui::InGameGUI* gui = gui_script.get()) start_routine(gui->permit_to_fire());
+  if (match_state* state = match.get()) start_routine(state->permit_to_fire());
   if (engine::GameObject* voice = world.find_with_tag(tags::INTERACTIVE_SOUND)) {
     // The draw comes first, as the stream of random numbers is part of a replayable match.
     bool coin = engine::random().range(0, 2) == 0;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "common/match_state.h"
 #include "engine/widgets/widgets.h"
-#include "ui/InGameGUI.h"
 
 namespace common {
 class array_start_pos;
@@ -19,7 +19,7 @@ class game_starter : public engine::Component {
 public:
   bool is_game_started = false;
   int level_no = 0;
-  engine::Ref<ui::InGameGUI> gui_script;
+  engine::Ref<common::match_state> match;
   bool once_called = false;
   bool play_it_is = false; // play the scene as it stands: build nothing
   std::vector<engine::TemplateRef> prefabs_enemy_objs; // entry 0 is the enemy soldier

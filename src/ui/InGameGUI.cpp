@@ -1,6 +1,7 @@
 #include "ui/InGameGUI.h"
 
 #include <cmath>
+#include <optional>
 
 #include "ads/Advertisements.h"
 #include "common/names.h"
@@ -14,6 +15,7 @@
 #include "player/player_damage_controller.h"
 #include "session/GameManager.h"
 #include "session/enemy_spawner.h"
+#include "session/match_end.h"
 #include "session/stored_keys.h"
 #include "ui/store.h"
 
@@ -38,10 +40,6 @@ void show_number(const engine::Ref<engine::Text>& label, int value) {
 }
 
 } // namespace
-
-int match_coins(int soldiers, int humvees, int helis, int tanks, int r) {
-  return 5 * humvees + r * soldiers + 10 * helis + 20 * tanks;
-}
 
 // --- creation and first frame -------------------------------------------------------------------
 
@@ -146,7 +144,7 @@ void InGameGUI::resume_pressed() {
 void InGameGUI::leave_match(bool to_menu) {
   engine::time().time_scale = 1;
   set_active(loading_obj, true);
-  player::game_data::is_game_end = false;
+  is_game_end = false;
   engine::GameObject* loading = loading_obj.get();
   if (!loading) {
     engine::log_error("InGameGUI has no loading panel: the scene cannot change");
@@ -256,11 +254,6 @@ void mute_ambient(const engine::World& world, bool mute) {
 void InGameGUI::stop_sounds() { mute_ambient(game_object().world(), true); }
 void InGameGUI::play_sounds() { mute_ambient(game_object().world(), false); }
 
-engine::Routine InGameGUI::permit_to_fire() {
-  co_await engine::seconds(0.3f);
-  can_fire = true;
-}
-
 // --- ads ----------------------------------------------------------------------------------------
 
 void InGameGUI::Show_Banner() {
@@ -290,7 +283,7 @@ void InGameGUI::show_ad_with_date_checker(std::string ad_is) {
 // --- end of match and coins ---------------------------------------------------------------------
 
 void InGameGUI::game_is_ended(bool status) {
-  player::game_data::is_game_end = true;
+  is_game_end = true;
   if (is_game_ended) return;
   is_game_ended = true;
   game_status = status;
@@ -304,31 +297,12 @@ void InGameGUI::score() {
   soldier_killed = GameManager::soldier_killed;
   infantry_units_killed = GameManager::humvee_destroyed;
   heli_destroyed = GameManager::heli_destroyed;
-  const int tanks = GameManager::tank_destroyed;
   const int head_shots = player::Gun::head_shot_count;
-  const int r = engine::random().range(3, 6);
-  total_coins = match_coins(soldier_killed, infantry_units_killed, heli_destroyed, tanks, r);
-
-  engine::SettingsStore& prefs = engine::settings();
-  // Everything the end of a match stores goes to the disk in one transaction: a kill during the
-  // write keeps either the old progress or the new, never the coins without the level.
-  engine::SettingsBatch batch;
   // No sample yet (a match shorter than a second since the program started) gives no average;
   // the stored one stays.
-  if (HUDFPS::frame_counter > 0)
-    batch.set_float(keys::LEVEL_END_TOTAL_FPS, static_cast<float>(HUDFPS::frame_rates / HUDFPS::frame_counter));
-  if (game_status) {
-    const int unlocked = prefs.get_int(keys::LEVELS_UNLOCKED, 0);
-    if (level_no >= unlocked) {
-      total_coins *= 2;
-      if (unlocked == 9) batch.set_int(keys::AIR_STRIKE_COUNT, prefs.get_int(keys::AIR_STRIKE_COUNT) + 3);
-      batch.set_int(keys::LEVELS_UNLOCKED, unlocked + 1);
-    }
-    total_coins += 5 * head_shots;
-    batch.set_int(keys::TOTAL_COINS, prefs.get_int(keys::TOTAL_COINS) + total_coins);
-  }
-  prefs.write_batch(batch);
-  engine::log_info("match coins " + std::to_string(total_coins));
+  std::optional<float> average_fps;
+  if (HUDFPS::frame_counter > 0) average_fps = static_cast<float>(HUDFPS::frame_rates / HUDFPS::frame_counter);
+  total_coins = session::bank_match_end(game_status, level_no, head_shots, average_fps);
 
   set_active(ingame_penel, false);
   set_active(pause_panel, false);
@@ -534,7 +508,7 @@ void InGameGUI::describe(engine::TypeBuilder<InGameGUI>& t) {
   t.message<&InGameGUI::air_strike_pressed>("air_strike_pressed");
   t.message<&InGameGUI::medi_kit_pressed>("medi_kit_pressed");
   t.message<&InGameGUI::buy_rockets>("buy_rockets");
-  t.message<&InGameGUI::switch_gun>("switch_gun");
+  t.message<&InGameGUI::switch_gun>(common::messages::SWITCH_GUN_BUTTON);
   t.message<&InGameGUI::rate_us_pressed>("rate_us_pressed");
   t.message<&InGameGUI::yes_or_no>("yes_or_no");
   t.message<&InGameGUI::share_game>("share_game");

@@ -1,12 +1,13 @@
 #pragma once
 // The match's heads-up display and the owner of the match flow, on the object tagged "ingamegui".
-// Other components poll its `Mode` and `can_fire`.
+// It is the match's state record (common/match_state.h), which the rig, the enemies and the session
+// poll; the session tells it the end of the match by the message "game_is_ended".
 //
 // It shows the kills, the health bar, the consumables and the rockets; runs pause, resume,
-// restart, home and next level; and at the end of the match adds up the coins, writes the
-// progress (coins and the unlocked level in one transaction) and opens the success or failure
-// panel. On the desktop Escape pauses and resumes, losing the window's focus pauses, and the
-// medic kit and the air strike have keys of their own (shown on their buttons).
+// restart, home and next level; and at the end of the match has the session add up the coins and
+// write the progress (session/match_end.h), shows them and opens the success or failure panel.
+// On the desktop Escape pauses and resumes, losing the window's focus pauses, and the medic kit
+// and the air strike have keys of their own (shown on their buttons).
 //
 // Sections of InGameGUI.cpp: creation and first frame; counters and health; pause and the scene
 // changes; consumables and the weapon switch; ads; end of match and coins; rating, sharing and
@@ -14,6 +15,7 @@
 
 #include <string>
 
+#include "common/match_state.h"
 #include "engine/engine.h"
 #include "engine/widgets/widgets.h"
 
@@ -25,20 +27,14 @@ namespace ui {
 
 class store_item_controller;
 
-/// The coins of one match, before they are doubled for the newest level: 5 per humvee, `r` (a
-/// random 3 to 5) per soldier, 10 per helicopter, 20 per boat.
-int match_coins(int soldiers, int humvees, int helis, int tanks, int r);
-
-class InGameGUI : public engine::Component {
+class InGameGUI : public common::match_state {
 public:
-  static constexpr int WAITING = -1, PLAYING = 0, PAUSED = 1, ENDED = 2;
   /// The keys that work the buttons on the desktop; the buttons show them.
   static constexpr const char* PAUSE_KEY = "escape";
   static constexpr const char* MEDIC_KIT_KEY = "h";
   static constexpr const char* AIR_STRIKE_KEY = "b";
 
   // The match.
-  int Mode = PLAYING;
   bool is_game_ended = false;
   bool game_status = false; // true won, false lost
   int soldier_killed = 0;
@@ -48,11 +44,6 @@ public:
   int player_health = 100;
   int level_no = 0;
   int total_air_strikes = 0, total_medic_packs = 0, total_shields = 0, total_rocket_pack = 0;
-  int rocket_remaining = 0;
-  int total_level_rockets = 0;
-  bool can_fire = false;
-  bool red_cross_hair = false;
-  bool should_show_crosshair = false; // the missile launcher's current weapon aims with the crosshair
 
   /// Which network the next automatic interstitial asks for; alternates, "admob" first.
   static inline bool switch_ad = false;
@@ -89,8 +80,6 @@ public:
   void show_ad_with_date_checker(std::string ad_is);
   void stop_sounds();
   void play_sounds();
-  /// Run as a timed routine by the start of the match: firing is permitted 0.3 s later.
-  engine::Routine permit_to_fire();
 
   // Named messages.
   void health_changes(int damage);

@@ -65,7 +65,7 @@ Outcome play(bool skip) {
   for (int i = 0; i < LONGEST_MATCH_FRAMES && !match_ended(world); ++i) world.step(FRAME);
   const MatchReport r = read_match(world);
   return {r.result, r.soldiers_killed, r.golden_bullets, world.time().time_scale,
-          player::golden_effect_controller::is_golden_bullet, r.frames};
+          common::match_state::is_golden_bullet, r.frames};
 }
 
 TEST(GoldenMatch, TheGoldenBulletOnTheLastSoldierPlaysThroughAndTheMatchIsWon) {

@@ -136,12 +136,12 @@ TEST_F(Boat, ItsTurretTurnsToThePlayer) {
 
 TEST_F(Boat, NoShotLeavesWhileTheGoldenBulletFliesAndTheTurretStillRearms) {
   engine::GameObject& boat = launch_and_arrive();
-  player::golden_effect_controller::is_golden_bullet = true;
+  common::match_state::is_golden_bullet = true;
   run_for(world, 12);
   auto* turret = boat.get_component<enemy_boat_attacking>();
   EXPECT_EQ(turret->bullet_count, 0);
   EXPECT_TRUE(world.find_objects_of_type<enemy_bullet_mover>().empty());
-  player::golden_effect_controller::is_golden_bullet = false;
+  common::match_state::is_golden_bullet = false;
   ASSERT_TRUE(run_until(world, 6, [&] { return turret->bullet_count > 0; }));
 }
 

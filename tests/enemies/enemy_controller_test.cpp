@@ -42,9 +42,9 @@ protected:
   void SetUp() override {
     register_soldier_types();
     reset_soldier_session(1);
-    player::golden_effect_controller::is_golden_bullet = false;
+    common::match_state::is_golden_bullet = false;
   }
-  void TearDown() override { player::golden_effect_controller::is_golden_bullet = false; }
+  void TearDown() override { common::match_state::is_golden_bullet = false; }
 
   enemy_controller& make(SoldierField& field, engine::Vec3 at = {0, 0, 40}, bool paratrooper = false) {
     engine::World& world = field.world();
@@ -211,10 +211,10 @@ TEST_F(OlderSoldier, NoShotsWhileTheKillCameraRuns) {
   enemy_controller& s = make(field);
   field.run(1);
   s.game_object().send_message("start_shooting");
-  player::golden_effect_controller::is_golden_bullet = true;
+  common::match_state::is_golden_bullet = true;
   field.run(120);
   EXPECT_EQ(s.bullet_count, 0);
-  player::golden_effect_controller::is_golden_bullet = false;
+  common::match_state::is_golden_bullet = false;
   field.run(60);
   EXPECT_GT(s.bullet_count, 0);
 }

@@ -86,8 +86,8 @@ inline void register_enemy_types() {
 
 inline void reset_enemy_session(int level = 1) {
   session::GameManager::level_no = level;
-  player::golden_effect_controller::is_golden_bullet = false;
-  player::game_data::is_game_end = false;
+  common::match_state::is_golden_bullet = false;
+  common::match_state::is_game_end = false;
   Struck::log().clear();
   engine::install_settings(std::make_unique<engine::SettingsStore>());
   player::game_data::forget_instance();

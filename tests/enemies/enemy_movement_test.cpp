@@ -44,7 +44,7 @@ protected:
   static void SetUpTestSuite() { register_soldier_types(); }
   void SetUp() override {
     reset_soldier_session(3);
-    player::golden_effect_controller::is_golden_bullet = false;
+    common::match_state::is_golden_bullet = false;
     engine::World& world = field.world();
     engine::GameObject& routes = world.create_object("routes");
     routes.set_tag("dest_wand");
@@ -60,7 +60,7 @@ protected:
       list->class_of_trans_array.emplace_back(points);
     }
   }
-  void TearDown() override { player::golden_effect_controller::is_golden_bullet = false; }
+  void TearDown() override { common::match_state::is_golden_bullet = false; }
 
   template <class T> T& make(const char* movement, int spawn_id = 1) {
     engine::World& world = field.world();
@@ -153,12 +153,12 @@ TEST_F(Movement, AHitWhileIdlingHandsOverAfterTheSecondHitState) {
 TEST_F(Movement, NothingMovesWhileTheKillCameraRunsAndAStoppedSoldierWalksOnAfterwards) {
   auto& walker = make<enemy_movement2>("enemy_movement2");
   ASSERT_TRUE(run_until([&] { return walker.is_normal_moving; }));
-  player::golden_effect_controller::is_golden_bullet = true;
+  common::match_state::is_golden_bullet = true;
   walker.game_object().send_message("golden_shot_stop_navmesh_agent");
   const engine::Vec3 at = walker.transform().position();
   field.run(30);
   EXPECT_EQ(walker.transform().position(), at);
-  player::golden_effect_controller::is_golden_bullet = false;
+  common::match_state::is_golden_bullet = false;
   field.run(2);
   EXPECT_TRUE(walker.is_normal_moving);
   EXPECT_NE(walker.transform().position(), at);

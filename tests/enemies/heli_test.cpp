@@ -324,11 +324,11 @@ namespace {
 
 TEST_F(Helicopter, HoldsStillWhileTheGoldenBulletFlies) {
   engine::GameObject& heli = spawn(0);
-  player::golden_effect_controller::is_golden_bullet = true;
+  common::match_state::is_golden_bullet = true;
   const engine::Vec3 there = heli.transform().position();
   run_for(world, 1);
   EXPECT_EQ(heli.transform().position(), there);
-  player::golden_effect_controller::is_golden_bullet = false;
+  common::match_state::is_golden_bullet = false;
   run_for(world, 0.2f);
   EXPECT_NE(heli.transform().position(), there);
 }

@@ -234,16 +234,16 @@ TEST_F(SoldierAttack, TheKillCameraAndTheGamesEndFreezeTheSoldier) {
     if (std::string(c.attack) == "enemy_attacking_active_sol") w().find("firing")->set_tag("dest_pos_active");
     start();
     run(40);
-    if (c.golden) player::golden_effect_controller::is_golden_bullet = true;
-    else player::game_data::is_game_end = true;
+    if (c.golden) common::match_state::is_golden_bullet = true;
+    else common::match_state::is_game_end = true;
     const Vec3 at = soldier_at();
     const std::vector<Shot> shots = run(300);
     EXPECT_EQ(shots.empty(), c.frozen) << c.attack << (c.golden ? " golden" : " game end");
     if (c.frozen) {
       EXPECT_EQ(soldier_at(), at) << c.attack;
     }
-    player::golden_effect_controller::is_golden_bullet = false;
-    player::game_data::is_game_end = false;
+    common::match_state::is_golden_bullet = false;
+    common::match_state::is_game_end = false;
   }
 }
 

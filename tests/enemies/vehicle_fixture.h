@@ -84,7 +84,7 @@ inline void reset_vehicle_session() {
   session::GameManager::humvee_destroyed = 0;
   session::GameManager::tank_destroyed = 0;
   session::GameManager::soldier_killed = 0;
-  player::golden_effect_controller::is_golden_bullet = false;
+  common::match_state::is_golden_bullet = false;
   Heard::counts().clear();
   engine::install_settings(std::make_unique<engine::SettingsStore>());
 }

@@ -18,7 +18,7 @@
 #include "session/GameManager.h"
 #include "session/register.h"
 #include "ui/register.h"
-#include "ui/tutorial.h"
+#include "common/match_state.h"
 
 namespace player::testing {
 
@@ -118,8 +118,8 @@ inline void reset_player_session() {
   game_data::forget_instance();
   session::GameManager::level_no = 1;
   session::GameManager::waves_completed = false;
-  golden_effect_controller::is_golden_bullet = false;
-  ui::tutorial::is_tut_running = false;
+  common::match_state::is_golden_bullet = false;
+  common::match_state::is_tut_running = false;
   Heard::counts().clear();
   engine::install_settings(std::make_unique<engine::SettingsStore>());
 }

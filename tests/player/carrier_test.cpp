@@ -164,7 +164,7 @@ TEST_F(Carrier, StandingExactlyOnAFailPointBetweenArrivalTestsStillLosesTheMatch
 }
 
 TEST_F(Carrier, HoldsStillWhileAGoldenBulletFliesOrATutorialStepShows) {
-  for (bool* flag : {&golden_effect_controller::is_golden_bullet, &ui::tutorial::is_tut_running}) {
+  for (bool* flag : {&common::match_state::is_golden_bullet, &common::match_state::is_tut_running}) {
     reset_player_session();
     load({.points = {{"A", {0, 20, 60}, 8}, {"B", {0, 20, 120}, 8}}});
     step(30);

@@ -48,7 +48,7 @@ public:
   /// Runs until the golden bullet and its camera are gone; false when that never happens.
   bool run_until_over() {
     for (int i = 0; i < LONGEST_FLIGHT_FRAMES; ++i) {
-      if (bullets().empty() && cameras().empty() && !golden_effect_controller::is_golden_bullet) return true;
+      if (bullets().empty() && cameras().empty() && !common::match_state::is_golden_bullet) return true;
       rig.run(1);
     }
     return false;
@@ -83,7 +83,7 @@ Aftermath aftermath(GoldenRig& g) {
   Aftermath a;
   a.damage = Told::values("soldier_a", "damage_is");
   a.time_scale = g.time_scale();
-  a.golden = golden_effect_controller::is_golden_bullet;
+  a.golden = common::match_state::is_golden_bullet;
   a.bullets = g.bullets().size();
   a.cameras = g.cameras().size();
   a.overlay_shown = g.rig.hud("zoom_panel")->active_self();
@@ -109,7 +109,7 @@ TEST_F(GoldenBulletTest, OnlyTheShotAtTheLastSoldierBecomesTheGoldenBullet) {
     GoldenRig g({.soldiers = c.soldiers});
     g.rig.holder().Shoot();
     EXPECT_EQ(g.bullets().size(), c.golden ? 1u : 0u);
-    EXPECT_EQ(golden_effect_controller::is_golden_bullet, c.golden);
+    EXPECT_EQ(common::match_state::is_golden_bullet, c.golden);
     EXPECT_EQ(g.time_scale(), c.golden ? 0.5f : 1.0f);
     EXPECT_EQ(g.rig.hud("zoom_panel")->active_self(), !c.golden); // the overlay hides for the kill camera
     EXPECT_EQ(Told::count("soldier_a", "golden_shot_stop_navmesh_agent"), c.golden ? 1 : 0);
@@ -127,7 +127,7 @@ TEST_F(GoldenBulletTest, TheRocketLauncherNeverFiresTheGoldenBulletEvenWithATemp
   g.rig.holder().Shoot();
   g.rig.run(10);
   EXPECT_TRUE(g.bullets().empty());
-  EXPECT_FALSE(golden_effect_controller::is_golden_bullet);
+  EXPECT_FALSE(common::match_state::is_golden_bullet);
   EXPECT_EQ(strike_counts::golden_bullets, 0);
   EXPECT_EQ(strike_counts::rockets_fired, 1);
   EXPECT_EQ(g.time_scale(), 1);
@@ -170,9 +170,9 @@ TEST_F(GoldenBulletTest, TheFlightSlowsTimeInStepsTowardsATenthThenKillsAtNormal
   EXPECT_TRUE(g.rig.hud("zoom_panel")->active_self());
   EXPECT_EQ(Told::count("voices", "play_golden_shot"), 1);
   // The camera flies back to the player; the golden bullet is over when it is there.
-  EXPECT_TRUE(golden_effect_controller::is_golden_bullet);
+  EXPECT_TRUE(common::match_state::is_golden_bullet);
   ASSERT_TRUE(g.run_until_over());
-  EXPECT_FALSE(golden_effect_controller::is_golden_bullet);
+  EXPECT_FALSE(common::match_state::is_golden_bullet);
   EXPECT_EQ(strike_counts::golden_bullets, 1);
 }
 
@@ -198,7 +198,7 @@ TEST_F(GoldenBulletTest, TheGoldenBulletKillsASoldierStandingInsideAGroupNotTheG
 TEST_F(GoldenBulletTest, WhileTheGoldenBulletFliesThePlayersGunHoldsItsFireAndFiresAgainAfter) {
   GoldenRig g({.gun_fields = R"(, "SemiAuto": true)", .soldiers = 1});
   g.rig.holder().Shoot();
-  ASSERT_TRUE(golden_effect_controller::is_golden_bullet);
+  ASSERT_TRUE(common::match_state::is_golden_bullet);
   const int fired = Gun::shots_fired_total;
   for (int i = 0; i < 30; ++i) {
     g.rig.holder().Shoot();
@@ -238,7 +238,7 @@ TEST_F(GoldenBulletTest, AFlightWhoseTargetIsGoneOnArrivalStillEndsAndBringsTheC
   EXPECT_TRUE(Told::values("soldier_a", "damage_is").empty());
   EXPECT_EQ(g.time_scale(), 1);
   EXPECT_TRUE(g.rig.hud("zoom_panel")->active_self());
-  EXPECT_FALSE(golden_effect_controller::is_golden_bullet);
+  EXPECT_FALSE(common::match_state::is_golden_bullet);
 }
 
 // --- the skip --------------------------------------------------------------------------------------
@@ -286,21 +286,21 @@ TEST_F(GoldenBulletTest, ASkippedFlightEndsWithinAFrameOfTheSkip) {
   GoldenRig g;
   g.rig.holder().Shoot();
   g.rig.run(5);
-  ASSERT_TRUE(golden_effect_controller::is_golden_bullet);
+  ASSERT_TRUE(common::match_state::is_golden_bullet);
   g.script.press_key("return", g.script.now());
   g.rig.run(2);
-  EXPECT_FALSE(golden_effect_controller::is_golden_bullet);
+  EXPECT_FALSE(common::match_state::is_golden_bullet);
   EXPECT_EQ(Told::values("soldier_a", "damage_is"), std::vector<float>{10000});
   EXPECT_EQ(g.time_scale(), 1);
 }
 
 TEST_F(GoldenBulletTest, ANewMatchSceneNeverStartsFrozen) {
-  golden_effect_controller::is_golden_bullet = true;
+  common::match_state::is_golden_bullet = true;
   register_rig_types();
   engine::World world;
   ASSERT_TRUE(world.load_scene_text("s", R"({"objects": [{"name": "setter", "components": [{"type": "golden_bullet_setter"}]}]})"));
   world.step(FRAME);
-  EXPECT_FALSE(golden_effect_controller::is_golden_bullet);
+  EXPECT_FALSE(common::match_state::is_golden_bullet);
 }
 
 TEST_F(GoldenBulletTest, TheStrikeCountsStartAfreshWithTheMatchsOtherCounters) {
@@ -342,11 +342,11 @@ TEST_F(GoldenBulletTest, InTheMatchSceneTheShotAtTheLastSoldierPlaysTheKillCamer
 
   auto* holder = world.find("Player")->get_component<GunHanddle>();
   holder->Shoot();
-  ASSERT_TRUE(golden_effect_controller::is_golden_bullet);
+  ASSERT_TRUE(common::match_state::is_golden_bullet);
   world.step(FRAME);
   EXPECT_EQ(engine::Camera::all(world).size(), 2u); // the kill camera draws over the player's
-  for (int i = 0; i < LONGEST_FLIGHT_FRAMES && golden_effect_controller::is_golden_bullet; ++i) world.step(FRAME);
-  EXPECT_FALSE(golden_effect_controller::is_golden_bullet);
+  for (int i = 0; i < LONGEST_FLIGHT_FRAMES && common::match_state::is_golden_bullet; ++i) world.step(FRAME);
+  EXPECT_FALSE(common::match_state::is_golden_bullet);
   EXPECT_EQ(Told::values(last.name(), "damage_is"), std::vector<float>{10000});
   EXPECT_EQ(world.time().time_scale, 1);
   EXPECT_EQ(engine::Camera::all(world).size(), 1u);

@@ -210,7 +210,7 @@ inline void register_rig_types() {
 inline void reset_gun_session() {
   game_data::forget_instance();
   session::GameManager::level_no = 1;
-  golden_effect_controller::is_golden_bullet = false;
+  common::match_state::is_golden_bullet = false;
   strike_counts::reset();
   Gun::Zooming = false;
   Gun::IndexZoom = 0;

@@ -63,7 +63,7 @@ TEST(KillCameraView, MidFlightTheKillCameraShowsTheGoldenBulletInTheMiddleOfTheS
                                         engine::Vec3{0, eye->transform().forward().y * 45, 0});
   for (int i = 0; i < 3; ++i) world.step(FRAME);
   world.find("Player")->get_component<GunHanddle>()->Shoot();
-  ASSERT_TRUE(golden_effect_controller::is_golden_bullet);
+  ASSERT_TRUE(common::match_state::is_golden_bullet);
 
   golden_effect_controller* bullet = nullptr;
   for (int i = 0; i < 600; ++i) {

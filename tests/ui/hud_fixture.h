@@ -83,7 +83,7 @@ inline void reset_session(int level = 1) {
   session::GameManager::heli_destroyed = session::GameManager::tank_destroyed = 0;
   session::GameManager::waves_completed = false;
   player::Gun::head_shot_count = 0;
-  player::game_data::is_game_end = false;
+  common::match_state::is_game_end = false;
   player::GameManager1::make_weapon_selection = false;
   InGameGUI::switch_ad = false;
   Heard::lines().clear();

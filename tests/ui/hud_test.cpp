@@ -7,6 +7,7 @@
 #include "ads/placeholder_ads.h"
 #include "engine/log.h"
 #include "hud_fixture.h"
+#include "session/match_end.h"
 #include "session/stored_keys.h"
 
 namespace ui::testing {
@@ -35,7 +36,7 @@ TEST(MatchCoins, CountEachKindOfKillAtItsOwnRate) {
     {0, 0, 0, 1, 4, 20}, {0, 0, 0, 3, 4, 60}, {10, 2, 1, 0, 4, 60}, {10, 2, 1, 2, 5, 110},
   };
   for (const CoinCase& c : cases)
-    EXPECT_EQ(match_coins(c.soldiers, c.humvees, c.helis, c.tanks, c.r), c.coins)
+    EXPECT_EQ(session::match_coins(c.soldiers, c.humvees, c.helis, c.tanks, c.r), c.coins)
       << c.soldiers << " soldiers, " << c.humvees << " humvees, " << c.helis << " helis, " << c.tanks << " boats, r " << c.r;
 }
 
@@ -62,7 +63,7 @@ TEST_F(HudTest, AWinOfTheNewestLevelDoublesTheCoinsAndUnlocksTheNextLevel) {
   EXPECT_FALSE(hud.active("ingamegui/hud"));
   EXPECT_EQ(hud.text("ingamegui/success/coins"), "135");
   EXPECT_EQ(hud.text("ingamegui/success/head_shots"), "3");
-  EXPECT_TRUE(player::game_data::is_game_end);
+  EXPECT_TRUE(common::match_state::is_game_end);
 }
 
 TEST_F(HudTest, AWinOfAnOlderLevelEarnsSingleCoinsAndLeavesTheProgress) {
@@ -228,10 +229,10 @@ TEST_F(HudTest, EscapeDoesNothingBeforeTheStartOrAfterTheEnd) {
 TEST_F(HudTest, RestartLoadsTheMatchAgainAtNormalSpeed) {
   Hud hud;
   hud.gui().paused_btn_pressed();
-  player::game_data::is_game_end = true;
+  common::match_state::is_game_end = true;
   hud.gui().restart_btn_pressed();
   EXPECT_EQ(engine::time().time_scale, 1);
-  EXPECT_FALSE(player::game_data::is_game_end);
+  EXPECT_FALSE(common::match_state::is_game_end);
   EXPECT_TRUE(hud.active("ingamegui/loading"));
   const engine::ObjectRef before = hud.object("ingamegui")->ref();
   // The scene text is not on disk, so the reload reads the scene file of that name: the real one,
