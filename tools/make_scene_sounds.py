@@ -1,12 +1,18 @@
 #!/usr/bin/env python3
-"""Writes the sound objects into the scenes. The match scene content/scenes/assult_scene.json: the radio
-(tagged "interactive_sound") with every clip it speaks or plays, the music (tagged "ingame_music")
-with its calm and alarm tracks, the carrier's engine under the player, and on the main camera the
-interface sounds, the listener and a source that follows the sound setting. Everything else in the
-scene is left as it is; run it again after changing a clip here. The clips are made by
-tools/make_sounds.sh.
+"""Writes the sound objects into the scenes.
 
-    tools/make_scene_sounds.py [scene file]
+The match scene (content/scenes/assult_scene.json): the radio (tagged "interactive_sound") with
+every clip it speaks or plays, the line that shows its words, the music (tagged "ingame_music")
+with its calm and alarm tracks and the object that keeps the music setting in force, the carrier's
+engine under the player, on the main camera the interface sounds, the listener and a source that
+follows the sound setting, and on each weapon the music it alarms and the rocket launcher's
+sounds of loading its next rocket. The preloading and main menu scenes: the camera's interface
+sounds and the objects that keep the stored volumes in force while their sliders move.
+
+Everything else in the scenes is left as it is; run it again after changing a clip here. The
+clips are made by tools/make_sounds.sh.
+
+    tools/make_scene_sounds.py [scene folder]
 """
 import json
 import os
@@ -21,6 +27,7 @@ RADIO = {
         {"type": "AudioPause", "isMusic": False},
         {
             "type": "interactive_sound_player",
+            "subtitle": "subtitles/line",
             "fire_sound": "enemy_rifle",
             "rocket_sound": "gun_rocket_launcher",
             "head_shot": "voice_head_shot",
@@ -62,6 +69,21 @@ MUSIC = {
     ],
 }
 MUSIC_SETTING = {"name": "music_setting", "components": [{"type": "AudioPause", "isMusic": True}]}
+
+# The words of the radio's lines, low in the middle of the screen, above the ad banner's place.
+SUBTITLES = {
+    "name": "subtitles",
+    "components": [{"type": "Canvas", "reference_resolution": [1280, 720], "match": 0.5, "sort_order": 2}],
+    "children": [{
+        "name": "line",
+        "components": [
+            {"type": "UiRect", "anchor_min": [0.5, 0.2], "anchor_max": [0.5, 0.2], "position": [0, 0],
+             "size": [1100, 48]},
+            {"type": "Text", "text": "", "font_size": 28, "bold": True, "color": [1, 0.95, 0.8, 1]},
+            {"type": "subtitle_line"},
+        ],
+    }],
+}
 
 # Tagged as the match's ambient sound, so the pause menu mutes it.
 CARRIER = {
@@ -133,6 +155,7 @@ def match_scene(scene):
     put_top(scene, RADIO)
     put_top(scene, MUSIC)
     put_top(scene, MUSIC_SETTING)
+    put_top(scene, SUBTITLES)
     player = next(o for o in scene["objects"] if o.get("name") == "Player")
     player["children"] = [c for c in player.get("children", []) if c.get("name") != CARRIER["name"]] + [CARRIER]
     camera = find(player, ["view", "look", "Main Camera"])

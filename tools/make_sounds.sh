@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the game's sounds and voice lines into content/sounds/ as small mono OGG files, from
-# nothing but sox (with libsox-fmt-all for OGG) and espeak-ng. The results are committed, so the
+# nothing but sox (with libsox-fmt-all for OGG) and espeak-ng, and the words of the voice lines
+# into content/sounds/subtitles.tsv (clip name, a tab, the words). The results are committed, so the
 # game needs neither tool; run this again only to change a sound.
 #
 #   tools/make_sounds.sh [output folder]     (default: content/sounds next to this script)
@@ -20,12 +21,14 @@ RATE=22050
 tone() { sox -V1 -n -r $RATE -c 1 "$@"; } # tone <file.wav> synth ...
 mul() { awk -v a="$1" -v b="$2" 'BEGIN { print a * b }'; }
 
-# Every sound below ends at -1 dB peak so that volumes set in scenes mean the same for all.
-finish() { # finish <in.wav> <name>
+# Every sound below ends at -1 dB peak so that volumes set in scenes mean the same for all; the
+# music, which plays under everything and never stops, ends lower (its third argument).
+finish() { # finish <in.wav> <name> [peak dB]
   # Vorbis quality 1 keeps a few seconds of sound to a few kilobytes.
-  sox -V1 "$1" -r $RATE -c 1 -C 1 "$out/$2.ogg" norm -1
+  sox -V1 "$1" -r $RATE -c 1 -C 1 "$out/$2.ogg" norm "${3:--1}"
   echo "  $2.ogg"
 }
+MUSIC_PEAK=-12
 
 echo "sounds into $out"
 
@@ -132,12 +135,12 @@ chord "$work/c2.wav" 2 196 246.9 293.7
 chord "$work/c3.wav" 2 174.6 220 261.6
 chord "$work/c4.wav" 2 196 246.9 329.6
 sox -V1 "$work/c1.wav" "$work/c2.wav" "$work/c3.wav" "$work/c4.wav" "$work/calm.wav" reverb 50
-finish "$work/calm.wav" music_calm_loop
+finish "$work/calm.wav" music_calm_loop $MUSIC_PEAK
 
 tone "$work/riff.wav" synth 0.25 square 82.4 fade q 0.005 0.25 0.2 repeat 15
 tone "$work/siren.wav" synth 4 sine 600:900 tremolo 0.5 100 vol 0.3
 sox -V1 -m "$work/riff.wav" "$work/siren.wav" "$work/alarm.wav" lowpass 3000
-finish "$work/alarm.wav" music_alarm_loop
+finish "$work/alarm.wav" music_alarm_loop $MUSIC_PEAK
 
 # --- voice lines ----------------------------------------------------------------------------------
 # espeak-ng speaks; a radio band-pass, a little drive and a bed of hiss make it a field radio. Two
@@ -151,11 +154,15 @@ radio() { # radio <in.wav> <name>
   sox -V1 -m "$work/r1.wav" "$work/r-hiss.wav" "$work/r2.wav" fade q 0.01 0 0.03
   finish "$work/r2.wav" "voice_$2"
 }
+words="$work/subtitles.tsv"
+: > "$words"
 commander() { # commander <name> <pitch> <speed> <text>
+  printf 'voice_%s\t%s\n' "$1" "$4" >> "$words"
   espeak-ng -v en-us+m3 -p "$2" -s "$3" -w "$work/v.wav" "$4"
   radio "$work/v.wav" "$1"
 }
 operator() { # operator <name> <pitch> <speed> <text>
+  printf 'voice_%s\t%s\n' "$1" "$4" >> "$words"
   espeak-ng -v en-gb+m5 -p "$2" -s "$3" -w "$work/v.wav" "$4"
   radio "$work/v.wav" "$1"
 }
@@ -236,5 +243,8 @@ finish "$work/enemy_rifle.wav" enemy_rifle
 tone "$work/rubble.wav" synth 3 brownnoise lowpass 300 tremolo 7 60 fade q 0.2 3 2.5
 sox -V1 "$work/explosion.wav" "$work/rubble.wav" "$work/collapse.wav" splice -q 2.0,0.3
 finish "$work/collapse.wav" building_collapse
+
+cp "$words" "$out/subtitles.tsv"
+echo "  subtitles.tsv"
 
 echo "done: $(du -ch "$out"/*.ogg | tail -1 | cut -f1) in $(ls "$out"/*.ogg | wc -l) files"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/sound_random.h"
+#include "audio/subtitles.h"
 #include "common/names.h"
 #include "engine/log.h"
 #include "player/game_data.h"
@@ -30,8 +31,16 @@ engine::AudioSource* interactive_sound_player::source() {
 }
 
 void interactive_sound_player::play(engine::AudioClip clip, float scale) {
-  if (!sound_on() || !clip) return;
-  if (engine::AudioSource* s = source()) s->play_one_shot(clip, scale);
+  if (sound_on() && clip) one_shot(clip, scale);
+}
+
+// Every line the radio starts goes through here, so its words are shown while it is spoken.
+void interactive_sound_player::one_shot(engine::AudioClip clip, float scale) {
+  engine::AudioSource* s = source();
+  if (!s || !clip) return;
+  s->play_one_shot(clip, scale);
+  if (engine::GameObject* line = subtitle.get())
+    if (auto* words = line->get_component<subtitle_line>()) words->show(clip);
 }
 
 void interactive_sound_player::play_random(const std::vector<engine::AudioClip>& set, float scale) {
@@ -135,7 +144,7 @@ void interactive_sound_player::generic_player(engine::AudioClip clip) {
     return;
   }
   current_clip = clip;
-  s->play_one_shot(clip, generic_vol);
+  one_shot(clip, generic_vol);
 }
 
 engine::Routine interactive_sound_player::play_queued(float time_to_wait) {
@@ -144,8 +153,7 @@ engine::Routine interactive_sound_player::play_queued(float time_to_wait) {
   current_clip = queued_clip;
   // A line that waits was asked for while the sound was on; if the player has turned it off since,
   // it stays silent rather than surprise them.
-  engine::AudioSource* s = source();
-  if (s && sound_on()) s->play_one_shot(current_clip, generic_vol);
+  if (sound_on()) one_shot(current_clip, generic_vol);
 }
 
 void interactive_sound_player::play_open_fire() { generic_player(open_fire); }
@@ -170,6 +178,7 @@ void interactive_sound_player::play_spotted_sound() {
 void interactive_sound_player::describe(engine::TypeBuilder<interactive_sound_player>& t) {
   namespace m = common::messages;
   t.name("interactive_sound_player");
+  t.field<&interactive_sound_player::subtitle>("subtitle", "object with a subtitle_line for the words");
   t.field<&interactive_sound_player::rocket_sound>("rocket_sound", "clip: an enemy rocket leaves");
   t.field<&interactive_sound_player::head_shot>("head_shot", "clip");
   t.field<&interactive_sound_player::looser>("looser", "clip");

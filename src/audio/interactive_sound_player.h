@@ -19,6 +19,8 @@ class interactive_sound_player : public engine::Component {
 public:
   engine::Ref<engine::AudioSource> audio_player;
   engine::ObjectRef main_menu_music;
+  /// Shows the words of what is spoken (a `subtitle_line`); none: no words.
+  engine::ObjectRef subtitle;
   float generic_vol = 0.3f;
   bool is_queued = false;
   engine::AudioClip queued_clip;
@@ -71,6 +73,7 @@ private:
   void blast(engine::AudioClip clip, engine::ObjectRef where);
   engine::AudioSource* source();
   void play(engine::AudioClip clip, float scale);
+  void one_shot(engine::AudioClip clip, float scale);
   void play_random(const std::vector<engine::AudioClip>& set, float scale);
   void play_from(engine::AudioClip clip, engine::ObjectRef shooter);
   double duck_until_ = 0; // real seconds

@@ -2,6 +2,7 @@
 
 #include "audio/interactive_sound_player.h"
 #include "audio/interface_sounds.h"
+#include "audio/subtitles.h"
 
 namespace audio {
 
@@ -12,6 +13,7 @@ void register_types() {
   types.add<ingame_music>();
   types.add<carrier_sound>();
   types.add<AudioPause>();
+  types.add<subtitle_line>();
 }
 
 } // namespace audio

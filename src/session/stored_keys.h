@@ -43,6 +43,8 @@ inline constexpr std::string_view LANGUAGE_SELECTED = "language_selected";
 inline constexpr std::string_view FAKE_LOADING_TIME_FACTOR = "fake_loading_time_factor";
 /// 0: the golden bullet's kill camera is skipped altogether (absent or 1: it plays).
 inline constexpr std::string_view KILL_CAMERA = "kill_camera";
+/// 0: the radio's lines show no words at the bottom of the screen (absent or 1: they do).
+inline constexpr std::string_view SUBTITLES = "subtitles";
 /// 0: frames are shown at once (absent or 1: each waits for the display).
 inline constexpr std::string_view VSYNC = "vsync";
 /// At most this many frames a second (absent or 0: no cap).

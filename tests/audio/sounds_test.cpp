@@ -13,6 +13,7 @@
 #include "engine/audio/audio.h"
 #include "engine/log.h"
 #include "engine/storage/settings_store.h"
+#include "engine/widgets/widgets.h"
 #include "player/game_data.h"
 #include "player/names.h"
 #include "session/GameManager.h"
@@ -310,6 +311,24 @@ TEST_F(MatchSounds, AHitOnThePlayerIsOneCryAtATime) {
       EXPECT_NEAR(p.volume, 0.7f * SOUND, 1e-4);
     }
   EXPECT_EQ(cries, 1);
+}
+
+TEST_F(MatchSounds, ALinesWordsShowAtTheBottomWhileItIsSpokenUnlessTheSettingTurnsThemOff) {
+  wait_until_the_radio_is_quiet();
+  engine::Text* line = match->world.find("subtitles/line")->get_component<engine::Text>();
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->text, "");
+  radio().send_message("play_shoot_for_head");
+  EXPECT_EQ(line->text, "Shoot for the head!");
+  step(engine::load_clip("voice_shoot_for_head").length() + 2 * FRAME);
+  EXPECT_EQ(line->text, "") << "gone once the line has been spoken";
+  radio().send_message("play_fire_sound");
+  radio().send_message(common::messages::PLAY_HEAD_SHOT);
+  EXPECT_EQ(line->text, "Head shot!");
+  engine::settings().set_int("subtitles", 0);
+  step(2);
+  radio().send_message("play_try_again");
+  EXPECT_EQ(line->text, "");
 }
 
 } // namespace

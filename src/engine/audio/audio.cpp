@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
@@ -454,6 +455,23 @@ void limit_mix(void*, Uint8* stream, int bytes) {
                      MIXER_CHANNELS);
 }
 
+// The sound library under SDL prints a page of its own errors to the terminal when a machine has
+// no sound card, before SDL can say so in one line. SDL loads that library by name at run time;
+// loaded first and told to keep quiet, the same loaded copy stays quiet for SDL.
+void drop_alsa_message(const char*, int, const char*, int, const char*, ...) {}
+
+void quiet_alsa() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL);
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+  if (set) set(drop_alsa_message);
+}
+
 } // namespace
 
 PeakLimiter::PeakLimiter(int rate, float ceiling, float release_seconds)
@@ -478,14 +496,15 @@ AudioDevice open_audio(bool headless) {
     log_info("audio: headless; sounds are recorded, not played");
     return s.device;
   }
+  quiet_alsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    log_warning(std::string("audio: no sound device (") + SDL_GetError() + "); sounds are recorded, not played");
+    log_warning(std::string("audio: no sound device (") + SDL_GetError() + "); the game plays on without sound");
     return s.device;
   }
   Mix_Init(MIX_INIT_OGG);
   if (Mix_OpenAudio(MIXER_RATE, AUDIO_F32SYS, MIXER_CHANNELS, 1024) != 0) {
-    log_warning(std::string("audio: the sound device cannot be opened (") + Mix_GetError() +
-                "); sounds are recorded, not played");
+    log_warning(std::string("audio: no sound device can be opened (") + Mix_GetError() +
+                "); the game plays on without sound");
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return s.device;
