@@ -319,6 +319,44 @@ def in_house_ads():
             {"template": "in_house_interstitial"}]
 
 
+def find(o, name):
+    if o.get("name") == name:
+        return o
+    for c in o.get("children", []):
+        r = find(c, name)
+        if r:
+            return r
+
+
+def place_promotion_views(d):
+    """The publisher's games on the menu's panels: which panels raise or hide the in-house banner,
+    a NEW GAMES button, one game of a set on the exit question and built-in games on the loading panel."""
+    menu = next(o for o in d["objects"] if o.get("name") == MENU)
+    def rect(ax,ay,x,y,w,h): return {"type":"UiRect","anchor_min":[ax,ay],"anchor_max":[ax,ay],"position":[x,y],"size":[w,h]}
+    def label(text,size):
+      return {"name":"label","components":[{"type":"UiRect","anchor_min":[0,0],"anchor_max":[1,1],"size":[0,0]},{"type":"Text","text":text,"font_size":size,"bold":True,"color":[1,1,1,1]}]}
+    # panels where the in-house banner shows, and where it would cover what the player reads
+    for name, hide in [('main_menu_panel',False),('level_selection_panel',False),('Weapon_Selection',False),('setting_menu_panel',False),('store_panel',True),('loading_panel',True)]:
+      p=find(menu,name)
+      p['components'].append({"type":"BannerHandlerScript","hideOnThisPanel":hide,"banner_script":"in_house_banner"})
+    mm=find(menu, 'main_menu_panel')
+    mm['children'].append({"name":"new_games_button","components":[rect(1,0.5,-130,-20,200,80),{"type":"Image","sprite":"ui_button"},{"type":"Top_new_games"},{"type":"Button","click_target":"menu/main_menu_panel/new_games_button","click_message":"open_top_new_game"}],"children":[label("NEW GAMES",24)]})
+    wr=find(menu, 'want_to_rate')
+    games=[("com.gunsight.riverpatrol","TRY RIVER PATROL"),("com.gunsight.sniperridge","TRY SNIPER RIDGE"),("com.gunsight.tankcolumn","TRY TANK COLUMN")]
+    panels=[]
+    for i,(pkg,text) in enumerate(games):
+      panels.append({"name":"game_%d"%(i+1),"components":[rect(0.5,0.5,0,0,420,70),{"type":"Image","sprite":"ui_button"},{"type":"open_adv_games"},{"type":"Button","click_target":"menu/want_to_rate/more_games/game_%d"%(i+1),"click_message":"open_link","click_argument":pkg}],"children":[label(text,28)]})
+    wr['children'].append({"name":"more_games","components":[rect(0.5,0.5,0,-220,420,70),{"type":"more_games","games_panels":["menu/want_to_rate/more_games/game_%d"%(i+1) for i in range(3)]}],"children":panels})
+    lp=find(menu, 'loading_panel')
+    lp['children'].append({"name":"icon_ad","components":[rect(0,0.5,110,-20,150,180),{"type":"Image","color":[0.08,0.1,0.08,0.85]},
+      {"type":"custom_ad_static","icon":"menu/loading_panel/icon_ad/icon","game_name":"menu/loading_panel/icon_ad/name",
+       "game_images":["ui_promo_icon_0","ui_promo_icon_1","ui_promo_icon_2"],"game_names":["River Patrol","Sky Rescue","Sniper Ridge"],
+       "games_links":["com.gunsight.riverpatrol","com.gunsight.skyrescue","com.gunsight.sniperridge"]},
+      {"type":"Button","click_target":"menu/loading_panel/icon_ad","click_message":"open_link"}],
+      "children":[{"name":"icon","components":[rect(0.5,1,0,-70,128,128),{"type":"Image","sprite":"ui_promo_icon_0","raycast_target":False}]},
+       {"name":"name","components":[{"type":"UiRect","anchor_min":[0,0],"anchor_max":[1,0],"position":[0,22],"size":[0,36]},{"type":"Text","text":"","font_size":20,"bold":True,"color":[1,1,1,1]}]}]})
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "content")
@@ -327,6 +365,7 @@ def main():
         make_scene_sounds.menu_scene(scene)
         if name == "main_menu":
             scene["objects"] += in_house_ads()
+            place_promotion_views(scene)
         path = os.path.join(content, "scenes", name + ".json")
         make_scene_sounds.write(path, scene)
         print("written " + path)
