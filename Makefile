@@ -1,6 +1,6 @@
 # The README's commands. Each target installs what is missing first, so a fresh Debian 12 machine
 # needs nothing but make and this checkout.
-.PHONY: deps play test bench fuzz soak build-test build-release build-fuzz models install deb clean
+.PHONY: deps play test bench fuzz soak build-test build-release build-fuzz models install deb web web-serve web-test clean
 
 JOBS ?= $(shell nproc)
 
@@ -70,6 +70,30 @@ soak: build-test
 
 shots: build-release
 	SDL_VIDEODRIVER=$${SDL_VIDEODRIVER:-offscreen} ./build/release/bench/render/readme_shots docs
+
+# The game as a web page in build/web/: the libraries built for WebAssembly from Debian's source
+# packages (once; kept in build/web-deps/), then the game. WEB_PORT is where make web-serve serves it.
+WEB_PORT ?= 8080
+WEB_ENV := NODE_PATH=/usr/share/nodejs NODE_OPTIONS=--no-experimental-fetch
+
+web:
+	@./tools/deps.sh web
+	@./tools/web/build_libs.sh
+	@$(WEB_ENV) cmake --preset web >/dev/null
+	@$(WEB_ENV) cmake --build --preset web -j $(JOBS)
+	@mkdir -p build/web
+	@cp build/web-build/src/app/gunsight.html build/web/index.html
+	@cp build/web-build/src/app/gunsight.js build/web-build/src/app/gunsight.wasm build/web-build/src/app/gunsight.data build/web/
+	@echo "web page: build/web/ ($$(du -ch build/web/* | tail -n1 | cut -f1) to download)"
+
+web-serve: web
+	@echo "open http://127.0.0.1:$(WEB_PORT)/ (add ?level=1&bot to watch the automatic player)"
+	@python3 -m http.server --bind 127.0.0.1 --directory build/web $(WEB_PORT)
+
+# Opens the page in headless Chromium: the automatic player wins level 1, and a second visit finds
+# the progress the first stored. Screenshots go to build/web-test/.
+web-test: web
+	@/usr/bin/python3 tools/web/browser_test.py build/web build/web-test
 
 clean:
 	rm -rf build

@@ -20,6 +20,12 @@ packages=(
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang-14 libfuzzer-14-dev libclang-rt-14-dev)
 fi
+# `deps.sh web` adds what make web and its browser test need: emscripten, the tools that unpack
+# and prepare Debian's source packages (SQLite's needs tclsh), and Chromium with a client for its
+# remote control. The -dev packages name the versions of the libraries the web build compiles.
+if [ "${1:-}" = web ]; then
+  packages+=(emscripten dpkg-dev tcl chromium python3-websocket libfreetype-dev libogg-dev libvorbis-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -5,6 +5,10 @@
 #include <iostream>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "app/bot.h"
 #include "app/frame_pacing.h"
 #include "app/match_report.h"
@@ -211,62 +215,157 @@ bool screenshot_due(const engine::World& world, const Options& options, long& en
   return world.time().real_time >= 1.0;
 }
 
-int run_windowed(engine::World& world, const Options& options, engine::UiSystem& ui, const std::string& data_dir,
-                 MatchDriver& driver, Recorder& recorder) {
-  auto window = engine::Window::open("Gunsight");
-  if (!window) {
-    engine::log_error("no window could be opened; --headless runs without one");
-    return 1;
-  }
-  engine::Renderer renderer; // after the window: it must go before the window does
-  if (!renderer.open(*window)) return 1;
-  world.add_system(renderer);
-  // A screenshot shows the game after one second at a steady frame rate, so it is the same
-  // picture however fast the machine draws.
-  const bool screenshot = !options.screenshot.empty();
-  long ended_at = -1;
-  int code = 0;
-  FpsOverlay fps;
-  bool vsync = true; // as the window opens
-  double last = engine::real_seconds_now();
-  for (long frame = 0; options.frames == 0 || frame < options.frames; ++frame) {
-    if (window->poll().quit || engine::quit_requested()) break;
+/// The windowed game, one frame at a time. On the desktop the program calls `frame()` until it
+/// says stop; on the web the browser calls it for each frame it shows, since a page must hand
+/// control back to the browser between frames.
+class WindowedFrames {
+public:
+  WindowedFrames(engine::World& world, const Options& options, engine::UiSystem& ui, const std::string& data_dir,
+                 MatchDriver& driver, Recorder& recorder, engine::Window& window, engine::Renderer& renderer)
+      : world_(world), options_(options), ui_(ui), data_dir_(data_dir), driver_(driver), recorder_(recorder),
+        window_(window), renderer_(renderer), last_(engine::real_seconds_now()),
+        start_(std::chrono::steady_clock::now()) {}
+
+  /// Runs one frame; false when the game should stop (and the frame was not drawn).
+  bool frame() {
+    if ((options_.frames > 0 && frames_ >= options_.frames) || window_.poll().quit || engine::quit_requested())
+      return false;
+    ++frames_;
+    // A screenshot shows the game after one second at a steady frame rate, so it is the same
+    // picture however fast the machine draws.
+    const bool screenshot = !options_.screenshot.empty();
     // Read every frame: the menu's settings change them while the game runs.
     const bool want_vsync = engine::settings().get_int(session::stored_keys::VSYNC, 1) != 0;
-    if (want_vsync != vsync) window->set_vsync(vsync = want_vsync);
+    if (want_vsync != vsync_) window_.set_vsync(vsync_ = want_vsync);
     double now = engine::real_seconds_now();
-    const double real_dt = now - last;
+    const double real_dt = now - last_;
     float dt = screenshot ? HEADLESS_FRAME : static_cast<float>(real_dt);
-    last = now;
-    fps.frame(real_dt);
-    ui.set_screen_size({static_cast<float>(window->width()), static_cast<float>(window->height())});
-    recorder.begin_frame(dt);
-    world.step(dt);
-    recorder.end_frame(driver.after_frame(world));
-    renderer.draw_ui(ui.draw_list());
-    if (engine::input().key_pressed("f3")) fps.toggle();
-    if (fps.shown()) {
+    last_ = now;
+    fps_.frame(real_dt);
+    ui_.set_screen_size({static_cast<float>(window_.width()), static_cast<float>(window_.height())});
+    recorder_.begin_frame(dt);
+    world_.step(dt);
+    recorder_.end_frame(driver_.after_frame(world_));
+    renderer_.draw_ui(ui_.draw_list());
+    if (engine::input().key_pressed("f3")) fps_.toggle();
+    if (fps_.shown()) {
       engine::UiDrawList overlay;
-      fps.draw(overlay, {static_cast<float>(window->width()), static_cast<float>(window->height())});
-      renderer.draw_ui(overlay);
+      fps_.draw(overlay, {static_cast<float>(window_.width()), static_cast<float>(window_.height())});
+      renderer_.draw_ui(overlay);
     }
-    if (engine::input().key_pressed("f12") && !data_dir.empty())
-      renderer.save_screenshot(data_dir + "screenshot-" + std::to_string(world.time().frame_count) + ".png");
-    if (screenshot && screenshot_due(world, options, ended_at)) {
-      if (!renderer.save_screenshot(options.screenshot)) code = 1;
-      break;
+    if (engine::input().key_pressed("f12") && !data_dir_.empty())
+      renderer_.save_screenshot(data_dir_ + "screenshot-" + std::to_string(world_.time().frame_count) + ".png");
+    if (options_.report_json && !reported_ && options_.level > 0 && match_ended(world_)) {
+      print_report(world_, start_);
+      reported_ = true;
     }
-    if (screenshot && options.max_seconds > 0 && world.time().time >= options.max_seconds) {
+    if (screenshot && screenshot_due(world_, options_, ended_at_)) {
+      if (!renderer_.save_screenshot(options_.screenshot)) code_ = 1;
+      return false;
+    }
+    if (screenshot && options_.max_seconds > 0 && world_.time().time >= options_.max_seconds) {
       engine::log_error("the screenshot's moment did not come within --max-seconds; none was taken");
-      code = 1;
-      break;
+      code_ = 1;
+      return false;
     }
-    window->end_frame();
+    window_.end_frame();
+#ifndef __EMSCRIPTEN__
+    // The browser paces a page's frames itself; a sleep there would only hold the page up.
     const double wait = frame_cap_wait(now, engine::real_seconds_now(), engine::settings().get_int(session::stored_keys::FRAME_CAP));
     if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+#endif
+    return true;
   }
-  world.remove_system(renderer);
-  return code;
+
+  int code() const { return code_; }
+
+private:
+  engine::World& world_;
+  const Options& options_;
+  engine::UiSystem& ui_;
+  const std::string& data_dir_;
+  MatchDriver& driver_;
+  Recorder& recorder_;
+  engine::Window& window_;
+  engine::Renderer& renderer_;
+  double last_;
+  std::chrono::steady_clock::time_point start_;
+  FpsOverlay fps_;
+  bool vsync_ = true; // as the window opens
+  long frames_ = 0;
+  long ended_at_ = -1;
+  bool reported_ = false;
+  int code_ = 0;
+};
+
+/// The window, its renderer and the frames drawn in it, kept together for as long as it is open.
+struct Windowed {
+  std::unique_ptr<engine::Window> window;
+  std::unique_ptr<engine::Renderer> renderer; // after the window: it must go before the window does
+  std::unique_ptr<WindowedFrames> frames;
+  engine::World* world = nullptr;
+
+  ~Windowed() {
+    if (renderer) world->remove_system(*renderer);
+  }
+};
+
+std::unique_ptr<Windowed> open_window(engine::World& world, const Options& options, engine::UiSystem& ui,
+                                      const std::string& data_dir, MatchDriver& driver, Recorder& recorder) {
+  auto windowed = std::make_unique<Windowed>();
+  windowed->window = engine::Window::open("Gunsight");
+  if (!windowed->window) {
+    engine::log_error("no window could be opened; --headless runs without one");
+    return nullptr;
+  }
+  windowed->renderer = std::make_unique<engine::Renderer>();
+  if (!windowed->renderer->open(*windowed->window)) return nullptr;
+  world.add_system(*windowed->renderer);
+  windowed->world = &world;
+  windowed->frames = std::make_unique<WindowedFrames>(world, options, ui, data_dir, driver, recorder,
+                                                      *windowed->window, *windowed->renderer);
+  return windowed;
+}
+
+/// The input the run reads: a recording played back, a script (headless, for a screenshot or with
+/// the automatic player nobody is at the controls) or what SDL reports.
+std::unique_ptr<engine::InputSource> input_source(const Options& options, bool replayed) {
+  if (replayed) return std::make_unique<ReplaySource>();
+  if (options.headless || !options.screenshot.empty() || (options.bot && options.level > 0))
+    return std::make_unique<engine::ScriptedInput>();
+  return std::make_unique<engine::SdlInputSource>();
+}
+
+/// The world and the systems of a run, made in the order they step. On the heap, since on the web
+/// the browser calls the frames after `run()` has handed it control.
+struct Running {
+  Running(const Options& run_options, uint64_t seed, std::string data_folder, bool replayed)
+      : options(run_options), data_dir(std::move(data_folder)), world(seed),
+        source(input_source(options, replayed)), input((world.add_system(pump), world), *source),
+        driver(options, dynamic_cast<engine::ScriptedInput*>(source.get()), ui, seed), recorder(options, seed),
+        touches(ui), physics((world.add_system(touches), world.add_system(ui), world)), navigation(world) {
+    world.add_system(navigation);
+  }
+  ReplaySource* replay_source() { return dynamic_cast<ReplaySource*>(source.get()); }
+
+  const Options options; // a copy: the caller's may be gone while the browser calls the frames
+  const std::string data_dir;
+  engine::World world;
+  PlatformPump pump;
+  std::unique_ptr<engine::InputSource> source;
+  engine::InputSystem input;
+  engine::UiSystem ui;
+  MatchDriver driver;
+  Recorder recorder;
+  TouchesToInterface touches;
+  engine::PhysicsWorld physics;
+  engine::NavigationSystem navigation;
+};
+
+/// The end of a run: the sound closed and, when it went well, the recording saved.
+int finish(int code, const Running& running) {
+  engine::close_audio();
+  return code == 0 ? running.recorder.save() : code;
 }
 
 } // namespace
@@ -327,36 +426,8 @@ int run(const Options& options, FrameTimes* times) {
   // A file URL may stand in for a download of the game's own content, and nothing else.
   engine::http().allow_local_files_under(engine::content_dir());
   register_all_types();
-  engine::World world(seed);
-  PlatformPump pump;
-  world.add_system(pump);
-  // Headless or for a screenshot nobody is at the controls: the input is what a script writes.
-  // Otherwise it is what SDL reports.
-  std::unique_ptr<engine::InputSource> source;
-  engine::ScriptedInput* script = nullptr;
-  ReplaySource* replay_source = nullptr;
-  if (replay) {
-    auto played = std::make_unique<ReplaySource>();
-    replay_source = played.get();
-    source = std::move(played);
-  } else if (options.headless || !options.screenshot.empty()) {
-    auto scripted = std::make_unique<engine::ScriptedInput>();
-    script = scripted.get();
-    source = std::move(scripted);
-  } else {
-    source = std::make_unique<engine::SdlInputSource>();
-  }
-  engine::InputSystem input(world, *source);
-  engine::UiSystem ui;
-  MatchDriver driver(options, script, ui, seed);
-  Recorder recorder(options, seed);
-  TouchesToInterface touches(ui);
-  world.add_system(touches);
-  world.add_system(ui);
-  engine::PhysicsWorld physics(world);
-  engine::NavigationSystem navigation(world);
-  world.add_system(navigation);
-
+  auto running = std::make_unique<Running>(options, seed, data_dir, replay.has_value());
+  engine::World& world = running->world;
   // The preloading scene writes a new player's first-run values; a level played at once from the
   // command line skips it, so they are written here (a key already there is left alone).
   if (level > 0) {
@@ -372,11 +443,30 @@ int run(const Options& options, FrameTimes* times) {
   // Opened here, after the one early return: the scene wakes at the end of the first frame, when
   // its sources may start playing.
   engine::open_audio(options.headless);
-  int code = replay            ? run_replay(world, options, *replay, *replay_source, ui)
-             : options.headless ? run_headless(world, options, driver, recorder, times)
-                                : run_windowed(world, options, ui, data_dir, driver, recorder);
-  engine::close_audio();
-  return code == 0 ? recorder.save() : code;
+  if (replay) return finish(run_replay(world, options, *replay, *running->replay_source(), running->ui), *running);
+  if (options.headless)
+    return finish(run_headless(world, options, running->driver, running->recorder, times), *running);
+  auto windowed = open_window(world, running->options, running->ui, running->data_dir, running->driver,
+                              running->recorder);
+  if (!windowed) return finish(1, *running);
+#ifdef __EMSCRIPTEN__
+  // Does not return: from here on the browser calls the frames, until the tab is closed. What they
+  // use lives on the heap, since leaving for the browser unwinds this stack.
+  static std::unique_ptr<Running> kept_running;
+  static std::unique_ptr<Windowed> kept_windowed;
+  kept_running = std::move(running);
+  kept_windowed = std::move(windowed);
+  emscripten_set_main_loop(
+    [] {
+      if (!kept_windowed->frames->frame()) emscripten_cancel_main_loop();
+    },
+    0, true);
+#endif
+  while (windowed->frames->frame()) {
+  }
+  const int code = windowed->frames->code();
+  windowed.reset();
+  return finish(code, *running);
 }
 
 } // namespace app

@@ -1,9 +1,9 @@
 #include "app/options.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "app/balance.h"
+#include "engine/from_chars.h"
 
 namespace app {
 namespace {
@@ -12,7 +12,7 @@ constexpr int MAX_SEEDS = 1000;
 
 template <class T> bool parse_number(const std::string& text, T& out) {
   const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  auto [ptr, ec] = engine::from_chars(text.data(), end, out);
   return ec == std::errc() && ptr == end;
 }
 

@@ -55,11 +55,11 @@ void Damage::ExplosionDamage() {
   std::vector<engine::Rigidbody*> pushed;
   for (engine::Collider* collider : engine::overlap_sphere(here, ExplosionRadius, engine::ALL_LAYERS)) {
     engine::GameObject& object = collider->game_object();
-    if (auto* target = object.get_component<DamageManager>(); target && std::ranges::find(hurt, &object) == hurt.end()) {
+    if (auto* target = object.get_component<DamageManager>(); target && std::find(hurt.begin(), hurt.end(), &object) == hurt.end()) {
       hurt.push_back(&object);
       target->ApplyDamage(DamageBase::Damage);
     }
-    if (engine::Rigidbody* body = collider->attached_rigidbody(); body && std::ranges::find(pushed, body) == pushed.end()) {
+    if (engine::Rigidbody* body = collider->attached_rigidbody(); body && std::find(pushed.begin(), pushed.end(), body) == pushed.end()) {
       pushed.push_back(body);
       body->add_explosion_force(ExplosionForce, here, ExplosionRadius, EXPLOSION_UPWARDS);
     }
@@ -113,7 +113,7 @@ void Explosion::on_start() {
   const engine::Vec3 here = transform().position();
   std::vector<engine::Rigidbody*> pushed;
   for (engine::Collider* collider : engine::overlap_sphere(here, static_cast<float>(Radius), engine::ALL_LAYERS))
-    if (engine::Rigidbody* body = collider->attached_rigidbody(); body && std::ranges::find(pushed, body) == pushed.end()) {
+    if (engine::Rigidbody* body = collider->attached_rigidbody(); body && std::find(pushed.begin(), pushed.end(), body) == pushed.end()) {
       pushed.push_back(body);
       body->add_explosion_force(static_cast<float>(Force), here, static_cast<float>(Radius), UPWARDS);
     }

@@ -1,9 +1,13 @@
 #include "engine/device/device.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#endif
 
 #include <chrono>
 #include <cstring>
@@ -71,6 +75,14 @@ void screen_size(int& width, int& height) {
   }
 }
 
+#ifdef __EMSCRIPTEN__
+// A page sees no network interfaces; the browser says whether it is online.
+EM_JS(int, browser_online, (), { return navigator.onLine ? 1 : 0; });
+
+InternetReachability probe_interfaces() {
+  return browser_online() ? InternetReachability::ViaLocalAreaNetwork : InternetReachability::NotReachable;
+}
+#else
 InternetReachability probe_interfaces() {
   ifaddrs* list = nullptr;
   if (getifaddrs(&list) != 0) return InternetReachability::NotReachable;
@@ -87,6 +99,7 @@ InternetReachability probe_interfaces() {
   freeifaddrs(list);
   return result;
 }
+#endif
 
 bool is_hex(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');

@@ -9,14 +9,16 @@
 #include <mutex>
 
 #include <curl/curl.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "engine/log.h"
+#include "engine/net/http_jobs.h"
 
 namespace engine {
 namespace {
+
+using http_jobs::Finished;
+using http_jobs::decode_into;
+using http_jobs::read_local_file;
 
 std::string lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -50,21 +52,6 @@ std::string scheme_of(std::string_view url) {
   return result;
 }
 
-/// What a job off the main thread (decoding a picture, reading a local file) hands back.
-struct Finished {
-  HttpOutcome outcome = HttpOutcome::Success;
-  std::string error;
-  std::string body;
-  Picture picture;
-};
-
-Finished decode_into(std::string bytes, int max_side) {
-  Finished done;
-  if (!decode_picture(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), done.picture, done.error, max_side))
-    done.outcome = HttpOutcome::BadContent;
-  return done;
-}
-
 /// The local path a file URL names, URL escapes decoded; empty when it names another host.
 std::string local_path_of(std::string_view url) {
   CURLU* handle = curl_url();
@@ -82,55 +69,6 @@ std::string local_path_of(std::string_view url) {
   }
   curl_url_cleanup(handle);
   return result;
-}
-
-bool is_inside(const std::filesystem::path& path, const std::filesystem::path& folder) {
-  auto rel = path.lexically_relative(folder);
-  return !rel.empty() && *rel.begin() != "..";
-}
-
-/// Reads a regular file inside one of `roots`, at most `cap` bytes. Runs off the main thread;
-/// never blocks on a pipe or device, which it refuses.
-Finished read_local_file(const std::string& path, const std::vector<std::filesystem::path>& roots, std::size_t cap) {
-  Finished done;
-  done.outcome = HttpOutcome::NetworkError;
-  std::error_code ec;
-  std::filesystem::path real = std::filesystem::canonical(path, ec);
-  if (ec) {
-    done.error = "no such local file";
-    return done;
-  }
-  if (std::none_of(roots.begin(), roots.end(), [&](const auto& root) { return is_inside(real, root); })) {
-    done.error = "local file outside the game's folders";
-    return done;
-  }
-  int fd = ::open(real.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    done.error = "local file cannot be opened";
-    return done;
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    done.error = "not a regular file";
-  } else if (static_cast<std::uint64_t>(info.st_size) > cap) {
-    done.error = "answer larger than " + std::to_string(cap) + " bytes";
-  } else {
-    std::string body(static_cast<std::size_t>(info.st_size), '\0');
-    std::size_t got = 0;
-    while (got < body.size()) {
-      ssize_t n = ::read(fd, body.data() + got, body.size() - got);
-      if (n <= 0) break;
-      got += static_cast<std::size_t>(n);
-    }
-    if (got != body.size()) {
-      done.error = "local file changed while being read";
-    } else {
-      done.outcome = HttpOutcome::Success;
-      done.body = std::move(body);
-    }
-  }
-  ::close(fd);
-  return done;
 }
 
 } // namespace
@@ -158,12 +96,6 @@ std::string redact_url(std::string_view url) {
   }
   curl_url_cleanup(handle);
   return result;
-}
-
-float HttpRequest::progress() const {
-  if (is_done()) return 1.0f;
-  if (expected_ <= 0) return 0.0f;
-  return std::min(0.99f, static_cast<float>(received_) / static_cast<float>(expected_));
 }
 
 struct HttpClient::Impl {
@@ -489,11 +421,6 @@ void HttpClient::cancel_all() {
     Impl::fail(*job.request, HttpOutcome::NetworkError, "cancelled");
     job.request.reset();
   }
-}
-
-HttpClient& http() {
-  static HttpClient client;
-  return client;
 }
 
 } // namespace engine

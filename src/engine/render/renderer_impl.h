@@ -3,7 +3,7 @@
 // the interface pass (ui.cpp) and the texture pool (textures.cpp). GL, SDL and fontconfig stay
 // behind this line.
 
-#include <epoxy/gl.h>
+#include "engine/window/gl.h"
 
 #include <array>
 #include <cstdint>

@@ -1,10 +1,13 @@
 // The interface pass: coloured, textured and part-filled quads and texts from a UiDrawList, drawn
 // over the 3D view in batches that share a texture. Texts are laid out by SDL2_ttf in a font that
-// fontconfig finds, and kept as textures while they keep being drawn.
+// fontconfig finds, and kept as textures while they keep being drawn. On the web there is no
+// fontconfig: the page's data file carries the font at the path of its Debian package.
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +30,12 @@ constexpr uint64_t UNUSED_FRAMES = 120; // a text or picture not drawn for this 
 // The file of the font family through fontconfig, or empty.
 std::string find_font_file(const char* family) {
   std::string path;
+#ifdef __EMSCRIPTEN__
+  (void)family;
+  std::error_code ec;
+  if (std::filesystem::exists(FONT_FALLBACK, ec)) path = FONT_FALLBACK;
+  return path;
+#else
   if (!FcInit()) return path;
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
   if (!pattern) return path;
@@ -45,6 +54,7 @@ std::string find_font_file(const char* family) {
   if (match) FcPatternDestroy(match);
   FcPatternDestroy(pattern);
   return path;
+#endif
 }
 
 } // namespace
@@ -79,7 +89,9 @@ void Renderer::Impl::close_text() {
   fonts.clear();
   if (text_ready) {
     TTF_Quit();
+#ifndef __EMSCRIPTEN__
     FcFini(); // the renderer is fontconfig's only user; this returns its configuration
+#endif
   }
   text_ready = false;
 }

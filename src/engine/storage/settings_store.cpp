@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -16,10 +15,22 @@
 #include <utility>
 #include <vector>
 
+#include "engine/from_chars.h"
 #include "engine/log.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/storage/browser_storage.h"
+#endif
 
 namespace engine {
 namespace {
+
+// A commit is on disk when SQLite returns; on the web the disk is a copy in memory, which the
+// browser's storage must be handed.
+void committed() {
+#ifdef __EMSCRIPTEN__
+  sync_browser_storage();
+#endif
+}
 
 using Value = std::variant<int, float, std::string>;
 
@@ -88,7 +99,7 @@ std::optional<int> parse_int(sqlite3_stmt* st, int col) {
   const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
   const char* end = text + sqlite3_column_bytes(st, col);
   int v = 0;
-  auto [ptr, ec] = std::from_chars(text, end, v);
+  auto [ptr, ec] = engine::from_chars(text, end, v);
   if (ec != std::errc() || ptr != end) return std::nullopt;
   return v;
 }
@@ -101,7 +112,7 @@ std::optional<float> parse_float(sqlite3_stmt* st, int col) {
   } else if (type == SQLITE_TEXT) {
     const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
     const char* end = text + sqlite3_column_bytes(st, col);
-    auto [ptr, ec] = std::from_chars(text, end, v);
+    auto [ptr, ec] = engine::from_chars(text, end, v);
     if (ec != std::errc() || ptr != end) return std::nullopt;
   } else {
     return std::nullopt;
@@ -747,6 +758,7 @@ void SettingsStore::write(std::string_view key, Value value) {
   std::string why;
   if (db_->store(key, stored, why)) {
     unsaved_.erase(std::string(key));
+    committed();
   } else if (hand_to_retry(*db_)) {
     retry_->add(stored_key, stored);
   } else {
@@ -773,6 +785,7 @@ void SettingsStore::write_batch(const SettingsBatch& batch) {
   // Waiting rows all land in one transaction, so a batch that waits still lands whole.
   if (!(retry_ && retry_->busy()) && db_->store_all(rows, why)) {
     for (const Row& row : rows) unsaved_.erase(row.key);
+    committed();
     return;
   }
   if ((retry_ && retry_->busy()) || hand_to_retry(*db_)) {

@@ -1,9 +1,9 @@
 #include "engine/window/window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include "engine/log.h"
+#include "engine/window/gl.h"
 
 namespace engine {
 

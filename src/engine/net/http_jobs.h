@@ -1,0 +1,29 @@
+#pragma once
+// What both HTTP backends share (private to the net service): the result of a job beside the
+// transfers (decoding a picture, reading a local file) and the jobs themselves.
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/net/http.h"
+
+namespace engine::http_jobs {
+
+/// What a job beside the transfers (decoding a picture, reading a local file) hands back.
+struct Finished {
+  HttpOutcome outcome = HttpOutcome::Success;
+  std::string error;
+  std::string body;
+  Picture picture;
+};
+
+/// Decodes `bytes` as a picture no larger than `max_side`; touches nothing but its arguments.
+Finished decode_into(std::string bytes, int max_side);
+
+/// Reads a regular file inside one of `roots`, at most `cap` bytes. Never blocks on a pipe or
+/// device, which it refuses; touches nothing but its arguments.
+Finished read_local_file(const std::string& path, const std::vector<std::filesystem::path>& roots, std::size_t cap);
+
+} // namespace engine::http_jobs
