@@ -232,14 +232,16 @@ public:
       return false;
     ++frames_;
     // A screenshot shows the game after one second at a steady frame rate, so it is the same
-    // picture however fast the machine draws.
+    // picture however fast the machine draws; the automatic player plays at that rate too, so a
+    // seed plays the same match as headless, however slow the machine (or the browser) draws.
     const bool screenshot = !options_.screenshot.empty();
+    const bool fixed_step = screenshot || (options_.bot && options_.level > 0);
     // Read every frame: the menu's settings change them while the game runs.
     const bool want_vsync = engine::settings().get_int(session::stored_keys::VSYNC, 1) != 0;
     if (want_vsync != vsync_) window_.set_vsync(vsync_ = want_vsync);
     double now = engine::real_seconds_now();
     const double real_dt = now - last_;
-    float dt = screenshot ? HEADLESS_FRAME : static_cast<float>(real_dt);
+    float dt = fixed_step ? HEADLESS_FRAME : static_cast<float>(real_dt);
     last_ = now;
     fps_.frame(real_dt);
     ui_.set_screen_size({static_cast<float>(window_.width()), static_cast<float>(window_.height())});

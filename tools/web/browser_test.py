@@ -49,6 +49,10 @@ class Browser:
                 "--autoplay-policy=no-user-gesture-required", "about:blank"]
         if os.geteuid() == 0:
             args.insert(1, "--no-sandbox")  # Chromium's sandbox refuses to run as root
+        # The last browser of the profile leaves its port's file behind.
+        port_file = os.path.join(profile, "DevToolsActivePort")
+        if os.path.exists(port_file):
+            os.remove(port_file)
         self.process = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
             self.connect(profile)
@@ -79,6 +83,8 @@ class Browser:
         self.console = []  # every console message of the page, in order
         for domain in ("Page", "Runtime"):
             self.call(domain + ".enable")
+        # The page's canvas at its own size, whatever the headless window's frame takes away.
+        self.call("Emulation.setDeviceMetricsOverride", width=1280, height=720, deviceScaleFactor=1, mobile=False)
 
     def call(self, method, **params):
         self.next_id += 1
