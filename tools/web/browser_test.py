@@ -129,6 +129,10 @@ class Browser:
             raise RuntimeError(f"{expression}: {result['exceptionDetails']}")
         return result["result"].get("value")
 
+    def click(self, x, y):
+        for kind in ("mousePressed", "mouseReleased"):
+            self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
+
     def screenshot(self, path):
         data = self.call("Page.captureScreenshot", format="png")["data"]
         with open(path, "wb") as f:
@@ -178,7 +182,8 @@ def main():
     threading.Thread(target=server.serve_forever, daemon=True).start()
     url = f"http://127.0.0.1:{server.server_address[1]}/"
     profile = tempfile.mkdtemp(prefix="gunsight-web-")
-    failures = []
+    # Two checks, each failed by any of its reasons: the first visit's win, the second visit's store.
+    failures = {"win": [], "progress": []}
     figures = {}
     try:
         # First visit: the automatic player plays level 1.
@@ -188,7 +193,7 @@ def main():
         started = browser.wait_console(lambda t: "window open" in t, timeout=120)
         figures["page_load_s"] = round(time.time() - opened, 2)
         if not started:
-            failures.append("the game did not open its window")
+            failures["win"].append("the game did not open its window")
         else:
             time.sleep(20)  # into the fight
             figures["match_frames"] = frame_figures(browser.evaluate(FRAME_TIMES_JS))
@@ -197,9 +202,9 @@ def main():
             report = report_of(line) if line else None
             figures["report"] = report
             if not report:
-                failures.append("no report line within the time limit")
+                failures["win"].append("no report line within the time limit")
             elif report["result"] != "won":
-                failures.append(f"the automatic player did not win level 1: {line}")
+                failures["win"].append(f"the automatic player did not win level 1: {line}")
             # The store hands each write to the browser's storage; wait until the last one landed.
             time.sleep(3)
             browser.evaluate("new Promise(done => { const check = () => "
@@ -210,9 +215,13 @@ def main():
         browser = Browser(profile)
         browser.call("Page.navigate", url=url)
         if not browser.wait_console(lambda t: "window open" in t, timeout=120):
-            failures.append("the second visit did not open the game's window")
+            failures["progress"].append("the second visit did not open the game's window")
         else:
-            time.sleep(8)  # past the preloading scene
+            time.sleep(8)
+            browser.screenshot(os.path.join(out_dir, "preloading.png"))
+            # A new player is asked about ads first; "No" leads on to the main menu.
+            browser.click(790, 470)
+            time.sleep(6)
             figures["menu_frames"] = frame_figures(browser.evaluate(FRAME_TIMES_JS))
             browser.screenshot(os.path.join(out_dir, "menu.png"))
             saved = browser.evaluate(f"(() => {{ const b = FS.readFile('{SAVE_FILE}'); let s = '';"
@@ -224,10 +233,10 @@ def main():
                 values = dict(db.execute("SELECT key, value FROM prefs WHERE key IN ('levels_unlocked', 'total_coins')"))
             figures["stored"] = values
             if int(values.get("levels_unlocked", 0)) < 2:
-                failures.append(f"the second visit does not find level 2 unlocked: {values}")
+                failures["progress"].append(f"the second visit does not find level 2 unlocked: {values}")
             report = figures.get("report") or {}
             if report.get("coins", 0) > 0 and int(values.get("total_coins", 0)) < report["coins"]:
-                failures.append(f"the second visit does not find the coins won: {values}")
+                failures["progress"].append(f"the second visit does not find the coins won: {values}")
         browser.close()
     finally:
         server.shutdown()
@@ -235,10 +244,12 @@ def main():
     with open(os.path.join(out_dir, "figures.json"), "w") as f:
         json.dump(figures, f, indent=2)
     print(json.dumps(figures))
-    for failure in failures:
-        print("FAILED: " + failure)
-    print(f"{2 - min(2, len(failures))} passed, {min(2, len(failures))} failed")
-    return 1 if failures else 0
+    failed = [check for check, reasons in failures.items() if reasons]
+    for check in failed:
+        for reason in failures[check]:
+            print("FAILED: " + reason)
+    print(f"{len(failures) - len(failed)} passed, {len(failed)} failed")
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":
