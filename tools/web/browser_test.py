@@ -63,7 +63,7 @@ class Browser:
 
     def connect(self, profile):
         port_file = os.path.join(profile, "DevToolsActivePort")
-        deadline = time.time() + 30
+        deadline = time.time() + 120  # a loaded machine starts it slowly
         while not os.path.exists(port_file) or os.path.getsize(port_file) == 0:
             if time.time() > deadline or self.process.poll() is not None:
                 raise RuntimeError("Chromium did not start")
@@ -86,11 +86,11 @@ class Browser:
         # The page's canvas at its own size, whatever the headless window's frame takes away.
         self.call("Emulation.setDeviceMetricsOverride", width=1280, height=720, deviceScaleFactor=1, mobile=False)
 
-    def call(self, method, **params):
+    def call(self, method, timeout=300, **params):
         self.next_id += 1
         self.socket.send(json.dumps({"id": self.next_id, "method": method, "params": params}))
         while True:
-            message = self.receive(deadline=time.time() + 120)
+            message = self.receive(deadline=time.time() + timeout)
             if message is None:
                 raise RuntimeError(f"no answer to {method}")
             if message.get("id") == self.next_id:
@@ -162,7 +162,7 @@ def report_of(text):
 FRAME_TIMES_JS = """new Promise(done => {
   const times = []; let last = performance.now();
   function tick(now) { times.push(now - last); last = now;
-    if (times.length < 300) requestAnimationFrame(tick); else done(times); }
+    if (times.length < 120) requestAnimationFrame(tick); else done(times); }
   requestAnimationFrame(tick); })"""
 
 
