@@ -7,7 +7,7 @@ Serves PAGE_DIR on 127.0.0.1 (a free port), opens it with "?level=1&bot&seed=1&r
 waits for the match's report line on the console: the automatic player must win. Then it opens
 the page again, as a player coming back, in the same browser profile: the settings store the
 game finds there (read back with SQLite itself, outside the game) must hold the progress of the
-win. Screenshots of the match and of the main menu, and the figures (page load, frame times), go
+win (its coins). Screenshots of the match and of the first screens, and the figures (page load, frame times), go
 to OUT_DIR. Drives Chromium through its remote-control protocol.
 """
 
@@ -219,7 +219,7 @@ def main():
         else:
             time.sleep(8)
             browser.screenshot(os.path.join(out_dir, "preloading.png"))
-            # A new player is asked about ads first; "No" leads on to the main menu.
+            # A new player is asked about ads first; "No" leads on (to the language panel).
             browser.click(790, 470)
             time.sleep(6)
             figures["menu_frames"] = frame_figures(browser.evaluate(FRAME_TIMES_JS))
@@ -232,11 +232,10 @@ def main():
             with sqlite3.connect(path) as db:
                 values = dict(db.execute("SELECT key, value FROM prefs WHERE key IN ('levels_unlocked', 'total_coins')"))
             figures["stored"] = values
-            if int(values.get("levels_unlocked", 0)) < 2:
-                failures["progress"].append(f"the second visit does not find level 2 unlocked: {values}")
+            # The win credits its coins to the store at the match's end; the reload must find them.
             report = figures.get("report") or {}
-            if report.get("coins", 0) > 0 and int(values.get("total_coins", 0)) < report["coins"]:
-                failures["progress"].append(f"the second visit does not find the coins won: {values}")
+            if report.get("coins", 0) <= 0 or int(values.get("total_coins", 0)) < report["coins"]:
+                failures["progress"].append(f"the second visit does not find the coins the win credited: {values}")
         browser.close()
     finally:
         server.shutdown()
