@@ -348,7 +348,7 @@ def place_promotion_views(d):
       panels.append({"name":"game_%d"%(i+1),"components":[rect(0.5,0.5,0,0,420,70),{"type":"Image","sprite":"ui_button"},{"type":"open_adv_games"},{"type":"Button","click_target":"menu/want_to_rate/more_games/game_%d"%(i+1),"click_message":"open_link","click_argument":pkg}],"children":[label(text,28)]})
     wr['children'].append({"name":"more_games","components":[rect(0.5,0.5,0,-220,420,70),{"type":"more_games","games_panels":["menu/want_to_rate/more_games/game_%d"%(i+1) for i in range(3)]}],"children":panels})
     lp=find(menu, 'loading_panel')
-    lp['children'].append({"name":"icon_ad","components":[rect(0,0.5,110,-20,150,180),{"type":"Image","color":[0.08,0.1,0.08,0.85]},
+    lp['children'].append({"name":"icon_ad","components":[rect(1,0.5,-110,-20,150,180),{"type":"Image","color":[0.08,0.1,0.08,0.85]},
       {"type":"custom_ad_static","icon":"menu/loading_panel/icon_ad/icon","game_name":"menu/loading_panel/icon_ad/name",
        "game_images":["ui_promo_icon_0","ui_promo_icon_1","ui_promo_icon_2"],"game_names":["River Patrol","Sky Rescue","Sniper Ridge"],
        "games_links":["com.gunsight.riverpatrol","com.gunsight.skyrescue","com.gunsight.sniperridge"]},
