@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/game_controls.h"
 #include "common/names.h"
 #include "engine/camera/camera.h"
 #include "engine/physics/physics.h"
@@ -223,7 +224,7 @@ void Bot::heal_when_low(engine::World& world, engine::ScriptedInput& script) {
   engine::GameObject* display = world.find_with_tag(common::tags::INGAMEGUI);
   const ui::InGameGUI* hud = display ? display->get_component<ui::InGameGUI>() : nullptr;
   if (!hud || hud->total_medic_packs <= 0 || hud->player_health >= LOW_HEALTH || heal_wait_ > 0) return;
-  script.press_key(ui::InGameGUI::MEDIC_KIT_KEY, script.now(), 1);
+  script.press_key(engine::controls().key_of(common::controls::MEDIC), script.now(), 1);
   heal_wait_ = HEAL_WAIT;
 }
 
@@ -256,7 +257,7 @@ void Bot::strike_when_outgunned(engine::World& world, bool seen, engine::Scripte
   const bool vehicle_in_sight = seen && target->compare_tag(common::tags::ENEMY) && hud->total_rocket_pack <= 0;
   const bool about_to_die = hud->total_medic_packs <= 0 && hud->player_health < LOW_HEALTH;
   if (!vehicle_in_sight && !about_to_die) return;
-  script.press_key(ui::InGameGUI::AIR_STRIKE_KEY, script.now(), 1);
+  script.press_key(engine::controls().key_of(common::controls::AIR_STRIKE), script.now(), 1);
   strike_wait_ = STRIKE_WAIT;
 }
 

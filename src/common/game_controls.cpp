@@ -6,8 +6,12 @@ namespace common::controls {
 
 std::string stored_key(std::string_view action) { return "key_" + std::string(action); }
 
-void declare_game_controls(engine::Controls& controls, const engine::SettingsStore& settings) {
+void declare_default_controls(engine::Controls& controls) {
   for (const GameAction& a : ACTIONS) controls.declare(a.name, a.default_key, a.pad);
+}
+
+void declare_game_controls(engine::Controls& controls, const engine::SettingsStore& settings) {
+  declare_default_controls(controls);
   for (const GameAction& a : ACTIONS) {
     const std::string key = stored_key(a.name);
     if (settings.has_key(key)) controls.rebind_key(a.name, settings.get_string(key));

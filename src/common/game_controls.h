@@ -44,8 +44,11 @@ inline const GameAction ACTIONS[] = {
 /// The stored key under which the player's key for `action` is kept.
 std::string stored_key(std::string_view action);
 
-/// Declares every action with its default bindings, then the keys the player stored on top. A
-/// stored key that is empty is ignored (logged by the binding).
+/// Declares every action with its default bindings (done when the game's types are registered, so
+/// every match, a test's too, has its controls).
+void declare_default_controls(engine::Controls& controls);
+/// The defaults, then the keys the player stored on top. A stored key that is empty is ignored
+/// (logged by the binding).
 void declare_game_controls(engine::Controls& controls, const engine::SettingsStore& settings);
 
 /// The player chose `key` for `action`: bound at once and stored, with the key of the action it

@@ -1,5 +1,6 @@
 #include "player/FPSInputController.h"
 
+#include "common/game_controls.h"
 #include "common/names.h"
 #include "player/names.h"
 #include "engine/input/input.h"
@@ -52,13 +53,14 @@ void FPSInputController::desktop_controls() {
   const engine::Input& in = engine::input();
   // Fire comes from the fire control and its key only: the left button is the look's finger, and
   // a drag to look around must never empty the clip.
-  if (in.key_held("space")) shoot_pressed();
-  if (in.key_pressed("z")) zoom_pressed();
+  const engine::Controls& keys = engine::controls();
+  if (keys.held(common::controls::FIRE)) shoot_pressed();
+  if (keys.pressed(common::controls::ZOOM)) zoom_pressed();
   GunHanddle* guns = gunHanddle.get();
   if (!guns) return;
-  if (in.key_pressed("r")) guns->Reload();
+  if (keys.pressed(common::controls::RELOAD)) guns->Reload();
   // Through the display, so the switch button's picture and the rocket counter follow the key.
-  if (in.key_pressed("q")) {
+  if (keys.pressed(common::controls::SWITCH)) {
     if (common::match_state* state = match.get()) state->game_object().send_message(common::messages::SWITCH_GUN_BUTTON);
     else guns->switch_button();
   }

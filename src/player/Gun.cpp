@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "common/game_controls.h"
 #include "common/match_state.h"
 #include "common/names.h"
 #include "player/names.h"
@@ -288,7 +289,7 @@ void Gun::update() {
   if (!player || !Active) return;
   if (rotate* barrel = rot.get()) {
     barrel->speed = engine::lerp(0.0f, gun_assign_speed, lerper);
-    const bool spinning = engine::input().key_held("f");
+    const bool spinning = engine::controls().held(common::controls::ROCKET_FIRE);
     lerper = spinning ? std::min(1.0f, lerper + 50 * clock.delta) : std::max(0.0f, lerper - clock.delta);
   }
   run_state_machine();

@@ -8,7 +8,9 @@
 #include "engine/camera/camera.h"
 #include "engine/input/input.h"
 #include "engine/random.h"
+#include "engine/storage/settings_store.h"
 #include "player/FPSController.h"
+#include "session/stored_keys.h"
 
 namespace player {
 
@@ -18,6 +20,8 @@ namespace {
 const float TARGET_RATE = engine::rate_of_share(1.0f / 3); // the smoothed angles follow the targets
 constexpr float TOUCH_VIEW_RATE = 9;                        // the camera follows the angles (touch)
 constexpr float MOUSE_VIEW_RATE = 5;                       // ... (the desktop mouse, before any touch)
+constexpr float STICK_DEGREES_PER_SECOND = 90;             // a controller's stick pushed all the way, unzoomed
+constexpr float STICK_FIELD_OF_VIEW = 60;                  // ... and slower by the zoom, as a drag is
 const float DRIFT_RATE = engine::rate_of_share(1.0f / 100); // the drift eases towards its wave
 constexpr float DRIFT_FRAMES = 60; // the drift was added once a frame at 60 frames per second
 } // namespace
@@ -82,6 +86,9 @@ void MouseLook::late_update() {
   // Game time: the look stands still while the game is frozen and slows with it.
   const float dt = engine::time().delta;
   const engine::Input& in = engine::input();
+  // An inverted look turns the view down for a hand moved up, whatever the hand holds.
+  const bool inverted = engine::settings().get_int(session::stored_keys::INVERT_LOOK) != 0;
+  const float up = inverted ? -1.0f : 1.0f;
   engine::Vec2 moved;
   if (in.touch_count() > 0) {
     my_once_time_bool = false;
@@ -97,13 +104,24 @@ void MouseLook::late_update() {
       if (engine::Camera* camera = engine::Camera::main(*engine::World::current()))
         sensitivityX = sensitivityY = camera->field_of_view / 600;
       rotationXtemp += moved.x * sensitivityX * sensitivity;
-      rotationYtemp += moved.y * sensitivityY * sensitivity;
+      rotationYtemp += up * moved.y * sensitivityY * sensitivity;
     }
   } else if (my_once_time_bool) {
     view_rate_ = MOUSE_VIEW_RATE;
     moved = {in.axis("Mouse X"), in.axis("Mouse Y")};
     rotationXtemp += moved.x * sensitivityX;
-    rotationYtemp += moved.y * sensitivityY;
+    rotationYtemp += up * moved.y * sensitivityY;
+  }
+  // A controller's right stick turns the view at a rate, in game time, slower as the sight zooms.
+  const engine::Vec2 stick{in.axis("Look X"), in.axis("Look Y")};
+  if (stick.x != 0 || stick.y != 0) {
+    float zoom = 1;
+    if (engine::Camera* camera = engine::Camera::main(game_object().world()))
+      zoom = camera->field_of_view / STICK_FIELD_OF_VIEW;
+    const engine::Vec2 turn = stick * (STICK_DEGREES_PER_SECOND * zoom * sensitivity * dt);
+    rotationXtemp += turn.x;
+    rotationYtemp += up * turn.y;
+    moved = moved + turn;
   }
   // The drift shakes a moving aim only: a view at rest stays where it was left.
   if (moved.x != 0 || moved.y != 0) drift(dt);

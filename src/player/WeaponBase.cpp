@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/game_controls.h"
 #include "common/names.h"
 #include "engine/camera/camera.h"
 #include "engine/input/input.h"
@@ -26,8 +27,6 @@ constexpr float AIM_DISTANCE = 1500;
 constexpr float BLIND_SHOT_DISTANCE = 150;
 constexpr int MUZZLE_EVERY = 3; // a flash on every third shot
 constexpr int SHELL_EVERY = 4;  // a case on every fourth
-constexpr const char* FIRE_KEY = "f";
-constexpr const char* SWITCH_KEY = "g";
 constexpr const char* FIRE_BUTTON_NAME = "fire_btn";
 
 /// The ray through the screen centre from the main camera; false without a camera or a hit.
@@ -251,8 +250,8 @@ void WeaponController::update() {
   if (CurrentWeapon == 1) update_crosshair();
   if (!play_anim && fire_button_touched()) LaunchWeapon();
   const engine::Input& in = engine::input();
-  if (in.key_held(FIRE_KEY)) LaunchWeapon();
-  if (in.key_pressed(SWITCH_KEY)) switch_weapon();
+  if (engine::controls().held(common::controls::ROCKET_FIRE)) LaunchWeapon();
+  if (engine::controls().pressed(common::controls::ROCKET_SWITCH)) switch_weapon();
 }
 
 void WeaponController::update_crosshair() {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "common/game_controls.h"
 #include "ads/Advertisements.h"
 #include "common/names.h"
 #include "engine/audio/audio.h"
@@ -401,7 +402,7 @@ void InGameGUI::update() {
   had_focus_ = in.has_focus();
   engine::GameObject* store_object = store_panel.get();
   const bool store_open = store_object && store_object->active_in_hierarchy();
-  if (in.key_pressed(PAUSE_KEY)) {
+  if (engine::controls().pressed(common::controls::PAUSE)) {
     if (store_open) {
       if (auto* shop = store_object->get_component<store_selection>()) shop->back_pressed();
     } else if (Mode == PLAYING) {
@@ -417,8 +418,8 @@ void InGameGUI::update() {
     return;
   }
   if (Mode != PLAYING || store_open) return;
-  if (in.key_pressed(MEDIC_KIT_KEY)) medi_kit_pressed();
-  if (in.key_pressed(AIR_STRIKE_KEY)) air_strike_pressed();
+  if (engine::controls().pressed(common::controls::MEDIC)) medi_kit_pressed();
+  if (engine::controls().pressed(common::controls::AIR_STRIKE)) air_strike_pressed();
 }
 
 // --- the frame-rate sampler ---------------------------------------------------------------------

@@ -30,9 +30,6 @@ class store_item_controller;
 class InGameGUI : public common::match_state {
 public:
   /// The keys that work the buttons on the desktop; the buttons show them.
-  static constexpr const char* PAUSE_KEY = "escape";
-  static constexpr const char* MEDIC_KIT_KEY = "h";
-  static constexpr const char* AIR_STRIKE_KEY = "b";
 
   // The match.
   bool is_game_ended = false;

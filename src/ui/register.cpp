@@ -5,6 +5,7 @@
 #include "menus/register.h"
 
 #include "ui/InGameGUI.h"
+#include "ui/control_hint.h"
 #include "ui/store.h"
 
 namespace ui {
@@ -12,6 +13,7 @@ namespace ui {
 void register_types() {
   engine::TypeRegistry& types = engine::types();
   types.add<InGameGUI>();
+  types.add<control_hint>();
   types.add<HUDFPS>();
   types.add<store_item_controller>();
   types.add<purchase_meta>();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "app/game.h"
@@ -19,12 +20,14 @@
 #include "engine/render/render.h"
 #include "engine/storage/settings_store.h"
 #include "engine/widgets/widgets.h"
+#include "common/game_controls.h"
 #include "player/Gun.h"
 #include "player/GunHanddle.h"
 #include "player/MouseLook.h"
 #include "player/game_data.h"
 #include "player/strike_counts.h"
 #include "session/GameManager.h"
+#include "session/stored_keys.h"
 #include "session/enemy_spawner.h"
 
 namespace app {
@@ -602,6 +605,131 @@ INSTANTIATE_TEST_SUITE_P(EveryWeapon, ShotShows,
                          ::testing::Values(HeldFire{1, "bolt_rifle"}, HeldFire{2, "semi_auto_rifle"},
                                            HeldFire{3, "machine_gun"}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+} // namespace
+} // namespace app
+
+namespace app {
+namespace {
+
+// --- rebound keys and a controller ----------------------------------------------------------------
+
+class ControlsInTheMatch : public MatchControls {
+protected:
+  void TearDown() override { common::controls::declare_default_controls(engine::controls()); }
+  /// Rounds fired while `hold` keeps something down for a second.
+  int shots_while(Match& m, const std::function<void(engine::ScriptedInput::Frame&, bool)>& hold) {
+    const int before = Gun::shots_fired_total;
+    const int frames = m.frames_in(1);
+    hold(m.script.at(m.script.now()), true);
+    hold(m.script.at(m.script.now() + frames), false);
+    m.step(frames + 2);
+    return Gun::shots_fired_total - before;
+  }
+};
+
+TEST_F(ControlsInTheMatch, AReboundFireKeyFiresAndTheOldOneNoLonger) {
+  store().set_int("weapon_sel_1", 3); // the machine gun: a held key fires round after round
+  ASSERT_TRUE(common::controls::rebind_and_store(engine::controls(), store(), common::controls::FIRE, "k"));
+  Match m;
+  m.press_start();
+  auto key = [](const char* name) {
+    return [name](engine::ScriptedInput::Frame& f, bool down) { down ? f.key_down(name) : f.key_up(name); };
+  };
+  EXPECT_GT(shots_while(m, key("k")), 2);
+  EXPECT_EQ(shots_while(m, key("space")), 0);
+}
+
+TEST_F(ControlsInTheMatch, AControllerFiresTurnsTheViewPausesAndPressesResume) {
+  store().set_int("weapon_sel_1", 3);
+  Match m;
+  m.press_start();
+  using engine::ControllerAxis;
+  using engine::ControllerButton;
+  EXPECT_GT(shots_while(m, [](engine::ScriptedInput::Frame& f, bool down) {
+              f.controller_axis(ControllerAxis::RightTrigger, down ? 1.0f : 0.0f);
+            }), 2);
+  // The right stick turns the view at a rate.
+  const float heading = m.heading();
+  m.script.at(m.script.now()).controller_axis(ControllerAxis::RightX, 1);
+  m.script.at(m.script.now() + m.frames_in(0.5f)).controller_axis(ControllerAxis::RightX, 0);
+  m.step_for(1);
+  EXPECT_GT(m.heading() - heading, 10);
+  // Start pauses; the d-pad finds RESUME and A presses it.
+  m.script.at(m.script.now()).controller_button(ControllerButton::Start, true);
+  m.script.at(m.script.now() + 1).controller_button(ControllerButton::Start, false);
+  m.step(3);
+  ASSERT_TRUE(m.shown("ingamegui/pause_panel"));
+  for (int i = 0; i < 4 && !(m.ui.focused(m.world) && m.ui.focused(m.world)->name() == "resume_button"); ++i) {
+    m.script.at(m.script.now()).controller_button(ControllerButton::DpadDown, true);
+    m.script.at(m.script.now() + 1).controller_button(ControllerButton::DpadDown, false);
+    m.step(3);
+  }
+  ASSERT_NE(m.ui.focused(m.world), nullptr);
+  EXPECT_EQ(m.ui.focused(m.world)->name(), "resume_button");
+  m.script.at(m.script.now()).controller_button(ControllerButton::A, true);
+  m.script.at(m.script.now() + 1).controller_button(ControllerButton::A, false);
+  m.step(5);
+  EXPECT_FALSE(m.shown("ingamegui/pause_panel"));
+}
+
+TEST_F(ControlsInTheMatch, TheSticksTurnFeelsTheSameAt30And60And200FramesASecond) {
+  float turned[3];
+  const float rates[] = {30, 60, 200};
+  for (int i = 0; i < 3; ++i) {
+    SetUp();
+    Match m(1, rates[i]);
+    m.press_start();
+    const float heading = m.heading();
+    m.script.at(m.script.now()).controller_axis(engine::ControllerAxis::RightX, 0.8f);
+    m.script.at(m.script.now() + m.frames_in(0.5f)).controller_axis(engine::ControllerAxis::RightX, 0);
+    m.step_for(1.5f);
+    turned[i] = m.heading() - heading;
+  }
+  EXPECT_GT(turned[1], 10);
+  EXPECT_NEAR(turned[0], turned[1], 0.05f * turned[1]);
+  EXPECT_NEAR(turned[2], turned[1], 0.05f * turned[1]);
+}
+
+TEST_F(ControlsInTheMatch, AnInvertedLookTurnsTheViewDownForADragUp) {
+  float pitch_change[2];
+  for (int invert : {0, 1}) {
+    SetUp();
+    store().set_int(session::stored_keys::INVERT_LOOK, invert);
+    Match m;
+    m.press_start();
+    const float pitch = m.pitch();
+    m.drag({640, 300}, {640, 420}, 0.3f);
+    m.step_for(0.5f);
+    pitch_change[invert] = m.pitch() - pitch;
+  }
+  EXPECT_GT(std::abs(pitch_change[0]), 1);
+  EXPECT_NEAR(pitch_change[1], -pitch_change[0], 0.1f * std::abs(pitch_change[0]));
+}
+
+} // namespace
+} // namespace app
+
+namespace app {
+namespace {
+
+TEST_F(ControlsInTheMatch, TheButtonsNameTheKeysOrTheControllersButtonsWhicheverIsInUse) {
+  ASSERT_TRUE(common::controls::rebind_and_store(engine::controls(), store(), common::controls::MEDIC, "k"));
+  Match m;
+  m.press_start();
+  auto label = [&](const std::string& path) { return m.object(path).get_component<engine::Text>()->text; };
+  const std::string MEDIC = CONTROLS + "hud/medic_kit_button/label", PAUSE = CONTROLS + "hud/pause_button/label";
+  EXPECT_EQ(label(MEDIC), "MEDIC  [K]");
+  EXPECT_EQ(label(PAUSE), "II  [Esc]");
+  m.script.at(m.script.now()).controller_button(engine::ControllerButton::Y, true);
+  m.script.at(m.script.now() + 1).controller_button(engine::ControllerButton::Y, false);
+  m.step(3);
+  EXPECT_EQ(label(MEDIC), "MEDIC  (A)");
+  EXPECT_EQ(label(PAUSE), "II  (Start)");
+  m.script.press_key("x", m.script.now());
+  m.step(3);
+  EXPECT_EQ(label(MEDIC), "MEDIC  [K]");
+}
 
 } // namespace
 } // namespace app

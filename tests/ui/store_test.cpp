@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/game_controls.h"
 #include "engine/log.h"
 #include "hud_fixture.h"
 #include "session/stored_keys.h"
@@ -59,10 +60,10 @@ TEST_F(StoreTest, AMedicKitHealsThePlayerAndIsSpent) {
 
 TEST_F(StoreTest, TheMedicKitKeyWorksItsButton) {
   Hud hud;
-  hud.script().press_key(InGameGUI::MEDIC_KIT_KEY, hud.script().now());
+  hud.script().press_key(engine::controls().key_of(common::controls::MEDIC), hud.script().now());
   hud.run(2);
   EXPECT_EQ(engine::settings().get_int(keys::MEDIC_PACK_COUNT), 1);
-  hud.script().press_key(InGameGUI::AIR_STRIKE_KEY, hud.script().now());
+  hud.script().press_key(engine::controls().key_of(common::controls::AIR_STRIKE), hud.script().now());
   hud.run(2);
   EXPECT_EQ(engine::settings().get_int(keys::AIR_STRIKE_COUNT), 0);
 }

@@ -60,6 +60,8 @@ float Input::axis(std::string_view name) const {
     return clamp(keys("left", "a", "right", "d") + dead_zone(controller_axis(ControllerAxis::LeftX)), -1, 1);
   if (name == "Vertical")
     return clamp(keys("down", "s", "up", "w") + dead_zone(controller_axis(ControllerAxis::LeftY)), -1, 1);
+  if (name == "Look X") return dead_zone(controller_axis(ControllerAxis::RightX));
+  if (name == "Look Y") return dead_zone(controller_axis(ControllerAxis::RightY));
   if (!has(unknown_axes_, name)) {
     unknown_axes_.emplace_back(name);
     log_error("there is no input axis \"" + std::string(name) + "\"; it reads 0");

@@ -100,8 +100,8 @@ public:
 
   /// "Mouse X" and "Mouse Y" (this frame's mouse movement, up and right positive, scaled by
   /// MOUSE_AXIS_PER_PIXEL), "Mouse ScrollWheel" (wheel notches × 0.1), "Horizontal" and
-  /// "Vertical" (arrow keys, a/d and w/s, and the left stick, -1 to 1). An unknown name is logged
-  /// once and reads 0.
+  /// "Vertical" (arrow keys, a/d and w/s, and the left stick, -1 to 1), "Look X" and "Look Y" (the
+  /// right stick, -1 to 1: a rate, not a movement). An unknown name is logged once and reads 0.
   float axis(std::string_view name) const;
 
   /// Whether the window has the keyboard's focus (always, without a window unless a script says
