@@ -660,10 +660,26 @@ TEST_F(ControlsInTheMatch, AControllerFiresTurnsTheViewPausesAndPressesResume) {
   m.script.at(m.script.now() + 1).controller_button(ControllerButton::Start, false);
   m.step(3);
   ASSERT_TRUE(m.shown("ingamegui/pause_panel"));
-  for (int i = 0; i < 4 && !(m.ui.focused(m.world) && m.ui.focused(m.world)->name() == "resume_button"); ++i) {
-    m.script.at(m.script.now()).controller_button(ControllerButton::DpadDown, true);
-    m.script.at(m.script.now() + 1).controller_button(ControllerButton::DpadDown, false);
+  // As a player does: an ad shown over the pause panel closed with A first, then the d-pad
+  // pressed the way RESUME lies from what is outlined now.
+  const engine::Vec2 resume = m.centre("ingamegui/pause_panel/card/resume_button");
+  auto press = [&](ControllerButton pad) {
+    m.script.at(m.script.now()).controller_button(pad, true);
+    m.script.at(m.script.now() + 1).controller_button(pad, false);
     m.step(3);
+  };
+  for (int i = 0; i < 12 && !(m.ui.focused(m.world) && m.ui.focused(m.world)->name() == "resume_button"); ++i) {
+    ControllerButton pad = ControllerButton::DpadDown;
+    if (engine::GameObject* at = m.ui.focused(m.world); at && at->name() == "close") {
+      press(ControllerButton::A);
+      continue;
+    }
+    if (engine::GameObject* at = m.ui.focused(m.world)) {
+      const engine::Vec2 to = resume - m.ui.screen_rect(*at).centre();
+      pad = std::abs(to.x) > std::abs(to.y) ? (to.x > 0 ? ControllerButton::DpadRight : ControllerButton::DpadLeft)
+                                            : (to.y > 0 ? ControllerButton::DpadUp : ControllerButton::DpadDown);
+    }
+    press(pad);
   }
   ASSERT_NE(m.ui.focused(m.world), nullptr);
   EXPECT_EQ(m.ui.focused(m.world)->name(), "resume_button");
