@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "common/match_state.h"
 #include "engine/input/input.h"
 #include "engine/widgets/widgets.h"
 
@@ -34,9 +35,12 @@ private:
         {B::DpadUp, {0, 1}}, {B::DpadDown, {0, -1}}, {B::DpadLeft, {-1, 0}}, {B::DpadRight, {1, 0}}};
     for (const auto& [button, direction] : moves)
       if (in.controller_pressed(button)) ui_.move_focus(world, direction);
-    // A presses what the d-pad chose; B backs out as Escape does.
+    // A presses what the d-pad chose; B backs out as Escape does, except in a running match,
+    // where it calls the air strike.
     if (in.controller_pressed(B::A) && ui_.focused(world)) ui_.press_focused(world);
-    if (in.controller_pressed(B::B)) {
+    const common::match_state* match = common::match_state::of(world);
+    const bool match_running = match && match->Mode == common::match_state::PLAYING;
+    if (in.controller_pressed(B::B) && !match_running) {
       in.key_down("escape");
       in.key_up("escape");
     }

@@ -1,5 +1,6 @@
 #include "player/golden_effect_controller.h"
 
+#include "common/game_controls.h"
 #include "common/match_state.h"
 #include "common/names.h"
 #include "engine/input/input.h"
@@ -15,8 +16,9 @@ namespace player {
 
 namespace {
 
-// Keys that skip the kill camera: fire (space) is the one under the player's thumb.
-constexpr const char* SKIP_KEYS[] = {"space", "return"};
+// Besides a tap: the fire control (wherever the player bound it) is the one under the thumb, and
+// return is the key any dialog's default answers.
+constexpr const char* SKIP_KEY = "return";
 
 engine::Time& clock() { return engine::time(); }
 
@@ -31,9 +33,7 @@ bool kill_camera_skip_requested() {
   const engine::Input& in = engine::input();
   for (int i = 0; i < in.touch_count(); ++i)
     if (in.touch(i).phase == engine::TouchPhase::Began) return true;
-  for (const char* key : SKIP_KEYS)
-    if (in.key_pressed(key)) return true;
-  return false;
+  return in.key_pressed(SKIP_KEY) || engine::controls().pressed(common::controls::FIRE);
 }
 
 bool kill_camera_on() { return engine::settings().get_int(session::stored_keys::KILL_CAMERA, 1) != 0; }

@@ -749,3 +749,26 @@ TEST_F(ControlsInTheMatch, TheButtonsNameTheKeysOrTheControllersButtonsWhichever
 
 } // namespace
 } // namespace app
+
+namespace app {
+namespace {
+
+TEST_F(ControlsInTheMatch, BCallsTheAirStrikeInAMatchAndBacksOutOfThePausePanel) {
+  Match m;
+  m.press_start();
+  const int strikes = store().get_int("air_strike_count");
+  ASSERT_GT(strikes, 0);
+  auto press = [&](engine::ControllerButton b) {
+    m.script.at(m.script.now()).controller_button(b, true);
+    m.script.at(m.script.now() + 1).controller_button(b, false);
+    m.step(3);
+  };
+  press(engine::ControllerButton::B);
+  EXPECT_FALSE(m.shown("ingamegui/pause_panel")); // B is no Escape while the match runs
+  EXPECT_EQ(store().get_int("air_strike_count"), strikes - 1);
+  press(engine::ControllerButton::Start);
+  ASSERT_TRUE(m.shown("ingamegui/pause_panel"));
+}
+
+} // namespace
+} // namespace app
