@@ -249,13 +249,14 @@ public:
     world_.step(dt);
     recorder_.end_frame(driver_.after_frame(world_));
     renderer_.draw_ui(ui_.draw_list());
-    if (engine::input().key_pressed("f3")) fps_.toggle();
+    if (engine::controls().pressed(common::controls::FPS_OVERLAY)) fps_.toggle();
     if (fps_.shown()) {
       engine::UiDrawList overlay;
       fps_.draw(overlay, {static_cast<float>(window_.width()), static_cast<float>(window_.height())});
       renderer_.draw_ui(overlay);
     }
-    if (engine::input().key_pressed("f12") && !data_dir_.empty())
+    if (engine::controls().pressed(common::controls::FULLSCREEN)) window_.set_fullscreen(!window_.fullscreen());
+    if (engine::controls().pressed(common::controls::SCREENSHOT) && !data_dir_.empty())
       renderer_.save_screenshot(data_dir_ + "screenshot-" + std::to_string(world_.time().frame_count) + ".png");
     if (options_.report_json && !reported_ && options_.level > 0 && match_ended(world_)) {
       print_report(world_, start_);

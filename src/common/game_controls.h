@@ -20,6 +20,10 @@ inline constexpr std::string_view AIR_STRIKE = "air_strike";
 inline constexpr std::string_view PAUSE = "pause";
 inline constexpr std::string_view ROCKET_FIRE = "rocket_fire";
 inline constexpr std::string_view ROCKET_SWITCH = "rocket_switch";
+// The window's own keys, bound like the rest; no controller button reaches them.
+inline constexpr std::string_view FULLSCREEN = "fullscreen";
+inline constexpr std::string_view FPS_OVERLAY = "fps_overlay";
+inline constexpr std::string_view SCREENSHOT = "screenshot";
 
 struct GameAction {
   std::string_view name;
@@ -39,6 +43,9 @@ inline const GameAction ACTIONS[] = {
     {PAUSE, "escape", engine::PadInput::of(engine::ControllerButton::Start), "Pause"},
     {ROCKET_FIRE, "f", engine::PadInput::of(engine::ControllerButton::RightShoulder), "Rocket pod fire"},
     {ROCKET_SWITCH, "g", engine::PadInput::of(engine::ControllerButton::LeftShoulder), "Rocket pod switch"},
+    {FULLSCREEN, "f11", {}, "Fullscreen"},
+    {FPS_OVERLAY, "f3", {}, "Frame rate"},
+    {SCREENSHOT, "f12", {}, "Screenshot"},
 };
 
 /// The stored key under which the player's key for `action` is kept.

@@ -21,9 +21,12 @@ TEST(GameControls, AFreshInstallHasTheKeysTheReadmeListsAndAControllerForEach) {
   EXPECT_EQ(c.key_of(FIRE), "space");
   EXPECT_EQ(c.key_of(MEDIC), "h");
   EXPECT_EQ(c.key_of(PAUSE), "escape");
+  EXPECT_EQ(c.key_of(FULLSCREEN), "f11");
+  // Every action of the match has a controller button too; the window's keys have none.
   for (const GameAction& a : ACTIONS) {
     SCOPED_TRACE(std::string(a.name));
-    EXPECT_FALSE(hint_of(c, engine::InputDevice::Controller, a.name).empty());
+    const bool window_key = a.name == FULLSCREEN || a.name == FPS_OVERLAY || a.name == SCREENSHOT;
+    EXPECT_EQ(hint_of(c, engine::InputDevice::Controller, a.name).empty(), window_key);
     EXPECT_FALSE(hint_of(c, engine::InputDevice::KeyboardAndMouse, a.name).empty());
   }
 }

@@ -54,7 +54,6 @@ WindowEvents Window::poll() {
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) events.quit = true;
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) events.resized = true;
-    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) set_fullscreen(!fullscreen_);
   }
   return events;
 }

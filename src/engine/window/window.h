@@ -1,6 +1,6 @@
 #pragma once
 // The game's window: an SDL window with an OpenGL ES 3.0 context, landscape 1280x720 by default,
-// resizable, with a fullscreen toggle (F11) that returns to the same window, drawn at the screen's
+// resizable, with a fullscreen mode that returns to the same window, drawn at the screen's
 // own pixel density. A window narrower than 4:3 is letterboxed (see letterbox.h). Under
 // SDL_VIDEODRIVER=offscreen it opens without a display.
 
