@@ -23,28 +23,61 @@ SKIES = {
                      1.0, [0.58, 0.6, 0.62]),
     "sky_desert_haze": ([0.34, 0.5, 0.72], [0.88, 0.8, 0.66], [0.6, 0.52, 0.4], [1, 0.9, 0.7], [0.95, 0.9, 0.82], 0.35,
                         [0.7, 0.64, 0.55]),
+    # Mission 2: the weather turns.
+    "sky_storm": ([0.22, 0.25, 0.28], [0.45, 0.47, 0.48], [0.3, 0.3, 0.28], [0.7, 0.72, 0.75], [0.42, 0.44, 0.46], 1.0,
+                  [0.44, 0.47, 0.5]),
+    "sky_storm_dusk": ([0.2, 0.18, 0.26], [0.62, 0.42, 0.36], [0.3, 0.25, 0.22], [0.95, 0.55, 0.35], [0.5, 0.4, 0.4],
+                       0.95, [0.52, 0.43, 0.4]),
+    # Mission 3: by night and the first light.
+    "sky_night": ([0.02, 0.03, 0.08], [0.12, 0.15, 0.25], [0.06, 0.06, 0.08], [0.75, 0.8, 0.95], [0.16, 0.18, 0.24], 0.4,
+                  [0.24, 0.28, 0.38]),
+    "sky_first_light": ([0.06, 0.09, 0.2], [0.5, 0.38, 0.42], [0.12, 0.1, 0.12], [0.9, 0.6, 0.5], [0.3, 0.26, 0.32], 0.55,
+                        [0.36, 0.33, 0.4]),
 }
 
+# Each mission has its own times of day and weather: the first mission's day skies differ by
+# environment (below); the second and third share theirs, taken in turn level by level.
+MISSION_SKIES = (None, ["sky_storm", "sky_storm_dusk"], ["sky_night", "sky_first_light"])
 
-def village_list():
-    # A fixed turn of the four skies; every fifth level is left to chance.
-    return [-1] + [-1 if level % 5 == 0 else (level - 1) % 4 for level in range(1, LEVELS + 1)]
+
+def per_level(day_sky):
+    """The sky index of every level: `day_sky(level)` indexes the environment's own day skies in
+    the first mission; the later missions' skies follow them in the list."""
+    def sky(level, skies):
+        m = (level - 1) // 30
+        if m == 0:
+            return day_sky(level)
+        turn = MISSION_SKIES[m]
+        return skies.index(turn[(level - 1) % len(turn)])
+    return sky
 
 
-def river_list():
-    # The mixed mode reads its list as it stands, so even entry 0 (a match started before any level
-    # was chosen) names a sky.
-    return [0] + [level % 3 for level in range(1, LEVELS + 1)]
+def skies_of(day):
+    skies = list(day)
+    for name in (name for turn in MISSION_SKIES[1:] for name in turn):
+        if name not in skies:
+            skies.append(name)
+    return skies
 
+
+def sequence(day, day_sky):
+    skies = skies_of(day)
+    pick = per_level(day_sky)
+    # Entry 0 (a match started before any level was chosen) shows the first day sky.
+    return skies, [0] + [pick(level, skies) for level in range(1, LEVELS + 1)]
+
+
+# A fixed turn of each environment's day skies in the first mission.
+VILLAGE = sequence(["sky_noon", "sky_dawn", "sky_dusk", "sky_overcast"], lambda level: (level - 1) % 4)
+RIVER = sequence(["sky_overcast", "sky_noon", "sky_dawn"], lambda level: level % 3)
+OUTPOST = sequence(["sky_desert_haze", "sky_noon", "sky_dusk"], lambda level: (level // 3) % 3)
 
 LOOKS = {
-    "env_village": {"skyboxes": ["sky_noon", "sky_dawn", "sky_dusk", "sky_overcast"],
-                    "start_effects_type": "public_seq", "public_seq_array": village_list(), "rotation": 0.5},
-    # The river keeps a list for the first half of the levels and is left to chance after.
-    "env_river": {"skyboxes": ["sky_overcast", "sky_noon", "sky_dawn"],
-                  "start_effects_type": "random_after", "public_seq_array": river_list(), "random_after_no": 45,
+    "env_village": {"skyboxes": VILLAGE[0], "start_effects_type": "public_seq", "public_seq_array": VILLAGE[1],
+                    "rotation": 0.5},
+    "env_river": {"skyboxes": RIVER[0], "start_effects_type": "public_seq", "public_seq_array": RIVER[1],
                   "rotation": 0.8},
-    "env_outpost": {"skyboxes": ["sky_desert_haze", "sky_noon", "sky_dusk"], "start_effects_type": "random",
+    "env_outpost": {"skyboxes": OUTPOST[0], "start_effects_type": "public_seq", "public_seq_array": OUTPOST[1],
                     "rotation": 0.4},
 }
 

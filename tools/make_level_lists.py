@@ -44,12 +44,39 @@ A new mission starts easier than the previous one ended (level 31 has 3 waves of
 30 had 6 of up to 8) but harder than the previous one started: a saw-tooth that rises, giving the
 player a breather and a new place before the pace picks up again. The player's own strength rises
 with it: better weapons bring more health (100 per weapon step) and damage.
+
+Every enemy in play
+-------------------
+Beside the spawner's soldiers and vehicles, each level's environment brings enemies of its own.
+The three environments are the ground; a level that brings more than the ground's own soldiers
+(the towers' and the islands') plays a copy of it, a small template written here that names its
+base and adds what comes (content/templates/level_<base>_<mission>_<kinds>.json). The game
+starter's `env_array` names each level's template.
+
+  paratroopers    dropped at the carrier's third point of its path (and the fifth), a wave object
+                  of soldiers that fall under their canopies and fight where they land; on the
+                  village and the river, which fly or sail a path.
+  sliders         the older soldiers who slide down on their canopy from high above and shoot
+                  once they land, placed at the level's start (`level_elements`, template 1 of the
+                  game starter).
+  cars            cars driving the roads back and forth, on the land of the village and the outpost.
+  tanks           the spawner's heavy vehicle on land: tanks come up the road where the river's
+                  boats sail (`level_vehicles` of the copy), as many as boats would.
+  nav_humvees     humvees that find their way over the navigation mesh instead of driving straight.
+  rockets         rockets fired from the ground at the carrier as it leaves its third point.
+
+Mission 1 brings them one by one, each first alone on its level (7 paratroopers, 9 sliders, 10
+cars, 12 tanks, 13 nav_humvees, 19 rockets; helicopters come at 16 and the humvees at 4), and
+from there on every other level that can carry it (sliders and tanks only at the outpost); missions 2 and 3 bring all of them wherever
+the ground allows, with more paratroopers to a drop.
 """
 import json
 import os
 
 LEVELS = 90
 MISSION = 30
+HERE = os.path.dirname(os.path.abspath(__file__))
+TEMPLATES = os.path.join(HERE, "..", "content", "templates")
 
 
 def place(level):
@@ -82,9 +109,121 @@ def humvees(level):
     return 0 if level <= 3 else min(1 + p // 15 + m, 4)
 
 
-def boats(level):
+def base(level):
+    return ("env_village", "env_river", "env_outpost")[(level - 1) % 3]
+
+
+# The first level of mission 1 that brings each kind, and the grounds that can carry it.
+FIRST = {"paratroopers": 7, "sliders": 9, "cars": 10, "tanks": 12, "nav_humvees": 13, "rockets": 19}
+GROUNDS = {"paratroopers": {"env_village", "env_river"}, "sliders": {"env_village", "env_river", "env_outpost"},
+           "cars": {"env_village", "env_outpost"}, "tanks": {"env_village", "env_outpost"},
+           "nav_humvees": {"env_village", "env_river", "env_outpost"}, "rockets": {"env_village", "env_river"}}
+
+
+def kinds(level):
+    """What the level's environment brings beyond its own ground, as a sorted tuple of names."""
     m, p = place(level)
-    return min(1 + p // 15 + m, 4) if level % 3 == 2 else 0
+    out = []
+    for kind, first in FIRST.items():
+        if base(level) not in GROUNDS[kind]:
+            continue
+        if kind == "nav_humvees" and humvees(level) == 0:
+            continue
+        if m == 0:
+            # Its own level first, then every other level of a ground that can carry it.
+            brings = level == first or (level > first + 3 and (level - first) % 2 == 0)
+            # On the village's path a tank outlasts the flight: in the first mission tanks and
+            # sliders come to the outpost, which hovers.
+            if kind in ("sliders", "tanks") and base(level) != "env_outpost":
+                brings = False
+        else:
+            brings = kind != "nav_humvees" or level % 2 == 1
+        if brings:
+            out.append(kind)
+    return tuple(sorted(out))
+
+
+def boats(level):
+    """The spawner's heavy vehicles: boats on the river, tanks on land where the level brings them."""
+    m, p = place(level)
+    if level % 3 == 2:
+        return min(1 + p // 15 + m, 4)
+    return min(1 + m, 2) if "tanks" in kinds(level) else 0
+
+
+# Where each ground's own enemies come from: the points the copies below are laid out on.
+DROPS = {"env_village": [(22.9, 0, 96.1), (-15.1, 0, 101.6), (5.1, 0, 104.6), (-28.1, 0, 71.2)],
+         "env_river": [(-33, 1, 72), (33, 1, 76), (-29, 1, 86), (29, 1, 90)]}
+DROP_HEIGHT = 14  # metres above the ground: the canopy is off after four seconds, as he lands
+# (launch, target): from the ground to where the carrier is when the rocket's wave object is shown,
+# the third point of its path, which it leaves as the fourth wave object is shown (the environment stands at the origin, and a rocket's target is a
+# point of the world).
+ROCKETS = {"env_village": ((-28.3, 0.5, 88.4), (55, 25, 80)),
+           "env_river": ((36, 1.5, 104), (-18, 4, 62))}
+CAR_ROUTES = {"env_village": [(70, 0, 190), (48, 0, 150), (40, 0, 112)],
+              "env_outpost": [(-58, 0, 170), (-44, 0, 130), (-36, 0, 96)]}
+BASE_WAVES = {"env_village": ["waves/wave_0", "waves/wave_1"], "env_river": ["waves/wave_0", "waves/wave_1"]}
+SLIDER = 1  # the sliding paratrooper's index in the game starter's `prefabs_enemy_objs`
+
+
+def variant_name(level):
+    m, _ = place(level)
+    return "level_%s_%d_%s" % (base(level)[len("env_"):], m + 1, "_".join(kinds(level)))
+
+
+def variant(level):
+    """The template of a level whose environment brings more than its ground, or None."""
+    brings = kinds(level)
+    if not brings:
+        return None
+    m, _ = place(level)
+    env, name = base(level), variant_name(level)
+    with open(os.path.join(TEMPLATES, env + ".json")) as f:
+        ground = json.load(f)
+    start = next(c for c in ground["components"] if c["type"] == "array_start_pos")
+    t = {"template": env, "name": name, "set": {}, "components": [], "children": []}
+    if "sliders" in brings:
+        t["set"]["array_start_pos"] = {"level_elements": start["level_elements"] + [SLIDER] * (2 if m == 0 else 3)}
+    waves = [name + "/" + w for w in BASE_WAVES.get(env, [])]
+
+    def drop(n, count):
+        spots = DROPS[env][:count] if n == 0 else DROPS[env][-count:]
+        t["children"].append({"name": "drop_%d" % n, "active": False, "children": [
+            {"template": "paratrooper", "name": "paratrooper_%d" % i,
+             "position": [x + 2 * n, y + DROP_HEIGHT, z - 3 * n]} for i, (x, y, z) in enumerate(spots)]})
+        waves.append(name + "/drop_%d" % n)
+
+    if "paratroopers" in brings:
+        drop(0, 2 if m == 0 else 3)
+    if "rockets" in brings:
+        launch, target = ROCKETS[env]
+        t["children"].append({"name": "rocket_0", "active": False, "children": [
+            {"template": "ambush_rocket", "name": "rocket", "position": list(launch),
+             "set": {"enemy_rocket_mover": {"target": list(target)}}}]})
+        waves.append(name + "/rocket_0")
+    if "paratroopers" in brings and m > 0:
+        drop(1, 3)
+    if len(waves) > len(BASE_WAVES.get(env, [])):
+        t["set"]["Wave_manager"] = {"wave": waves}
+    if "cars" in brings:
+        route = CAR_ROUTES[env]
+        t["children"].append({"name": "car_route", "children": [
+            {"name": "point_%d" % i, "position": list(p)} for i, p in enumerate(route)]})
+        t["children"].append({"template": "enemy_car", "name": "car", "position": list(route[0]),
+                              "set": {"moving_car_script": {
+                                  "position": [name + "/car_route/point_%d" % i for i in range(len(route))]}}})
+    vehicles = {}
+    if "tanks" in brings:
+        vehicles["tank_prefab"] = "enemy_tank"
+    if "nav_humvees" in brings:
+        vehicles["humvee_prefab"] = "enemy_humvee_nav_field"
+    if vehicles:
+        t["components"].append(dict({"type": "level_vehicles"}, **vehicles))
+    return {k: v for k, v in t.items() if v}
+
+
+def env_array():
+    return [None] + [variant_name(level) if kinds(level) else base(level) for level in range(1, LEVELS + 1)]
 
 
 def lists():
@@ -100,17 +239,33 @@ def lists():
     }
 
 
+def component(scene, tag_or_name, type_name):
+    return next(c for o in scene["objects"] if tag_or_name in (o.get("tag"), o.get("name"))
+                for c in o.get("components", []) if c.get("type") == type_name)
+
+
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    path = os.path.join(here, "..", "content", "scenes", "assult_scene.json")
+    path = os.path.join(HERE, "..", "content", "scenes", "assult_scene.json")
     with open(path) as f:
         scene = json.load(f)
-    spawner = next(c for o in scene["objects"] if o.get("tag") == "enemy_spawner"
-                   for c in o.get("components", []) if c.get("type") == "enemy_spawner")
-    spawner.update(lists())
+    component(scene, "enemy_spawner", "enemy_spawner").update(lists())
+    starter = component(scene, "game_starter", "game_starter")
+    starter["env_array"] = env_array()
+    starter["prefabs_enemy_objs"] = ["enemy_soldier_walker", "paratrooper_slide"]
     with open(path, "w") as f:
         f.write(json.dumps(scene, indent=1) + "\n")
-    print("level lists into " + os.path.relpath(path))
+    # The copies are all written afresh, so a level that no longer brings a mix leaves no file behind.
+    for old in os.listdir(TEMPLATES):
+        if old.startswith("level_") and old.endswith(".json"):
+            os.remove(os.path.join(TEMPLATES, old))
+    written = set()
+    for level in range(1, LEVELS + 1):
+        t = variant(level)
+        if t and t["name"] not in written:
+            written.add(t["name"])
+            with open(os.path.join(TEMPLATES, t["name"] + ".json"), "w") as f:
+                f.write(json.dumps(t, indent=1) + "\n")
+    print("level lists into %s, %d level templates" % (os.path.relpath(path), len(written)))
 
 
 if __name__ == "__main__":

@@ -208,6 +208,19 @@ int main(int argc, char** argv) {
        },
        0.6f},
       {"carrier_hover.png", 3, 4, nullptr, 0},
+      // The later missions' weather from each carrier: the village in the second mission's storm,
+      // the river at the third mission's first light, the outpost by its night.
+      {"mission_2_storm.png", 31, 4, nullptr, 0},
+      {"mission_3_first_light.png", 62, 4, nullptr, 0},
+      {"mission_3_night.png", 63, 4, nullptr, 0},
+      {"paratrooper_drop.png", 7, 2,
+       [](Match& m) {
+         // Three of a drop as the village's wave object lets them go, 14 m up and 50 m ahead,
+         // a second and a half into their fall.
+         look_down_to(m, 90);
+         for (int i = 0; i < 3; ++i) place(m, "paratrooper", ahead(m, 45.0f + 6 * i, -8.0f + 8 * i) + engine::Vec3{0, 14, 0});
+       },
+       1.5f},
       {"soldier_through_sight.png", 1, 2,
        [](Match& m) {
          m.zoom(1);

@@ -7,6 +7,7 @@
 #include "player/player_damage_controller.h"
 #include "player/strike_counts.h"
 #include "session/GameManager.h"
+#include "session/enemy_kind.h"
 #include "session/game_starter.h"
 #include "ui/InGameGUI.h"
 
@@ -55,6 +56,7 @@ MatchReport read_match(const engine::World& world) {
   if (engine::GameObject* rig = world.find_with_tag(common::tags::PLAYER))
     if (const auto* health = rig->get_component<player::player_damage_controller>())
       r.damage_taken = static_cast<int>(health->damage_taken);
+  r.spawned = session::enemy_kind::spawned();
   return r;
 }
 
@@ -87,6 +89,7 @@ std::string to_json(const MatchReport& r) {
   j["player_health"] = r.player_health;
   j["coins"] = r.coins;
   j["damage_taken"] = r.damage_taken;
+  j["spawned"] = r.spawned;
   j["wall_ms"] = std::round(r.wall_ms * 10) / 10;
   return j.dump();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The one line a headless match run prints: what happened, for scripts and benchmarks.
 
+#include <map>
 #include <string>
 
 namespace engine {
@@ -28,6 +29,7 @@ struct MatchReport {
   int coins = 0;        ///< the coins the match's end credited (0 unless won)
   int damage_taken = 0; ///< the damage the player took, healed or not
   double wall_ms = 0;
+  std::map<std::string, int> spawned; ///< enemies that came, by kind
 };
 
 /// The match as it stands in `world`: its result once the display has been told of the end.

@@ -24,6 +24,13 @@ void array_start_pos::describe(engine::TypeBuilder<array_start_pos>& t) {
   t.field<&array_start_pos::is_static>("is_static");
 }
 
+void level_vehicles::describe(engine::TypeBuilder<level_vehicles>& t) {
+  t.name("level_vehicles");
+  t.field<&level_vehicles::heli_prefab>("heli_prefab", "helicopter template; empty: the spawner's");
+  t.field<&level_vehicles::humvee_prefab>("humvee_prefab", "humvee template; empty: the spawner's");
+  t.field<&level_vehicles::tank_prefab>("tank_prefab", "boat or tank template; empty: the spawner's");
+}
+
 void class_of_trans::describe(engine::TypeBuilder<class_of_trans>& t) {
   t.name("class_of_trans");
   t.field<&class_of_trans::trasn>("trasn", "waypoints in order");

@@ -31,6 +31,18 @@ public:
   static void describe(engine::TypeBuilder<array_start_pos>& t);
 };
 
+/// On the root of a copied environment, beside `array_start_pos`: what the wave spawner's vehicle
+/// slots bring on this ground. The spawner's own templates serve for every slot left empty, so a
+/// land environment sends tanks down the road the river's boats sail, and a level can bring
+/// humvees that find their way instead of driving straight.
+class level_vehicles : public engine::Component {
+public:
+  engine::TemplateRef heli_prefab;
+  engine::TemplateRef humvee_prefab;
+  engine::TemplateRef tank_prefab;
+  static void describe(engine::TypeBuilder<level_vehicles>& t);
+};
+
 /// A waypoint group: an ordered list of points.
 class class_of_trans : public engine::Component {
 public:

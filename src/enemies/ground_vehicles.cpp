@@ -1,6 +1,7 @@
 #include "enemies/ground_vehicles.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "common/match_state.h"
 #include "common/names.h"
@@ -163,6 +164,15 @@ void humvee_controller::explode() {
   const engine::Transform& t = transform();
   leave_wreck(destroyed_car, t.position(), engine::Quat::euler(t.local_euler_angles()));
   game_object().world().destroy(game_object());
+}
+
+void hits_as_damage::damage_is(float amount) {
+  game_object().send_message(messages::DAMAGE, static_cast<int>(std::lround(amount)));
+}
+
+void hits_as_damage::describe(engine::TypeBuilder<hits_as_damage>& t) {
+  t.name("hits_as_damage");
+  t.message<&hits_as_damage::damage_is>(common::messages::DAMAGE_IS);
 }
 
 void humvee_controller::describe(engine::TypeBuilder<humvee_controller>& t) {

@@ -104,6 +104,15 @@ private:
   engine::RoutineId routine_;
 };
 
+/// Beside a `humvee_controller` in the match: the navigating humvee answers only "damage", while
+/// the player's bullets, rockets and air strikes all speak "damage_is", so without this it could
+/// not be shot and a level that counts it towards its quota could not be won.
+class hits_as_damage : public engine::Component {
+public:
+  void damage_is(float amount);
+  static void describe(engine::TypeBuilder<hits_as_damage>& t);
+};
+
 /// Drives its object forward along its own axis; whatever steers it turns it.
 class car_drive : public engine::Component {
 public:

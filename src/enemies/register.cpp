@@ -24,6 +24,7 @@ void register_types() {
   engine::types().add<heli_mov>();
   engine::types().add<Humvee_Mover>();
   engine::types().add<humvee_controller>();
+  engine::types().add<hits_as_damage>();
   engine::types().add<moving_car_script>();
   engine::types().add<car_drive>();
   engine::types().add<BoatMovement>();

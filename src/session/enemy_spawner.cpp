@@ -77,6 +77,11 @@ void enemy_spawner::read_level() {
   engine::GameObject* env = world.find_with_tag(common::tags::ENV);
   start_positions_script = env ? env->get_component<common::array_start_pos>() : nullptr;
   max_start_pos = start_positions_script ? static_cast<int>(start_positions_script->array_enemy_pos.size()) : 0;
+  if (const auto* vehicles = env ? env->get_component<common::level_vehicles>() : nullptr) {
+    if (vehicles->heli_prefab) heli_prefab = vehicles->heli_prefab;
+    if (vehicles->humvee_prefab) humvee_prefab = vehicles->humvee_prefab;
+    if (vehicles->tank_prefab) tank_prefab = vehicles->tank_prefab;
+  }
   if (!covers(number_of_waves, level_no))
     engine::log_error("enemy_spawner.number_of_waves has no entry for level " + std::to_string(level_no) + "; it has no waves");
   max_waves = entry(number_of_waves, level_no);

@@ -5,6 +5,7 @@
 #include "common/type_lookup.h"
 #include "engine/storage/settings_store.h"
 #include "session/GameManager.h"
+#include "session/enemy_kind.h"
 #include "session/stored_keys.h"
 
 namespace session {
@@ -27,6 +28,7 @@ void game_starter::on_create() {
 
   if (play_it_is) return;
 
+  enemy_kind::reset_spawned();
   level_no = GameManager::level_no;
   if (level_no == 0) level_no = 1;
   // A negative number is as far off the list as one past its end.

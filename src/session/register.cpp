@@ -2,6 +2,7 @@
 
 #include "session/GameManager.h"
 #include "session/Wave_manager.h"
+#include "session/enemy_kind.h"
 #include "session/enemy_spawner.h"
 #include "session/env_start_meta.h"
 #include "session/game_starter.h"
@@ -14,6 +15,7 @@ void register_types() {
   engine::types().add<GameManager>();
   engine::types().add<Wave_manager>();
   engine::types().add<Spawner>();
+  engine::types().add<enemy_kind>();
   engine::types().add<enemy_spawner>();
   engine::types().add<env_start_meta>();
   engine::types().add<sky_box_rotation>();

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/game.h"
+#include "app/match_report.h"
 #include "engine/engine.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"

@@ -1,0 +1,96 @@
+// Every level of the three missions played on the real match scene: every kind of enemy comes in
+// some level of each mission, and each mission shows skies of its own.
+//
+// Each level is played headless for a while: the soldiers of every wave are shot down a few
+// seconds after they come, so the waves and the vehicles they bring follow one another, while the
+// vehicles are left alone so the match lasts until the carrier has flown or sailed past the points
+// where the environment's paratroopers drop and its rockets fly. The player cannot die meanwhile.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+
+#include "app/game.h"
+#include "app/match_report.h"
+#include "engine/render/render.h"
+#include "engine/storage/settings_store.h"
+#include "player/game_data.h"
+#include "player/player_damage_controller.h"
+#include "session/GameManager.h"
+#include "session/enemy_kind.h"
+#include "started_match.h"
+
+namespace {
+
+constexpr int MISSION = 30;
+constexpr float SHOT_DOWN_AFTER = 3;  // game seconds a soldier is left to stand
+constexpr float PATH_SECONDS = 45;    // past the carrier's fourth point on either path
+constexpr float HOVER_SECONDS = 25;   // the hover levels bring everything with their waves
+
+const std::set<std::string> EVERY_KIND = {"soldier", "tower_soldier", "island_soldier", "paratrooper",
+                                         "sliding_paratrooper", "helicopter", "humvee", "navigating_humvee",
+                                         "boat", "tank", "car", "rocket"};
+
+class LevelsContent : public ::testing::Test {
+protected:
+  void SetUp() override {
+    app::register_all_types();
+    engine::install_settings(std::make_unique<engine::SettingsStore>());
+    player::game_data::forget_instance();
+  }
+
+  static std::set<std::string> play_mission(int mission) {
+    std::set<std::string> kinds;
+    for (int level = mission * MISSION + 1; level <= (mission + 1) * MISSION; ++level) {
+      SCOPED_TRACE("level " + std::to_string(level));
+      session::GameManager::level_no = level;
+      app::StartedMatch m(static_cast<std::uint64_t>(level));
+      EXPECT_TRUE(m.start());
+      m.world.step(app::StartedMatch::FRAME);
+      engine::GameObject* rig = m.world.find_with_tag("Player");
+      if (auto* health = rig ? rig->get_component<player::player_damage_controller>() : nullptr) health->health = 1000000;
+      const bool hovers = (level % 3) == 0;
+      const float seconds = hovers ? HOVER_SECONDS : PATH_SECONDS;
+      float since_shot = 0;
+      while (m.world.time().time < seconds && !app::match_ended(m.world)) {
+        m.world.step(app::StartedMatch::FRAME);
+        since_shot += app::StartedMatch::FRAME;
+        if (since_shot < SHOT_DOWN_AFTER) continue;
+        since_shot = 0;
+        for (engine::GameObject* soldier : m.world.find_all_with_tag("enemy_soldier"))
+          soldier->send_message("damage_is", 100000.0f);
+      }
+      for (const auto& [kind, count] : session::enemy_kind::spawned())
+        if (count > 0) kinds.insert(kind);
+    }
+    return kinds;
+  }
+
+  static void expect_every_kind(const std::set<std::string>& kinds) {
+    for (const std::string& kind : EVERY_KIND) EXPECT_TRUE(kinds.count(kind)) << kind << " never came";
+  }
+};
+
+TEST_F(LevelsContent, EveryKindOfEnemyComesInSomeLevelOfTheFirstMission) { expect_every_kind(play_mission(0)); }
+TEST_F(LevelsContent, EveryKindOfEnemyComesInSomeLevelOfTheSecondMission) { expect_every_kind(play_mission(1)); }
+TEST_F(LevelsContent, EveryKindOfEnemyComesInSomeLevelOfTheThirdMission) { expect_every_kind(play_mission(2)); }
+
+TEST_F(LevelsContent, EachMissionShowsSkiesThatNoOtherMissionShows) {
+  std::set<std::string> skies[3];
+  for (int level = 1; level <= 3 * MISSION; ++level) {
+    session::GameManager::level_no = level;
+    app::StartedMatch m(static_cast<std::uint64_t>(level));
+    ASSERT_TRUE(m.world.load_scene("assult_scene"));
+    for (int i = 0; i < 3; ++i) m.world.step(app::StartedMatch::FRAME);
+    skies[(level - 1) / MISSION].insert(engine::RenderSettings::of(m.world)->sky_material);
+  }
+  for (int a = 0; a < 3; ++a) {
+    EXPECT_GE(skies[a].size(), 2u) << "mission " << a + 1;
+    for (int b = a + 1; b < 3; ++b)
+      for (const std::string& sky : skies[a]) EXPECT_FALSE(skies[b].count(sky)) << sky << " in missions " << a + 1 << " and " << b + 1;
+  }
+}
+
+} // namespace
