@@ -221,7 +221,8 @@ std::string usage() {
          "                     instead of what the earlier levels earned: coins, medic kits, air\n"
          "                     strikes, rockets, the weapon and its damage/clip size/stability\n"
          "  --report json      at the end of a match, print one JSON line: level, result (won, lost\n"
-         "                     or timeout), frames, game_seconds, soldiers_killed, shots_fired, wall_ms\n";
+         "                     or timeout), frames, game_seconds, soldiers_killed, shots_fired,\n"
+         "                     spawned (the enemies that came, by kind), wall_ms\n";
 }
 
 } // namespace app

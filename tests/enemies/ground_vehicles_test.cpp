@@ -29,9 +29,9 @@ protected:
     world.step(FRAME);
   }
   /// The navigating humvee, copied at a start point and told its spawn id as the spawner does.
-  engine::GameObject& spawn(int start, int spawn_id) {
+  engine::GameObject& spawn(int start, int spawn_id, const char* name = "enemy_humvee_nav") {
     engine::GameObject* humvee =
-        world.instantiate(world.load_template("enemy_humvee_nav"), HUMVEE_STARTS[start], engine::Quat::identity());
+        world.instantiate(world.load_template(name), HUMVEE_STARTS[start], engine::Quat::identity());
     EXPECT_NE(humvee, nullptr);
     humvee->send_message("set_spawn_id", spawn_id);
     humvee->get_component<humvee_controller>()->weapon.get()->add_component<Heard>();
@@ -66,6 +66,21 @@ TEST_F(NavHumvee, DrivesToTheEndPointOfItsSpawnIdStopsShortOfItAndOpensFire) {
     world.destroy(humvee);
     world.step(FRAME);
   }
+}
+
+TEST_F(NavHumvee, TheMatchsHumveeTakesThePlayersHitsAsItsOwnDamageUntilItsArmourIsGone) {
+  engine::GameObject& humvee = spawn(0, 0, "enemy_humvee_nav_field");
+  engine::ObjectRef ref = &humvee;
+  auto* c = humvee.get_component<humvee_controller>();
+  EXPECT_EQ(c->total_health, 1500);
+  humvee.send_message("damage_is", 1499.6f); // a round to the nearest point
+  world.step(FRAME);
+  EXPECT_EQ(c->total_health, 0);
+  ASSERT_NE(ref.get(), nullptr); // at exactly 0 it still drives
+  humvee.send_message("damage_is", 10000.0f); // an air strike
+  EXPECT_EQ(session::GameManager::humvee_destroyed, 1);
+  world.step(FRAME);
+  EXPECT_EQ(ref.get(), nullptr);
 }
 
 TEST_F(NavHumvee, ASpawnIdBeyondTheEndGroupDrawsOneOfItsPoints) {

@@ -72,6 +72,7 @@ struct Level {
   int positions = 3;
   std::string standing; // enemies in the scene at the start
   bool with_vehicle_templates = true;
+  std::string env_components; // more components on the environment's root
 };
 
 class WaveRhythm : public ::testing::Test {
@@ -93,6 +94,8 @@ protected:
     world.load_template_text("heli", R"({"name": "heli", "tag": "Enemy", "components": [{"type": "Spawned"}]})");
     world.load_template_text("humvee", R"({"name": "humvee", "tag": "Enemy", "components": [{"type": "Spawned"}]})");
     world.load_template_text("boat", R"({"name": "boat", "tag": "Enemy", "components": [{"type": "Spawned"}]})");
+    world.load_template_text("tank", R"({"name": "tank", "tag": "Enemy", "components": [{"type": "Spawned"}]})");
+    world.load_template_text("nav_humvee", R"({"name": "nav_humvee", "tag": "Enemy", "components": [{"type": "Spawned"}]})");
     std::string positions, paths;
     for (int i = 0; i < l.positions; ++i) {
       positions += R"({"name": "p)" + std::to_string(i) + R"(", "position": [)" + std::to_string(i * 10) + R"(, 0, 50]},)";
@@ -109,7 +112,8 @@ protected:
         "number_of_helis": )" + l.helis + R"(, "number_of_humvees": )" + l.humvees + R"(, "number_of_tank": )" + l.boats +
                                                          R"(, "min_enemies": )" + std::to_string(l.min_enemies) +
                                                          R"(, "enemy_soldier_prefab": "soldier")" + vehicles + R"(}]},
-      {"name": "env", "tag": "env", "components": [{"type": "array_start_pos", "array_enemy_pos": [)" + paths + R"(]}],
+      {"name": "env", "tag": "env", "components": [{"type": "array_start_pos", "array_enemy_pos": [)" + paths + R"(]})" +
+                                                         l.env_components + R"(],
        "children": [)" + positions + R"(
          {"name": "heli_points", "tag": "heli_spawn_pos", "components": [{"type": "class_of_trans", "trasn": ["env/heli_points/a", "env/heli_points/b"]}],
           "children": [{"name": "a", "position": [0, 40, 90]}, {"name": "b", "position": [20, 40, 90]}]},
@@ -244,6 +248,25 @@ TEST_F(WaveRhythm, EachWaveBringsOneVehicleOfAKindStillOwedAndTheLastBringsTheRe
   for (int i = 0; i < 30; ++i) world.step(FRAME);
   EXPECT_TRUE(soldiers().empty());
   EXPECT_EQ(spawner().current_wave, 3);
+}
+
+TEST_F(WaveRhythm, TheEnvironmentsVehiclesTakeTheSlotsItNamesAndTheSpawnersOwnTheRest) {
+  Level l;
+  l.waves = "[0, 1]";
+  l.helis = "[0, 1]";
+  l.humvees = "[0, 1]";
+  l.boats = "[0, 2]";
+  l.env_components = R"(, {"type": "level_vehicles", "tank_prefab": "tank", "humvee_prefab": "nav_humvee"})";
+  load(l);
+  spawn_out_wave();
+  world.step(FRAME);
+  EXPECT_EQ(vehicles("tank"), 2);
+  EXPECT_EQ(vehicles("boat"), 0);
+  EXPECT_EQ(vehicles("nav_humvee"), 1);
+  EXPECT_EQ(vehicles("humvee"), 0);
+  EXPECT_EQ(vehicles("heli"), 1);
+  EXPECT_EQ(Spawned::count("tank:SetDestination end"), 2);
+  EXPECT_EQ(Spawned::count("nav_humvee:set_spawn_id 0"), 1);
 }
 
 TEST_F(WaveRhythm, ALevelWithoutWavesIsAllOutOnTheFirstFrame) {
