@@ -7,6 +7,8 @@
 //
 // The per-level lists (indexed by the 1-based level number, entry 0 not read) are scene content;
 // the match scene carries them for all 90 levels with the reasoning of their curve beside them.
+// The environment may name its own vehicle templates (`level_vehicles`): tanks where the river
+// sends boats, humvees that find their way.
 
 #include <vector>
 
@@ -32,7 +34,7 @@ public:
   std::vector<int> max_number_of_waves; // the bound (excluded) of a wave's random size
   std::vector<int> number_of_helis;     // also the win quota
   std::vector<int> number_of_humvees;   // also the win quota
-  std::vector<int> number_of_tank;      // boats
+  std::vector<int> number_of_tank;      // boats, or tanks where the ground sends them
   engine::TemplateRef enemy_soldier_prefab;
   engine::TemplateRef heli_prefab;
   engine::TemplateRef humvee_prefab;

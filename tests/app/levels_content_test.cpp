@@ -7,7 +7,9 @@
 // where the environment's paratroopers drop and its rockets fly. The player cannot die meanwhile.
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -25,6 +27,7 @@
 namespace {
 
 constexpr int MISSION = 30;
+constexpr float FRAME = 1.0f / 30;
 constexpr float SHOT_DOWN_AFTER = 3;  // game seconds a soldier is left to stand
 constexpr float PATH_SECONDS = 45;    // past the carrier's fourth point on either path
 constexpr float HOVER_SECONDS = 25;   // the hover levels bring everything with their waves
@@ -48,15 +51,15 @@ protected:
       session::GameManager::level_no = level;
       app::StartedMatch m(static_cast<std::uint64_t>(level));
       EXPECT_TRUE(m.start());
-      m.world.step(app::StartedMatch::FRAME);
+      m.world.step(FRAME);
       engine::GameObject* rig = m.world.find_with_tag("Player");
       if (auto* health = rig ? rig->get_component<player::player_damage_controller>() : nullptr) health->health = 1000000;
       const bool hovers = (level % 3) == 0;
       const float seconds = hovers ? HOVER_SECONDS : PATH_SECONDS;
       float since_shot = 0;
       while (m.world.time().time < seconds && !app::match_ended(m.world)) {
-        m.world.step(app::StartedMatch::FRAME);
-        since_shot += app::StartedMatch::FRAME;
+        m.world.step(FRAME);
+        since_shot += FRAME;
         if (since_shot < SHOT_DOWN_AFTER) continue;
         since_shot = 0;
         for (engine::GameObject* soldier : m.world.find_all_with_tag("enemy_soldier"))
@@ -78,13 +81,27 @@ TEST_F(LevelsContent, EveryKindOfEnemyComesInSomeLevelOfTheSecondMission) { expe
 TEST_F(LevelsContent, EveryKindOfEnemyComesInSomeLevelOfTheThirdMission) { expect_every_kind(play_mission(2)); }
 
 TEST_F(LevelsContent, EachMissionShowsSkiesThatNoOtherMissionShows) {
+  // Each level's environment, as the level build names and copies it, under the match scene's
+  // render settings; the look is set on its first frame.
+  std::ifstream file(std::string(GUNSIGHT_CONTENT_DIR) + "/scenes/assult_scene.json");
+  const nlohmann::json scene = nlohmann::json::parse(file);
+  nlohmann::json env_array;
+  for (const auto& o : scene["objects"])
+    for (const auto& c : o.value("components", nlohmann::json::array()))
+      if (c["type"] == "game_starter") env_array = c["env_array"];
+  ASSERT_EQ(env_array.size(), 3u * MISSION + 1);
   std::set<std::string> skies[3];
   for (int level = 1; level <= 3 * MISSION; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
     session::GameManager::level_no = level;
-    app::StartedMatch m(static_cast<std::uint64_t>(level));
-    ASSERT_TRUE(m.world.load_scene("assult_scene"));
-    for (int i = 0; i < 3; ++i) m.world.step(app::StartedMatch::FRAME);
-    skies[(level - 1) / MISSION].insert(engine::RenderSettings::of(m.world)->sky_material);
+    engine::World world(static_cast<std::uint64_t>(level));
+    ASSERT_TRUE(world.load_scene_text("look", R"({"objects": [{"name": "look", "components": [{"type": "RenderSettings"}]}]})"));
+    ASSERT_TRUE(world.instantiate(world.load_template(env_array[static_cast<size_t>(level)].get<std::string>()), {},
+                                  engine::Quat::identity()));
+    world.step(FRAME);
+    const engine::RenderSettings* look = engine::RenderSettings::of(world);
+    ASSERT_NE(look, nullptr);
+    skies[(level - 1) / MISSION].insert(look->sky_material);
   }
   for (int a = 0; a < 3; ++a) {
     EXPECT_GE(skies[a].size(), 2u) << "mission " << a + 1;
