@@ -53,7 +53,7 @@ The three environments are the ground; a level that brings more than the ground'
 base and adds what comes (content/templates/level_<base>_<mission>_<kinds>.json). The game
 starter's `env_array` names each level's template.
 
-  paratroopers    dropped at the carrier's third point of its path (and the fifth), a wave object
+  paratroopers    dropped at the carrier's third point of its path, a wave object
                   of soldiers that fall under their canopies and fight where they land; on the
                   village and the river, which fly or sail a path.
   sliders         the older soldiers who slide down on their canopy from high above and shoot
@@ -67,8 +67,10 @@ starter's `env_array` names each level's template.
 
 Mission 1 brings them one by one, each first alone on its level (7 paratroopers, 9 sliders, 10
 cars, 12 tanks, 13 nav_humvees, 19 rockets; helicopters come at 16 and the humvees at 4), and
-from there on every other level that can carry it (sliders and tanks only at the outpost); missions 2 and 3 bring all of them wherever
-the ground allows, with more paratroopers to a drop.
+from there on every other level that can carry it; missions 2 and 3 bring all of them wherever the
+ground allows, with three paratroopers to a drop instead of two. Sliders and tanks come to the
+outpost only, which hovers: on a path they are more to shoot down before the fail point, and a
+tank outlasts the village's flight.
 """
 import json
 import os
@@ -115,8 +117,8 @@ def base(level):
 
 # The first level of mission 1 that brings each kind, and the grounds that can carry it.
 FIRST = {"paratroopers": 7, "sliders": 9, "cars": 10, "tanks": 12, "nav_humvees": 13, "rockets": 19}
-GROUNDS = {"paratroopers": {"env_village", "env_river"}, "sliders": {"env_village", "env_river", "env_outpost"},
-           "cars": {"env_village", "env_outpost"}, "tanks": {"env_village", "env_outpost"},
+GROUNDS = {"paratroopers": {"env_village", "env_river"}, "sliders": {"env_outpost"},
+           "cars": {"env_village", "env_outpost"}, "tanks": {"env_outpost"},
            "nav_humvees": {"env_village", "env_river", "env_outpost"}, "rockets": {"env_village", "env_river"}}
 
 
@@ -132,10 +134,6 @@ def kinds(level):
         if m == 0:
             # Its own level first, then every other level of a ground that can carry it.
             brings = level == first or (level > first + 3 and (level - first) % 2 == 0)
-            # On the village's path a tank outlasts the flight: in the first mission tanks and
-            # sliders come to the outpost, which hovers.
-            if kind in ("sliders", "tanks") and base(level) != "env_outpost":
-                brings = False
         else:
             brings = kind != "nav_humvees" or level % 2 == 1
         if brings:
@@ -201,8 +199,6 @@ def variant(level):
             {"template": "ambush_rocket", "name": "rocket", "position": list(launch),
              "set": {"enemy_rocket_mover": {"target": list(target)}}}]})
         waves.append(name + "/rocket_0")
-    if "paratroopers" in brings and m > 0:
-        drop(1, 3)
     if len(waves) > len(BASE_WAVES.get(env, [])):
         t["set"]["Wave_manager"] = {"wave": waves}
     if "cars" in brings:

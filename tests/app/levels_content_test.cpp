@@ -29,7 +29,7 @@ namespace {
 constexpr int MISSION = 30;
 constexpr float FRAME = 1.0f / 30;
 constexpr float SHOT_DOWN_AFTER = 3;  // game seconds a soldier is left to stand
-constexpr float PATH_SECONDS = 45;    // past the carrier's fourth point on either path
+constexpr float PATH_SECONDS = 34;    // past the carrier's third point on either path, where the rockets fly
 constexpr float HOVER_SECONDS = 25;   // the hover levels bring everything with their waves
 
 const std::set<std::string> EVERY_KIND = {"soldier", "tower_soldier", "island_soldier", "paratrooper",
