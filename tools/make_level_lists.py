@@ -65,6 +65,8 @@ starter's `env_array` names each level's template.
   nav_humvees     humvees that find their way over the navigation mesh instead of driving straight.
   rockets         rockets fired from the ground at the carrier as it leaves its third point.
 
+In missions 2 and 3 a `Spawner` of the copy also raises smoke columns over battles further off.
+
 Mission 1 brings them one by one, each first alone on its level (7 paratroopers, 9 sliders, 10
 cars, 12 tanks, 13 nav_humvees, 19 rockets; helicopters come at 16 and the humvees at 4), and
 from there on every other level that can carry it; missions 2 and 3 bring all of them wherever the
@@ -208,6 +210,13 @@ def variant(level):
         t["children"].append({"template": "enemy_car", "name": "car", "position": list(route[0]),
                               "set": {"moving_car_script": {
                                   "position": [name + "/car_route/point_%d" % i for i in range(len(route))]}}})
+    if m > 0:
+        # Smoke over the battles further off, a new column every 20 s while fewer than four
+        # vehicles are about. The Spawner copies 20 m above a point within 120 m of its own, at a
+        # scale of 5 to 19 that puts the plume's foot (1 m below the copy, scaled) 1 m up to 13 m
+        # under the ground from 14 m under it: the smoke comes out of the ground.
+        t["children"].append({"name": "horizon_smoke", "position": [0, -14, 300], "components": [
+            {"type": "Spawner", "ObjectSpawn": "battle_smoke", "TimeSpawn": 20, "ObjectCount": 4, "Radiun": 120}]})
     vehicles = {}
     if "tanks" in brings:
         vehicles["tank_prefab"] = "enemy_tank"

@@ -213,6 +213,14 @@ int main(int argc, char** argv) {
       {"mission_2_storm.png", 31, 4, nullptr, 0},
       {"mission_3_first_light.png", 62, 4, nullptr, 0},
       {"mission_3_night.png", 63, 4, nullptr, 0},
+      // Later on the same level, the player kept alive: smoke columns rise over battles further
+      // off.
+      {"battle_smoke.png", 63, 1,
+       [](Match& m) {
+         if (auto* health = m.world.find_with_tag("Player")->get_component<player::player_damage_controller>())
+           health->health = 100000;
+       },
+       24},
       {"paratrooper_drop.png", 7, 2,
        [](Match& m) {
          // Three of a drop as the village's wave object lets them go, 14 m up and 50 m ahead,
