@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "dpad_toward.h"
 #include "app/game.h"
 #include "app/touches_to_interface.h"
 #include "engine/camera/camera.h"
@@ -674,11 +675,7 @@ TEST_F(ControlsInTheMatch, AControllerFiresTurnsTheViewPausesAndPressesResume) {
       press(ControllerButton::A);
       continue;
     }
-    if (engine::GameObject* at = m.ui.focused(m.world)) {
-      const engine::Vec2 to = resume - m.ui.screen_rect(*at).centre();
-      pad = std::abs(to.x) > std::abs(to.y) ? (to.x > 0 ? ControllerButton::DpadRight : ControllerButton::DpadLeft)
-                                            : (to.y > 0 ? ControllerButton::DpadUp : ControllerButton::DpadDown);
-    }
+    if (engine::GameObject* at = m.ui.focused(m.world)) pad = dpad_toward(m.ui.screen_rect(*at).centre(), resume);
     press(pad);
   }
   ASSERT_NE(m.ui.focused(m.world), nullptr);

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "dpad_toward.h"
 #include "app/game.h"
 #include "app/match_report.h"
 #include "app/touches_to_interface.h"
@@ -77,13 +78,12 @@ protected:
         tap(SDL_CONTROLLER_BUTTON_A);
         continue;
       }
-      SDL_GameControllerButton pad = SDL_CONTROLLER_BUTTON_DPAD_DOWN;
-      if (at) {
-        const engine::Vec2 to = ui.screen_rect(*target).centre() - ui.screen_rect(*at).centre();
-        pad = std::abs(to.x) > std::abs(to.y) ? (to.x > 0 ? SDL_CONTROLLER_BUTTON_DPAD_RIGHT : SDL_CONTROLLER_BUTTON_DPAD_LEFT)
-                                              : (to.y > 0 ? SDL_CONTROLLER_BUTTON_DPAD_UP : SDL_CONTROLLER_BUTTON_DPAD_DOWN);
-      }
-      tap(pad);
+      const engine::ControllerButton pad =
+          at ? dpad_toward(ui.screen_rect(*at).centre(), ui.screen_rect(*target).centre()) : engine::ControllerButton::DpadDown;
+      tap(pad == engine::ControllerButton::DpadUp      ? SDL_CONTROLLER_BUTTON_DPAD_UP
+          : pad == engine::ControllerButton::DpadDown  ? SDL_CONTROLLER_BUTTON_DPAD_DOWN
+          : pad == engine::ControllerButton::DpadLeft  ? SDL_CONTROLLER_BUTTON_DPAD_LEFT
+                                                       : SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
     }
     ASSERT_EQ(ui.focused(world), target) << "the d-pad did not reach " << path;
   }
