@@ -25,6 +25,7 @@ bench: build-release
 	./build/release/bench/engine_bench
 	SDL_VIDEODRIVER=$${SDL_VIDEODRIVER:-offscreen} ./build/release/bench/render/render_bench
 	SDL_AUDIODRIVER=dummy ./build/release/bench/match/match_bench
+	SDL_AUDIODRIVER=dummy ./build/release/bench/match/match_bench --stress 100
 
 # Rebuilds content/models/*.glb from their Blender scripts; MODELS="soldier" rebuilds only those.
 models:

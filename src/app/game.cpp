@@ -19,6 +19,7 @@
 #include "ads/register.h"
 #include "audio/interface_sounds.h"
 #include "common/game_controls.h"
+#include "common/names.h"
 #include "common/register.h"
 #include "common/servers.h"
 #include "enemies/register.h"
@@ -172,6 +173,11 @@ int run_headless(engine::World& world, const Options& options, MatchDriver& driv
     if (real_limit > 0 && world.time().real_time >= real_limit) break;
     if (engine::quit_requested()) break;
     recorder.begin_frame(HEADLESS_FRAME);
+    if (times) {
+      if (times->before_step) times->before_step(world);
+      times->enemies_alive.push_back(static_cast<int>(world.count_with_tag(common::tags::ENEMY_SOLDIER) +
+                                                      world.count_with_tag(common::tags::ENEMY)));
+    }
     const auto step_start = std::chrono::steady_clock::now();
     world.step(HEADLESS_FRAME);
     if (times) times->step_ms.push_back(wall_ms_since(step_start));
