@@ -2,6 +2,7 @@
 // registration.
 
 #include "enemies/enemy_controller.h"
+#include "enemies/soldier_parts.h"
 
 #include <cmath>
 
@@ -43,6 +44,8 @@ void enemy_controller::on_start() {
   if (!gameobject_rigid) gameobject_rigid = game_object().get_component<engine::Rigidbody>();
   play_clip(FIRST_CLIP, 0.01f);
   match = common::match_state::of(world);
+  if (engine::GameObject* bar = health_dis_contrl.get())
+    if (auto* shown = bar->get_component<health_bar_controller>()) shown->full_health = health_value;
   if (session::GameManager::level_no <= LAST_ARROW_LEVEL)
     if (engine::GameObject* arrow = arrow_ptr.get()) arrow->set_active(true);
   transform().set_euler_angles({0, static_cast<float>(engine::random().range(0, 360)), 0});

@@ -40,6 +40,8 @@ void enemy_damage::take_up() {
   if (taken_up_) return;
   taken_up_ = true;
   health_value = health_for_level(session::GameManager::level_no);
+  if (engine::GameObject* bar = health_dis_contrl.get())
+    if (auto* shown = bar->get_component<health_bar_controller>()) shown->full_health = health_value;
   if (!animator) animator = game_object().get_component_in_children<engine::Animator>(true);
 }
 

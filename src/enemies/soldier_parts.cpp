@@ -29,7 +29,7 @@ void tag_blockers(engine::GameObject& object) {
 void health_bar_controller::change_health(int health) {
   engine::GameObject* bar = fg_object.get();
   if (!bar) return;
-  const float f = std::clamp(static_cast<float>(health) / FULL_HEALTH, 0.0f, 1.0f);
+  const float f = std::clamp(full_health > 0 ? static_cast<float>(health) / static_cast<float>(full_health) : 0.0f, 0.0f, 1.0f);
   bar->transform().set_local_scale({f, 1, 1});
   bar->transform().set_local_position({-BAR_WIDTH / 2 * (1 - f), 0, 0});
 }
@@ -37,6 +37,7 @@ void health_bar_controller::change_health(int health) {
 void health_bar_controller::describe(engine::TypeBuilder<health_bar_controller>& t) {
   t.name("health_bar_controller");
   t.field<&health_bar_controller::fg_object>("fg_object", "the bar's foreground, 3 units wide at full scale");
+  t.field<&health_bar_controller::full_health>("full_health", "set by the soldier to its own full health");
   t.message<&health_bar_controller::change_health>(messages::CHANGE_HEALTH);
 }
 

@@ -8,15 +8,14 @@
 
 namespace enemies {
 
-/// A bar three units wide whose foreground shrinks toward its left end with the health. It reads
-/// the health out of 100 whatever the soldier's full health, so a strong soldier's bar stays full
-/// until it drops below 100.
+/// A bar three units wide whose foreground shrinks toward its left end with the health, as a share
+/// of the soldier's own full health (the soldier tells it that when it takes up its health).
 class health_bar_controller : public engine::Component {
 public:
-  static constexpr float FULL_HEALTH = 100;
   static constexpr float BAR_WIDTH = 3;
 
   engine::ObjectRef fg_object;
+  int full_health = 100;
 
   void change_health(int health);
 

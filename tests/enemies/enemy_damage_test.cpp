@@ -174,11 +174,12 @@ TEST_F(EnemyDamage, AHitMakesTheRunningAttackFlinchAndTheDeathStopsIt) {
   }
 }
 
-TEST_F(EnemyDamage, TheHealthBarShrinksTowardItsLeftEndOutOfAHundred) {
+TEST_F(EnemyDamage, TheHealthBarShrinksTowardItsLeftEndAsAShareOfFullHealth) {
   const struct {
-    int health;
+    int full, health;
     float scale, x;
-  } cases[] = {{50, 0.5f, -0.75f}, {-30, 0, -1.5f}, {250, 1, 0}, {100, 1, 0}, {20, 0.2f, -1.2f}};
+  } cases[] = {{100, 50, 0.5f, -0.75f}, {100, -30, 0, -1.5f}, {100, 250, 1, 0}, {20, 10, 0.5f, -0.75f},
+               {240, 180, 0.75f, -0.375f}, {240, 240, 1, 0}, {0, 10, 0, -1.5f}};
   reset_soldier_session();
   SoldierField field;
   engine::World& world = field.world();
@@ -188,6 +189,7 @@ TEST_F(EnemyDamage, TheHealthBarShrinksTowardItsLeftEndOutOfAHundred) {
   controller->fg_object = &fill;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.health);
+    controller->full_health = c.full;
     bar.send_message("change_health", c.health);
     EXPECT_NEAR(fill.transform().local_scale().x, c.scale, 1e-5);
     EXPECT_EQ(fill.transform().local_scale().y, 1);

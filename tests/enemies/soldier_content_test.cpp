@@ -134,6 +134,8 @@ TEST_F(SoldierContent, ABulletHandsItsDamageToTheSoldierByPartAndLevel) {
   ASSERT_EQ(health->health_value, 240);
   shoot_part(field, *part(soldier, "left_leg"), 40);
   EXPECT_EQ(health->health_value, 200);
+  // The bar shows the share of his own full health, not of a hundred.
+  EXPECT_NEAR(world.find("enemy_soldier/health_bar/fill")->transform().local_scale().x, 200.0f / 240, 1e-5);
   shoot_part(field, *part(soldier, "head_collider"), 140);
   EXPECT_EQ(health->health_value, 60);
   EXPECT_FALSE(health->is_dead);
@@ -141,7 +143,6 @@ TEST_F(SoldierContent, ABulletHandsItsDamageToTheSoldierByPartAndLevel) {
   EXPECT_TRUE(health->is_dead);
   EXPECT_EQ(session::GameManager::soldier_killed, 1);
   EXPECT_EQ(Heard::count("ingamegui:update_soldier_killed"), 1);
-  // The health bar shows what is left out of 100.
   EXPECT_EQ(world.find("enemy_soldier/health_bar/fill")->transform().local_scale().x, 0);
 }
 
