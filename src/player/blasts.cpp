@@ -63,10 +63,9 @@ void on_barrel_explode::explode_barrel_rocket() {
 void on_barrel_explode::blow_up() {
   // Once: a second shot in the frame before the strike must not blow it up again.
   blown_ = true;
-  for (const engine::TemplateRef& left : destroy_prefab) {
+  for (const engine::TemplateRef& left : destroy_prefab)
     if (left) game_object().world().instantiate(left, transform().position(), engine::Quat::identity());
-    start_routine(strike());
-  }
+  start_routine(strike());
 }
 
 engine::Routine on_barrel_explode::strike() {
@@ -89,7 +88,7 @@ engine::Routine on_barrel_explode::strike() {
 
 void on_barrel_explode::describe(engine::TypeBuilder<on_barrel_explode>& t) {
   t.name("on_barrel_explode");
-  t.field<&on_barrel_explode::destroy_prefab>("destroy_prefab", "templates left behind; each runs the strike once");
+  t.field<&on_barrel_explode::destroy_prefab>("destroy_prefab", "templates left behind by the one blast");
   t.field<&on_barrel_explode::max_explode_distance>("max_explode_distance", "units: soldiers inside are hurt (50)");
   t.field<&on_barrel_explode::min_explode_distance>("min_explode_distance", "units: soldiers inside are killed");
   t.field<&on_barrel_explode::is_building>("is_building", "a building: 15 bullets or one rocket");
@@ -124,7 +123,8 @@ void ScatterParts::on_start() {
       engine::log_warning("Rigid Body is not found on " + part->name());
       continue;
     }
-    engine::Vec3 force = part->transform().position();
+    // From the debris' own centre, so the throw is the same wherever in the world it happens.
+    engine::Vec3 force = part->transform().position() - transform().position();
     if (x) force.x *= r.range(minimumForce, maximumForce);
     if (y) force.y *= r.range(minimumForce, maximumForce);
     if (z) force.z *= r.range(minimumForce, maximumForce);

@@ -39,7 +39,7 @@ public:
   static constexpr float HIT_DAMAGE = 100; // to a building's health, per bullet
   static constexpr float NEAR_DAMAGE = 50;
 
-  std::vector<engine::TemplateRef> destroy_prefab = std::vector<engine::TemplateRef>(2); // left behind; one strike each
+  std::vector<engine::TemplateRef> destroy_prefab = std::vector<engine::TemplateRef>(2); // left behind by the one strike
   float max_explode_distance = 6; // closer than this: hurt
   float min_explode_distance = 6; // closer than this: killed
   bool is_building = false;
@@ -69,8 +69,8 @@ public:
   static void describe(engine::TypeBuilder<eexxplode>& t);
 };
 
-/// On its first frame pushes each part once: the force is the part's position in the scene, each
-/// flagged axis scaled by its own random factor in [minimumForce, maximumForce].
+/// On its first frame pushes each part once: the force is the part's offset from the debris' own
+/// position, each flagged axis scaled by its own random factor in [minimumForce, maximumForce].
 class ScatterParts : public engine::Component {
 public:
   bool x = false, y = false, z = false;

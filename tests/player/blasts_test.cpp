@@ -237,15 +237,20 @@ TEST_F(Blasts, ABarrelShotKillsTheSoldiersCloseByHurtsThoseFurtherAndAlarmsEvery
 }
 
 TEST_F(Blasts, ABarrelBlowsUpOnceHoweverManyShotsReachItBeforeItsStrike) {
+  voices_and_music();
   engine::GameObject& barrel = copy("explosive_barrel", {0, 0, 40});
   soldier("close", {3, 0, 40});
+  soldier("hurt", {0, 0, 49});
   run(2);
   barrel.send_message(common::messages::EXPLODE_BARREL);
   barrel.send_message(common::messages::EXPLODE_BARREL);
   barrel.send_message(common::messages::EXPLODE_BARREL_ROCKET);
-  run(3);
-  // Its two leftovers run the strike twice; the extra shots add nothing.
-  EXPECT_EQ(Heard::count("close", "die_with_barrel_explosion"), 2);
+  run(10);
+  // One blast, whatever it leaves behind: one sound, one music change, each soldier struck once.
+  EXPECT_EQ(Heard::count("close", "die_with_barrel_explosion"), 1);
+  EXPECT_EQ(Heard::count("hurt", "damage_is"), 1);
+  EXPECT_EQ(Heard::count("voices", "barrel_shot_sound"), 1);
+  EXPECT_EQ(Heard::count("music", "change_music"), 1);
   EXPECT_EQ(world.find_objects_of_type<ScatterParts>(true).size(), 1u);
 }
 
@@ -393,21 +398,25 @@ TEST_F(Blasts, AFallingThingExplodesWhereItTouchesTheGround) {
   EXPECT_NE(world.find("fx_explosion_small"), nullptr);
 }
 
-TEST_F(Blasts, ScatteringPushesEachPartByItsPositionScaledOnTheFlaggedAxes) {
-  engine::LogCapture log;
-  ASSERT_TRUE(world.load_scene_text("s", R"({"objects": [
-    {"name": "debris", "components": [{"type": "ScatterParts", "y": true, "minimumForce": 5, "maximumForce": 5,
+TEST_F(Blasts, ScatteringPushesEachPartByItsOffsetScaledOnTheFlaggedAxesWhereverItHappens) {
+  // The same debris at the origin and a kilometre away is thrown alike.
+  for (const char* where : {"[0, 0, 0]", "[1000, 0, -800]"}) {
+    SCOPED_TRACE(where);
+    engine::LogCapture log;
+    ASSERT_TRUE(world.load_scene_text("s", std::string(R"({"objects": [
+    {"name": "debris", "position": )") + where + R"(, "components": [{"type": "ScatterParts", "y": true, "minimumForce": 5, "maximumForce": 5,
       "partsToScatter": ["debris/piece", "debris/bare"]}],
      "children": [
       {"name": "piece", "position": [2, 3, 4], "components": [{"type": "Rigidbody", "use_gravity": false}, {"type": "BoxCollider"}]},
       {"name": "bare", "position": [0, 9, 0]}]}]})"));
-  run(2);
-  EXPECT_TRUE(log.contains("Rigid Body is not found on bare"));
-  const engine::Vec3 v = world.find("debris/piece")->get_component<engine::Rigidbody>()->velocity();
-  // A force of (2, 15, 4) newtons on one kilogram for one 0.02 s step.
-  EXPECT_NEAR(v.x, 0.04f, 1e-3);
-  EXPECT_NEAR(v.y, 0.3f, 1e-3);
-  EXPECT_NEAR(v.z, 0.08f, 1e-3);
+    run(2);
+    EXPECT_TRUE(log.contains("Rigid Body is not found on bare"));
+    const engine::Vec3 v = world.find("debris/piece")->get_component<engine::Rigidbody>()->velocity();
+    // A force of (2, 15, 4) newtons on one kilogram for one 0.02 s step.
+    EXPECT_NEAR(v.x, 0.04f, 1e-3);
+    EXPECT_NEAR(v.y, 0.3f, 1e-3);
+    EXPECT_NEAR(v.z, 0.08f, 1e-3);
+  }
 }
 
 } // namespace
