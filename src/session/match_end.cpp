@@ -1,5 +1,7 @@
 #include "session/match_end.h"
 
+#include <algorithm>
+
 #include "engine/engine.h"
 #include "engine/storage/settings_store.h"
 #include "session/GameManager.h"
@@ -13,7 +15,7 @@ int match_coins(int soldiers, int humvees, int helis, int tanks, int r) {
   return 5 * humvees + r * soldiers + 10 * helis + 20 * tanks;
 }
 
-int bank_match_end(bool won, int level_no, int head_shots, std::optional<float> average_fps) {
+int bank_match_end(bool won, int level_no, int head_shots, int rockets_left, std::optional<float> average_fps) {
   const int r = engine::random().range(3, 6);
   int coins = match_coins(GameManager::soldier_killed, GameManager::humvee_destroyed, GameManager::heli_destroyed,
                           GameManager::tank_destroyed, r);
@@ -23,6 +25,10 @@ int bank_match_end(bool won, int level_no, int head_shots, std::optional<float> 
   // write keeps either the old progress or the new, never the coins without the level.
   engine::SettingsBatch batch;
   if (average_fps) batch.set_float(keys::LEVEL_END_TOTAL_FPS, *average_fps);
+  // The saved missiles came first in the match's allowance: a won match keeps every rocket left for
+  // the next, a lost one keeps no more than were saved before it.
+  const int saved = prefs.get_int(keys::SAVED_MISSILES, 0);
+  batch.set_int(keys::SAVED_MISSILES, won ? rockets_left : std::min(saved, rockets_left));
   if (won) {
     const int unlocked = prefs.get_int(keys::LEVELS_UNLOCKED, 0);
     if (level_no >= unlocked) {

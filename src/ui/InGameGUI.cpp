@@ -238,13 +238,6 @@ void InGameGUI::switch_gun() {
   set_active(cross, true);
 }
 
-void InGameGUI::check_for_rockets() {
-  engine::SettingsStore& prefs = engine::settings();
-  const int saved = prefs.get_int(keys::SAVED_MISSILES, 0);
-  engine::log_info("saved_missiles " + std::to_string(saved));
-  prefs.set_int(keys::SAVED_MISSILES, std::min(saved, rocket_remaining));
-}
-
 namespace {
 void mute_ambient(const engine::World& world, bool mute) {
   engine::GameObject* ambient = world.find_with_tag(common::tags::RANDOM_SOUNDS);
@@ -303,7 +296,7 @@ void InGameGUI::score() {
   // the stored one stays.
   std::optional<float> average_fps;
   if (HUDFPS::frame_counter > 0) average_fps = static_cast<float>(HUDFPS::frame_rates / HUDFPS::frame_counter);
-  total_coins = session::bank_match_end(game_status, level_no, head_shots, average_fps);
+  total_coins = session::bank_match_end(game_status, level_no, head_shots, rocket_remaining, average_fps);
 
   set_active(ingame_penel, false);
   set_active(pause_panel, false);
@@ -520,7 +513,6 @@ void InGameGUI::describe(engine::TypeBuilder<InGameGUI>& t) {
   t.message<&InGameGUI::open_more_games>("open_more_games");
   t.message<&InGameGUI::coins_add_pressed>("coins_add_pressed");
   t.message<&InGameGUI::nec_open>("nec_open");
-  t.message<&InGameGUI::check_for_rockets>("check_for_rockets");
 }
 
 void HUDFPS::describe(engine::TypeBuilder<HUDFPS>& t) {

@@ -108,7 +108,6 @@ public:
   void open_more_games();
   void coins_add_pressed();
   void nec_open();
-  void check_for_rockets();
 
   static void describe(engine::TypeBuilder<InGameGUI>& t);
 

@@ -114,6 +114,21 @@ TEST_F(HudTest, ALostMatchAddsNoCoinsAndShowsTheFailurePanel) {
   EXPECT_FALSE(hud.active("ingamegui/success"));
 }
 
+TEST_F(HudTest, AWinKeepsEveryRocketLeftAndALossNoMoreThanWereSaved) {
+  const struct {
+    bool won;
+    int saved, left, kept;
+  } cases[] = {{true, 0, 3, 3}, {true, 2, 5, 5}, {true, 4, 0, 0}, {false, 0, 3, 0}, {false, 2, 5, 2}, {false, 4, 1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.won ? "won" : "lost") + ", saved " + std::to_string(c.saved) + ", left " + std::to_string(c.left));
+    engine::settings().set_int(keys::SAVED_MISSILES, c.saved);
+    Hud hud(seed_for_r(4));
+    hud.gui().rocket_remaining = c.left;
+    hud.gui().game_is_ended(c.won);
+    EXPECT_EQ(engine::settings().get_int(keys::SAVED_MISSILES, -1), c.kept);
+  }
+}
+
 TEST_F(HudTest, TwoEndsOfTheMatchScoreOnceAndTheModeEndsASecondLater) {
   engine::settings().set_int(keys::LEVELS_UNLOCKED, 1);
   session::GameManager::level_no = 1;

@@ -67,12 +67,13 @@ protected:
   void TearDown() override { reset_session(); }
 };
 
-TEST_F(MatchContent, AWonMatchLeavesTheFormulasCoinsAndProgressInTheFile) {
+TEST_F(MatchContent, AWonMatchLeavesTheFormulasCoinsProgressAndRocketsLeftInTheFile) {
   TempFolder folder;
   {
     auto store = engine::SettingsStore::open(folder.path());
     store->set_int(keys::LEVELS_UNLOCKED, 2);
     store->set_int(keys::TOTAL_COINS, 300);
+    store->set_int(keys::SAVED_MISSILES, 1);
     engine::install_settings(std::move(store));
   }
   engine::LogCapture log;
@@ -110,6 +111,9 @@ TEST_F(MatchContent, AWonMatchLeavesTheFormulasCoinsAndProgressInTheFile) {
   const std::string file = folder.path() + "/prefs.sqlite3";
   EXPECT_EQ(stored_int(file, "total_coins"), 300 + coins);
   EXPECT_EQ(stored_int(file, "levels_unlocked"), 3);
+  // No rocket was fired: the level's own and the one saved before are all kept for the next match.
+  EXPECT_GT(session::enemy_spawner::max_rockets, 1);
+  EXPECT_EQ(stored_int(file, "saved_missiles"), session::enemy_spawner::max_rockets);
   EXPECT_TRUE(world.find("ingamegui/level_success_panel")->active_self());
   EXPECT_FALSE(gui.ingame_penel->active_self());
   for (const engine::LogLine& line : log.lines()) EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
