@@ -52,13 +52,14 @@ void env_start_meta::on_start() {
   }
   if (!skyboxes[static_cast<size_t>(a)].empty()) look->sky_material = skyboxes[static_cast<size_t>(a)];
   if (has_colour) look->ambient_color = colour;
+  if (engine::GameObject* env = world.find_with_tag(common::tags::ENV))
+    if (auto* level = env->get_component<common::array_start_pos>(); level && level->should_not_fog) {
+      look->fog = false; // the environment asks for none, whichever way its sky was chosen
+      return;
+    }
   if (fog_value != fog_checker::use_fog) return;
   if (has_colour) look->fog_color = colour;
   look->fog_density = engine::random().range(fog_intial_value, fog_final_value);
-  if (start_effects_type == start_effects::public_seq) return;
-  if (engine::GameObject* env = world.find_with_tag(common::tags::ENV))
-    if (auto* level = env->get_component<common::array_start_pos>(); level && level->should_not_fog)
-      look->fog_density = fog_intial_value;
 }
 
 void env_start_meta::fog_settings() {

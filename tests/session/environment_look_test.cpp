@@ -114,18 +114,16 @@ TEST_F(EnvironmentLook, TheSkyBringsItsAmbientLightAndFogAndOnlyTheMixedModeColo
   EXPECT_FLOAT_EQ(world_->find("sun")->get_component<engine::Light>()->color.r, 1);
 }
 
-TEST_F(EnvironmentLook, AnEnvironmentWithoutFogGetsTheLowestDensityWhenChosenAtRandom) {
-  for (uint64_t seed : {1u, 2u, 3u, 4u}) {
-    play(seed, 1, meta("random"), true);
-    EXPECT_FLOAT_EQ(engine::RenderSettings::of(*world_)->fog_density, 0.002f);
+TEST_F(EnvironmentLook, AnEnvironmentWithoutFogHasItsFogTurnedOffInEveryMode) {
+  for (const char* mode : {"random", "public_seq", "random_after"}) {
+    for (uint64_t seed : {1u, 2u, 3u}) {
+      SCOPED_TRACE(std::string(mode) + " seed " + std::to_string(seed));
+      play(seed, 1, meta(mode, "[-1, 1]"), true);
+      EXPECT_FALSE(engine::RenderSettings::of(*world_)->fog);
+      play(seed, 1, meta(mode, "[-1, 1]"), false);
+      EXPECT_TRUE(engine::RenderSettings::of(*world_)->fog);
+    }
   }
-  // The listed sequence does not look at the environment's wish.
-  bool any_above = false;
-  for (uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
-    play(seed, 1, meta("public_seq", "[-1, 1]"), true);
-    any_above = any_above || engine::RenderSettings::of(*world_)->fog_density > 0.002f;
-  }
-  EXPECT_TRUE(any_above);
 }
 
 TEST_F(EnvironmentLook, TheFixedModeChangesNothing) {
