@@ -300,7 +300,8 @@ void MoverMissile::fixed_update() {
   const float dt = engine::time().fixed_delta;
   engine::Random& r = engine::random();
   const engine::Vec3 noise{r.range(-Noise.x, Noise.x), r.range(-Noise.y, Noise.y), r.range(-Noise.z, Noise.z)};
-  if (body) body->set_velocity(transform().forward() * Speed * dt + noise);
+  // Speed is units per game second: the flight is the same at any physics step.
+  if (body) body->set_velocity(transform().forward() * Speed + noise);
   if (Speed < SpeedMax) Speed += SpeedMult * dt;
 }
 

@@ -334,6 +334,25 @@ TEST_F(MissileLauncher, ASimpleTargetLeavesItsWreckUnderItsParentWhenItsHitPoint
   EXPECT_NE(world.find("parent/wreck"), nullptr);
 }
 
+TEST_F(MissileLauncher, TheRealMissileFliesTheSameInGameTimeAtAnyPhysicsStep) {
+  float flown[2] = {};
+  const float steps[2] = {0.02f, 0.005f};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(steps[i]);
+    build("");
+    world.time().fixed_delta = steps[i];
+    engine::GameObject* missile = world.instantiate(world.load_template("player_missile"), {0, 50, 0}, engine::Quat::identity());
+    ASSERT_NE(missile, nullptr);
+    const engine::Vec3 start = missile->transform().position();
+    run_for(0.5f);
+    ASSERT_NE(world.find("player_missile"), nullptr);
+    flown[i] = engine::distance(world.find("player_missile")->transform().position(), start);
+  }
+  // 80 units per second, gaining 16 each second: some 40 units in half a second, at either step.
+  EXPECT_NEAR(flown[0], 42, 4);
+  EXPECT_NEAR(flown[1], flown[0], 2);
+}
+
 // --- the match scene ---------------------------------------------------------------------------------------
 
 TEST_F(MissileLauncher, TheMatchScenesRocketPodDrawsOnTheLevelsAllowanceAndFiresARealMissile) {
