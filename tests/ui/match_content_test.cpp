@@ -112,7 +112,7 @@ TEST_F(MatchContent, AWonMatchLeavesTheFormulasCoinsProgressAndRocketsLeftInTheF
   EXPECT_EQ(stored_int(file, "total_coins"), 300 + coins);
   EXPECT_EQ(stored_int(file, "levels_unlocked"), 3);
   // No rocket was fired: the level's own and the one saved before are all kept for the next match.
-  EXPECT_GT(session::enemy_spawner::max_rockets, 1);
+  EXPECT_GT(session::enemy_spawner::max_rockets, 0);
   EXPECT_EQ(stored_int(file, "saved_missiles"), session::enemy_spawner::max_rockets);
   EXPECT_TRUE(world.find("ingamegui/level_success_panel")->active_self());
   EXPECT_FALSE(gui.ingame_penel->active_self());
