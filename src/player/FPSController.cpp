@@ -10,15 +10,16 @@ namespace player {
 namespace {
 // The rig's eases and decays, per second (each tuned as a share per frame at 60 frames per second),
 // so that the kick, the breath and the drift feel the same at any frame rate.
-const float DRIFT_RATE = engine::rate_of_share(1.0f / 100);
 const float KICK_DECAY_RATE = engine::rate_of_share(1.0f / 20); // the kick fades by a twentieth a frame
 const float BREATH_RATE = engine::rate_of_share(1.0f / 10);
-constexpr float DRIFT_FRAMES = 60; // the drift was added once a frame at 60 frames per second
+// The zoomed sight's sway, radians a second of game time on each axis: slow, and out of step
+// with each other, so the aim circles a little instead of nodding.
+constexpr float SWAY_X_PACE = 0.9f, SWAY_Y_PACE = 1.3f;
 } // namespace
 
-float drift_step(float current, float strength, float wave, float dt) {
-  const float r = static_cast<float>(engine::random().range(-10, 10));
-  return current + (strength * (wave * r / 5) - current) * engine::ease(DRIFT_RATE, dt);
+engine::Vec2 zoomed_sway(float strength_x, float strength_y, double game_time) {
+  const float t = static_cast<float>(game_time);
+  return {strength_x * std::sin(SWAY_X_PACE * t), strength_y * std::sin(SWAY_Y_PACE * t + 1)};
 }
 
 float angle_difference(float a, float b) {
@@ -68,15 +69,14 @@ void FPSController::update() {
 
   boost_multiplier += (1 - boost_multiplier) * dt;
   stunY *= 1 - engine::ease(KICK_DECAY_RATE, dt);
-  if (Noise) {
-    const float t = static_cast<float>(clock.time);
-    noisedeltaX = drift_step(noisedeltaX, noiseX, std::cos(t), dt);
-    noisedeltaY = drift_step(noisedeltaY, noiseY, std::sin(t), dt);
-  } else {
-    noisedeltaX = noisedeltaY = 0;
-  }
-  rotationXtemp += mouseDirection.x * sensitivityX * sensitivityXMult + noisedeltaX * breathHolderVal * DRIFT_FRAMES * dt;
-  rotationYtemp += mouseDirection.y * sensitivityY * sensitivityYMult + noisedeltaY * breathHolderVal * DRIFT_FRAMES * dt;
+  // A held breath (a smaller multiplier) steadies it. The sway is where the sight stands off the
+  // aim, not a push added up frame by frame: it stays within its strength however long the player
+  // waits, and is the same at any frame rate.
+  const engine::Vec2 sway = Noise ? zoomed_sway(noiseX, noiseY, clock.time) * breathHolderVal : engine::Vec2{};
+  noisedeltaX = sway.x;
+  noisedeltaY = sway.y;
+  rotationXtemp += mouseDirection.x * sensitivityX * sensitivityXMult;
+  rotationYtemp += mouseDirection.y * sensitivityY * sensitivityYMult;
   const float follow = delayMouse > 1 ? engine::ease(engine::rate_of_share(1 / delayMouse), dt) : 1;
   rotationX += (rotationXtemp - rotationX) * follow;
   rotationY += (rotationYtemp - rotationY) * follow;
@@ -85,9 +85,9 @@ void FPSController::update() {
   rotationY = wrap_and_clamp(rotationY, minimumY, maximumY);
   rotationYtemp = wrap_and_clamp(rotationYtemp, minimumY, maximumY);
 
-  const engine::Quat heading = engine::Quat::angle_axis(rotationX, engine::Vec3::up());
+  const engine::Quat heading = engine::Quat::angle_axis(rotationX + noisedeltaX, engine::Vec3::up());
   // About the left axis: a positive kick lifts the view.
-  const engine::Quat pitch = engine::Quat::angle_axis(rotationY + stunY, -engine::Vec3::right());
+  const engine::Quat pitch = engine::Quat::angle_axis(rotationY + noisedeltaY + stunY, -engine::Vec3::right());
   turned_object().transform().set_local_rotation(originalRotation * heading * pitch);
 
   breathHolderVal += (breathHolderValtarget - breathHolderVal) * engine::ease(BREATH_RATE, dt);

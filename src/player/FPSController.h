@@ -64,9 +64,9 @@ private:
   int gun_shown_ = -1; // -1 not told yet
 };
 
-/// Drift of a zoomed sight: moves the drift towards a fresh wobble of `strength`, a hundredth of the
-/// way in a 60th of a second of game time `dt` (so a frozen game does not drift).
-float drift_step(float current, float strength, float wave, float dt);
+/// The sway of a zoomed sight at `game_time`, degrees off the aim on each axis, within the
+/// strengths given (a frozen game does not sway).
+engine::Vec2 zoomed_sway(float strength_x, float strength_y, double game_time);
 
 /// The angle difference a - b brought into (-180, 180], for angles read back as 0..360.
 float angle_difference(float a, float b);

@@ -177,6 +177,7 @@ void Gun::zoom_panel_shown(bool shown) {
   set_active(zoom_panel, shown);
   // The sight brings its own reticle: the unzoomed mark would be a second one over it.
   set_active(crosshair, !shown);
+  root_of(game_object()).send_message(messages::SIGHT_SHOWN, shown ? 1 : 0);
 }
 
 // --- the controls ----------------------------------------------------------------------------------

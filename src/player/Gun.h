@@ -153,8 +153,14 @@ private:
 /// The sight's layer mask: every layer but the player's own.
 constexpr uint32_t gun_ray_mask() { return ~(1u << Gun::IGNORED_LAYER); }
 
-/// The field of view of a zoomed sight: 40 with the radial zoom at 0, narrowing by `threshold`
-/// degrees over the control's range (`slider` 0..100).
-inline float zoomed_field_of_view(float slider, float threshold) { return 40 - slider * 0.01f * threshold; }
+/// The field of view of a zoomed sight as the sight comes up: twice as near as the open view's 60.
+inline constexpr float FIRST_ZOOM_FIELD_OF_VIEW = 30;
+/// The field of view of a zoomed sight: FIRST_ZOOM_FIELD_OF_VIEW with the radial zoom at 0, narrowing
+/// over the control's range (`slider` 0..100) to 40 - `threshold` degrees (the weapon's stability
+/// sets the threshold: 25 degrees, 15 at the narrowest, for a new rifle).
+inline float zoomed_field_of_view(float slider, float threshold) {
+  const float narrowest = 40 - threshold;
+  return FIRST_ZOOM_FIELD_OF_VIEW - slider * 0.01f * (FIRST_ZOOM_FIELD_OF_VIEW - narrowest);
+}
 
 } // namespace player

@@ -16,10 +16,10 @@ namespace player {
 
 namespace {
 // The eases of the look, per second, so that the view feels the same at 30, 60 or 200 frames per
-// second. Each was tuned as a share of the way per frame at 60 frames per second.
-const float TARGET_RATE = engine::rate_of_share(1.0f / 3); // the smoothed angles follow the targets
-constexpr float TOUCH_VIEW_RATE = 9;                        // the camera follows the angles (touch)
-constexpr float MOUSE_VIEW_RATE = 5;                       // ... (the desktop mouse, before any touch)
+// second. The view follows the hand: the smoothed angles close 95 % of the way to where a drag
+// left the aim within a tenth of a second, and the camera takes the smoothed angles as they are
+// (a second ease on top of the first would leave the view turning long after the hand stopped).
+constexpr float FOLLOW_RATE = 30;
 constexpr float STICK_DEGREES_PER_SECOND = 90;             // a controller's stick pushed all the way, unzoomed
 constexpr float STICK_FIELD_OF_VIEW = 60;                  // ... and slower by the zoom, as a drag is
 const float DRIFT_RATE = engine::rate_of_share(1.0f / 100); // the drift eases towards its wave
@@ -44,7 +44,7 @@ void MouseLook::on_start() {
   minimumY = -OPENING_PITCH_LIMIT;
   maximumY = OPENING_PITCH_LIMIT;
   match = common::match_state::of(world);
-  follow(engine::time().delta, TOUCH_VIEW_RATE);
+  follow(engine::time().delta);
 }
 
 void MouseLook::drift(float dt) {
@@ -59,12 +59,11 @@ void MouseLook::drift(float dt) {
   rotationYtemp += noisedeltaY * DRIFT_FRAMES * dt;
 }
 
-void MouseLook::follow(float dt, float view_rate) {
-  const float share = engine::ease(TARGET_RATE, dt);
+void MouseLook::follow(float dt) {
+  const float share = engine::ease(FOLLOW_RATE, dt);
   rotationX += (rotationXtemp - rotationX) * share;
   rotationY = engine::clamp(rotationY + (rotationYtemp - rotationY) * share, minimumY, maximumY);
-  const engine::Quat target = engine::Quat::euler(-rotationY, rotationX, 0);
-  transform().set_local_rotation(engine::slerp(transform().local_rotation(), target, engine::ease(view_rate, dt)));
+  transform().set_local_rotation(engine::Quat::euler(-rotationY, rotationX, 0));
 }
 
 void MouseLook::late_update() {
@@ -92,7 +91,6 @@ void MouseLook::late_update() {
   engine::Vec2 moved;
   if (in.touch_count() > 0) {
     my_once_time_bool = false;
-    view_rate_ = TOUCH_VIEW_RATE;
     if (axes == RotationAxes::MouseXAndY) {
       for (int i = 0; i < in.touch_count(); ++i) {
         const engine::Touch& touch = in.touch(i);
@@ -107,7 +105,6 @@ void MouseLook::late_update() {
       rotationYtemp += up * moved.y * sensitivityY * sensitivity;
     }
   } else if (my_once_time_bool) {
-    view_rate_ = MOUSE_VIEW_RATE;
     moved = {in.axis("Mouse X"), in.axis("Mouse Y")};
     rotationXtemp += moved.x * sensitivityX;
     rotationYtemp += up * moved.y * sensitivityY;
@@ -130,7 +127,7 @@ void MouseLook::late_update() {
   // While a finger moves, and once every finger is lifted: the view settles where the drag left
   // it instead of waiting for the next movement to catch up. A finger resting on the screen holds
   // the view where it is.
-  if (moved.x != 0 || moved.y != 0 || in.touch_count() == 0) follow(dt, view_rate_);
+  if (moved.x != 0 || moved.y != 0 || in.touch_count() == 0) follow(dt);
 }
 
 void MouseLook::describe(engine::TypeBuilder<MouseLook>& t) {

@@ -52,10 +52,8 @@ public:
 private:
   /// Adds this frame's drift to the targets.
   void drift(float dt);
-  /// The smoothed angles follow the targets and the camera follows the angles, `view_rate` per second.
-  void follow(float dt, float view_rate);
-
-  float view_rate_ = 9;
+  /// The smoothed angles follow the targets, and the camera takes the smoothed angles.
+  void follow(float dt);
 };
 
 class camerarotate : public engine::Component {

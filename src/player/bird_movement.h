@@ -18,6 +18,11 @@
 
 namespace player {
 
+/// Shows or puts away a carrier's part of the first-person view.
+inline void show_view_model(const engine::ObjectRef& model, bool shown) {
+  if (engine::GameObject* o = model.get()) o->set_active(shown);
+}
+
 /// What the two carriers share; each registers under its own name.
 class route_carrier : public engine::Component {
 public:
@@ -51,6 +56,11 @@ public:
   void increase_speed();
   /// Where the carrier is heading and how fast (units per second); still, it is zero.
   engine::Vec3 velocity() const;
+  /// The sight is up: the carrier's part of the view is put away, so neither the door frame nor
+  /// the bow ever shows in the lens, wherever the sight looks; it is back when the sight goes.
+  void sight_shown(bool shown) {
+    if (enabled()) show_view_model(view_model, !shown);
+  }
 
 protected:
   route_carrier(engine::Name container_tag, bool shows_enemy_at_every_point)
@@ -61,6 +71,7 @@ protected:
     t.template field<&T::view_model>("view_model", "the door frame or bow seen from the carrier; shown while it carries the player");
     t.template field<&T::damping>("damping", "turn rate, 1/s");
     t.template message<&T::increase_speed>(messages::INCREASE_SPEED);
+    t.template message<&T::sight_shown>(messages::SIGHT_SHOWN);
   }
 
 private:

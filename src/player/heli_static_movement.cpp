@@ -14,6 +14,7 @@ void heli_static_movement::on_start() {
 void heli_static_movement::describe(engine::TypeBuilder<heli_static_movement>& t) {
   t.name("heli_static_movement");
   t.field<&heli_static_movement::view_model>("view_model", "the door frame seen from the hovering helicopter; shown while it carries the player");
+  t.message<&heli_static_movement::sight_shown>(messages::SIGHT_SHOWN);
 }
 
 void go_into_heli::on_start() {

@@ -5,6 +5,7 @@
 // object tagged "look".
 
 #include "engine/engine.h"
+#include "player/bird_movement.h"
 
 namespace player {
 
@@ -14,6 +15,10 @@ public:
   engine::ObjectRef view_model; // the helicopter's door frame in the first-person view
 
   void on_start() override;
+  /// As the route carriers do: the door frame is put away while the sight is up.
+  void sight_shown(bool shown) {
+    if (enabled()) show_view_model(view_model, !shown);
+  }
   static void describe(engine::TypeBuilder<heli_static_movement>& t);
 };
 

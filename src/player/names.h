@@ -21,6 +21,7 @@ inline const engine::Name PLAIN_ENEMY{"enemy"};                     // what the 
 namespace messages {
 // The weapon holder and the weapons.
 inline const engine::Name SWITCH_GUN{"SwitchGun"};
+inline const engine::Name SIGHT_SHOWN{"sight_shown"}; // to the rig: the sight is up (1) or down (0)
 inline const engine::Name SHOOT{"Shoot"};
 inline const engine::Name ZOOM{"Zoom"};
 inline const engine::Name ZOOM_DELTA{"ZoomDelta"};

@@ -298,13 +298,13 @@ TEST_F(GunTest, TheReloadControlIsTakenOnlyWhenTheGunIsReady) {
 
 // --- zoom ----------------------------------------------------------------------------------------------
 
-TEST_F(GunTest, TheZoomedFieldOfViewRunsFromFortyToFortyLessTheStabilitysRange) {
+TEST_F(GunTest, TheZoomedFieldOfViewRunsFromThirtyToFortyLessTheStabilitysRange) {
   struct Case {
     int stability;
     float slider;
     float fov;
   };
-  const Case cases[] = {{1, 0, 40}, {1, 50, 27.5f}, {1, 100, 15}, {3, 100, 5}, {2, 100, 10}};
+  const Case cases[] = {{1, 0, 30}, {1, 50, 22.5f}, {1, 100, 15}, {3, 100, 5}, {2, 100, 10}, {3, 0, 30}};
   for (const Case& c : cases) {
     SCOPED_TRACE("stability " + std::to_string(c.stability) + ", slider " + std::to_string(c.slider));
     reset_gun_session();
