@@ -2,10 +2,10 @@
 
 #include "ads/Advertisements.h"
 #include "engine/storage/settings_store.h"
+#include "menus/show_values.h"
 #include "player/game_data.h"
 #include "session/first_run_defaults.h"
 #include "session/stored_keys.h"
-#include "ui/store.h"
 
 namespace menus {
 
@@ -52,7 +52,7 @@ void preloadingscene::write_defaults() {
   session::write_first_run_defaults(store, choices);
   if (new_sound) player::GameManager1::sound_volume = FIRST_RUN_VOLUME;
   if (new_music) player::GameManager1::music_volume = FIRST_RUN_VOLUME;
-  ui::show_values::refresh_all(game_object().world());
+  show_values::refresh_all(game_object().world());
 }
 
 void preloadingscene::yes_consent(bool temp) {

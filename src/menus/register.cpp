@@ -7,6 +7,7 @@
 #include "menus/preloadingscene.h"
 #include "menus/rate_us_check.h"
 #include "menus/show_random_texts.h"
+#include "menus/show_values.h"
 #include "menus/volume_sliders.h"
 
 namespace menus {
@@ -24,6 +25,7 @@ void register_types() {
   engine::types().add<rate_us_check>();
   engine::types().add<controls_settings>();
   engine::types().add<show_random_texts>();
+  engine::types().add<show_values>();
 }
 
 } // namespace menus

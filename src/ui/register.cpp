@@ -18,7 +18,6 @@ void register_types() {
   types.add<store_item_controller>();
   types.add<purchase_meta>();
   types.add<store_selection>();
-  types.add<show_values>();
   types.add<store_item_open>();
   types.add<StoreItemPlusMinus>();
   types.add<nec_selection>();

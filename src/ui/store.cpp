@@ -6,6 +6,7 @@
 #include "engine/animation/animation.h"
 #include "engine/camera/camera.h"
 #include "engine/storage/settings_store.h"
+#include "menus/show_values.h"
 #include "session/stored_keys.h"
 #include "ui/InGameGUI.h"
 
@@ -149,7 +150,7 @@ void store_selection::get_count_of_items() {
   total_air_strike_pack = prefs.get_int(keys::AIR_STRIKE_COUNT);
   total_grenade_pack = prefs.get_int(keys::GRENADE_COUNT);
   total_rocket_pack = prefs.get_int(keys::ROCKET_COUNT);
-  show_values::refresh_all(game_object().world());
+  menus::show_values::refresh_all(game_object().world());
   if (!is_game_play) return;
   if (auto controllers = game_object().world().find_objects_of_type<store_item_controller>(); !controllers.empty())
     controllers.front()->calculate_variable_values();
@@ -235,49 +236,6 @@ void store_selection::describe(engine::TypeBuilder<store_selection>& t) {
   t.message<&store_selection::prev_panel_store>("prev_panel_store");
 }
 
-// --- show_values --------------------------------------------------------------------------------
-
-namespace {
-
-// The digits of a stars string at positions 1 to 30; a position past the end counts 0.
-int stars_of(const std::string& text) {
-  int sum = 0;
-  for (size_t i = 1; i <= 30 && i < text.size(); ++i)
-    if (text[i] >= '0' && text[i] <= '9') sum += text[i] - '0';
-  return sum;
-}
-
-} // namespace
-
-void show_values::refresh() {
-  const engine::SettingsStore& prefs = engine::settings();
-  int shown = 0;
-  switch (type) {
-  case value_type::coins: shown = coins_count = prefs.get_int(keys::TOTAL_COINS); break;
-  case value_type::medic: shown = medic = prefs.get_int(keys::MEDIC_PACK_COUNT); break;
-  case value_type::airstrike: shown = airstrike = prefs.get_int(keys::AIR_STRIKE_COUNT); break;
-  case value_type::rocket: shown = rocket = prefs.get_int(keys::ROCKET_COUNT); break;
-  case value_type::stars:
-    shown = total_str = stars_of(prefs.get_string(keys::STARS_VALUE1)) + stars_of(prefs.get_string(keys::STARS_VALUE2)) +
-                        stars_of(prefs.get_string(keys::STARS_VALUE3));
-    break;
-  default: engine::log_warning("select your type"); return;
-  }
-  engine::Text* label = text ? text.get() : game_object().get_component<engine::Text>();
-  if (label) label->text = std::to_string(shown);
-}
-
-void show_values::refresh_all(engine::World& world) {
-  for (show_values* label : world.find_objects_of_type<show_values>()) label->refresh();
-}
-
-void show_values::describe(engine::TypeBuilder<show_values>& t) {
-  t.name("show_values");
-  // "type" names the component in content, so the shown value's kind goes under "value_type".
-  t.enum_field<&show_values::type>("value_type", {"coins", "stars", "medic", "airstrike", "rocket"});
-  t.field<&show_values::text>("text", "the label; its own object's text when empty");
-}
-
 // --- store_item_open ----------------------------------------------------------------------------
 
 void store_item_open::on_start() { item_clicked(engine::settings().get_int(keys::WEAPON_SEL_1)); }
@@ -345,7 +303,7 @@ void nec_selection::ok_pressed() {
   interface_sound(game_object().world(), common::messages::CLICK);
 }
 
-void nec_selection::show_val() { show_values::refresh_all(game_object().world()); }
+void nec_selection::show_val() { menus::show_values::refresh_all(game_object().world()); }
 
 void nec_selection::describe(engine::TypeBuilder<nec_selection>& t) {
   t.name("nec_selection");

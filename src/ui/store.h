@@ -82,25 +82,6 @@ private:
   void buy(engine::GameObject* obj_clicked, std::string_view key);
 };
 
-enum class value_type { coins, stars, medic, airstrike, rocket };
-
-/// A label of the store pages that shows a stored count.
-class show_values : public engine::Component {
-public:
-  value_type type = value_type::coins;
-  engine::Ref<engine::Text> text;
-  int coins_count = 0, medic = 0, airstrike = 0, rocket = 0, total_str = 0;
-
-  void on_create() override { refresh(); }
-  void on_start() override { refresh(); }
-  void on_enable() override { refresh(); }
-  void refresh();
-  /// Refreshes every label of the scene.
-  static void refresh_all(engine::World& world);
-
-  static void describe(engine::TypeBuilder<show_values>& t);
-};
-
 /// The store's tabs: the equipped weapon's page first.
 class store_item_open : public engine::Component {
 public:

@@ -208,26 +208,5 @@ TEST(StorePager, StaysAtItsEnds) {
   EXPECT_TRUE(pager->items[0]->active_self());
 }
 
-TEST(StoreLabels, AddTheStarsOfTheThreeStringsAndLogAnUnknownType) {
-  register_hud_types();
-  engine::install_settings(std::make_unique<engine::SettingsStore>());
-  engine::settings().set_string(keys::STARS_VALUE1, "9" + std::string(30, '1') + "777");
-  engine::settings().set_string(keys::STARS_VALUE2, "x23");
-  engine::World world;
-  engine::LogCapture log;
-  ASSERT_TRUE(world.load_scene_text("labels", R"({"objects": [
-    {"name": "stars", "components": [{"type": "Text"}, {"type": "show_values", "value_type": "stars"}]},
-    {"name": "odd", "components": [{"type": "Text", "text": "?"}, {"type": "show_values"}]}]})"));
-  world.step(FRAME);
-  auto* odd = world.find("odd")->get_component<show_values>();
-  odd->type = static_cast<value_type>(7); // content cannot name it; a future scene version might
-  world.find("odd")->get_component<engine::Text>()->text = "?";
-  odd->refresh();
-  EXPECT_EQ(world.find("stars")->get_component<engine::Text>()->text, "35");
-  EXPECT_EQ(world.find("odd")->get_component<engine::Text>()->text, "?");
-  EXPECT_TRUE(log.contains("select your type"));
-  engine::install_settings(nullptr);
-}
-
 } // namespace
 } // namespace ui::testing
