@@ -5,6 +5,7 @@
 #include "player/names.h"
 #include "engine/input/input.h"
 #include "engine/storage/settings_store.h"
+#include "player/Gun.h"
 #include "player/GunHanddle.h"
 #include "session/stored_keys.h"
 
@@ -56,6 +57,8 @@ void FPSInputController::desktop_controls() {
   const engine::Controls& keys = engine::controls();
   if (keys.held(common::controls::FIRE)) shoot_pressed();
   if (keys.pressed(common::controls::ZOOM)) zoom_pressed();
+  // The wheel turned away brings the sight up; once it is up, the dial takes the wheel.
+  if (in.axis("Mouse ScrollWheel") > 0 && !Gun::Zooming) zoom_pressed();
   GunHanddle* guns = gunHanddle.get();
   if (!guns) return;
   if (keys.pressed(common::controls::RELOAD)) guns->Reload();

@@ -1,5 +1,9 @@
 #include "player/zoom_controls.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "common/match_state.h"
 #include "common/names.h"
 #include "player/names.h"
 #include "engine/input/input.h"
@@ -16,37 +20,69 @@ namespace {
 using messages::DO_NOT_MOVE;
 using messages::NOW_MOVE;
 using messages::FOV_RADIAL_SLIDER_VALUE;
+using messages::ZOOM_PRESSED;
 using common::tags::GUN;
 } // namespace
 
 void radial_slider_zoom::on_start() { player_obj = engine::World::current()->find_with_tag(common::tags::PLAYER); }
 
+void radial_slider_zoom::on_enable() {
+  // The sight comes up at the gun's own value: a switch of weapons starts the zoom afresh.
+  if (engine::GameObject* gun = engine::World::current()->find_with_tag(GUN))
+    if (auto* shown = gun->get_component<Gun>()) _value = shown->value_radial_slider;
+  show(_value);
+}
+
+float radial_slider_zoom::value_at(engine::Vec2 finger, engine::Vec2 centre) {
+  // Clockwise from the top: right is 90, straight down 180.
+  float degrees = std::atan2(finger.x - centre.x, finger.y - centre.y) / engine::DEG_TO_RAD;
+  if (degrees < 0) degrees += 360;
+  if (degrees <= DIAL_DEGREES) return 100 * degrees / DIAL_DEGREES;
+  return degrees <= DIAL_DEGREES + (360 - DIAL_DEGREES) / 2 ? 100 : 0;
+}
+
+void radial_slider_zoom::send_value() {
+  show(_value);
+  if (engine::GameObject* gun = engine::World::current()->find_with_tag(GUN))
+    gun->send_message(FOV_RADIAL_SLIDER_VALUE, _value);
+}
+
+void radial_slider_zoom::wheel(float notches) {
+  if (notches < 0 && _value <= ZOOMED_OUT) {
+    // Back from the first step: the sight goes, as its BACK button does it.
+    if (engine::GameObject* rig = player_obj.get()) rig->send_message(ZOOM_PRESSED);
+    return;
+  }
+  _value = engine::clamp(_value + notches * WHEEL_STEP, 0, 100);
+  send_value();
+}
+
 void radial_slider_zoom::late_update() {
-  if (!can_save_value) return;
   const engine::Input& in = engine::input();
+  if (const float notches = in.axis("Mouse ScrollWheel") / 0.1f;
+      notches != 0 && common::match_playing(common::match_state::of(game_object().world())))
+    wheel(notches);
+  if (!can_save_value) return;
   if (in.touch_count() == 0) {
     end_drag();
     return;
   }
+  engine::UiSystem* ui = engine::UiSystem::current();
+  const engine::Rect dial = ui ? ui->screen_rect(game_object()) : engine::Rect{};
+  // Too near the centre the finger points nowhere in particular.
+  const float dead = 0.2f * std::min(dial.size().x, dial.size().y);
   for (int i = 0; i < in.touch_count(); ++i) {
     const engine::Touch& touch = in.touch(i);
     if (touch.phase == engine::TouchPhase::Began && slider_finger_id == -1) {
       slider_finger_id = touch.finger_id;
       if (engine::GameObject* rig = player_obj.get()) rig->send_message(DO_NOT_MOVE, touch.finger_id);
-      if (!touch_start) {
-        // Only the scene's first drag sets where the scale starts; later drags keep it.
-        start_pos_val = touch.position.y;
-        touch_start = true;
-      }
     }
     if (touch.finger_id != slider_finger_id) continue;
     if (touch.phase == engine::TouchPhase::Moved) {
-      if (start_pos_val <= 0) continue; // a drag begun on the bottom edge has no scale
-      final_change = start_pos_val - touch.position.y;
-      _value = value_at(touch.position.y);
-      show(_value);
-      if (engine::GameObject* gun = engine::World::current()->find_with_tag(GUN))
-        gun->send_message(FOV_RADIAL_SLIDER_VALUE, _value);
+      const engine::Vec2 from_centre = touch.position - dial.centre();
+      if (!ui || std::hypot(from_centre.x, from_centre.y) < dead) continue;
+      _value = value_at(touch.position, dial.centre());
+      send_value();
     } else if (touch.phase == engine::TouchPhase::Ended || touch.phase == engine::TouchPhase::Cancelled) {
       end_drag();
     }
@@ -68,8 +104,8 @@ void radial_slider_zoom::show(float v) {
 
 void radial_slider_zoom::describe(engine::TypeBuilder<radial_slider_zoom>& t) {
   t.name("radial_slider_zoom");
-  t.field<&radial_slider_zoom::_bar>("_bar", "the dial's Image, filled radially");
-  t.field<&radial_slider_zoom::button>("button", "the knob");
+  t.field<&radial_slider_zoom::_bar>("_bar", "the Image filled along the dial's arc up to the value");
+  t.field<&radial_slider_zoom::button>("button", "the knob, pointing at the value");
 }
 
 void ZoomInOut::on_start() {

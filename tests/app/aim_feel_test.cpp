@@ -9,6 +9,7 @@
 
 #include "played_match.h"
 #include "engine/camera/camera.h"
+#include "player/zoom_controls.h"
 
 namespace app {
 namespace {
@@ -93,6 +94,99 @@ TEST_F(MatchControls, TheCarriersDoorFrameOrBowIsNeverInTheSightWhereverItLooks)
     EXPECT_FALSE(m.shown(CONTROLS + "zoom_panel/sight"));
     EXPECT_TRUE(m.shown(own)) << "back with the open view";
   }
+}
+
+} // namespace
+} // namespace app
+
+namespace app {
+namespace {
+
+const std::string DIAL = CONTROLS + "zoom_panel/radial_zoom";
+
+/// A finger put on the dial's ring at `from` degrees (clockwise from its top) and drawn around the
+/// ring to `to`, a few degrees a frame, then lifted.
+void around_the_dial(Match& m, float from, float to) {
+  const engine::Rect dial = m.ui.screen_rect(m.object(DIAL));
+  const float r = 0.4f * dial.size().x;
+  auto at = [&](float degrees) {
+    const float a = degrees * engine::DEG_TO_RAD;
+    return dial.centre() + Vec2{r * std::sin(a), r * std::cos(a)};
+  };
+  const int finger = m.next_finger();
+  const int start = m.script.now();
+  m.script.at(start).touch_down(finger, at(from));
+  const int steps = 20;
+  for (int i = 1; i <= steps; ++i) m.script.at(start + i).touch_move(finger, at(from + (to - from) * i / steps));
+  m.script.at(start + steps + 1).touch_up(finger, at(to));
+  m.step(steps + 3);
+}
+
+float magnification(float fov) { return std::tan(30 * engine::DEG_TO_RAD) / std::tan(0.5f * fov * engine::DEG_TO_RAD); }
+
+TEST_F(MatchControls, TheDialFollowsAFingerAroundItsArcAndShowsWhereItStands) {
+  Match m;
+  m.press_start();
+  zoom_in(m);
+  ASSERT_TRUE(m.shown(DIAL));
+  EXPECT_GE(magnification(m.field_of_view()), 2.0f) << "the first step";
+  const auto* track = m.object(DIAL).get_component<engine::Image>();
+  const auto* bar = m.object(DIAL + "/bar").get_component<engine::Image>();
+  const float whole_arc = player::radial_slider_zoom::DIAL_DEGREES / 360;
+  struct Stop {
+    float degrees; // where the finger is left, clockwise from the dial's top
+    float value;   // 0..100 along the arc
+  };
+  float from = 0;
+  for (Stop stop : {Stop{90, 90 / 1.55f}, Stop{155, 100}, Stop{40, 40 / 1.55f}}) {
+    SCOPED_TRACE(stop.degrees);
+    around_the_dial(m, from, stop.degrees);
+    from = stop.degrees;
+    EXPECT_NEAR(m.field_of_view(), player::zoomed_field_of_view(stop.value, m.gun().zoom_threshold), 0.2f);
+    EXPECT_NEAR(bar->fill_amount, stop.value / 100 * whole_arc, 0.005f);
+    EXPECT_NEAR(track->fill_amount, whole_arc, 1e-4) << "the whole arc is always drawn";
+    const float knob = m.object(DIAL + "/knob").transform().local_euler_angles().z;
+    EXPECT_NEAR(std::fmod(360 - knob, 360.0f), stop.value / 100 * player::radial_slider_zoom::DIAL_DEGREES, 1.0f);
+  }
+  EXPECT_GT(magnification(15), 4.0f);
+  // Back round to the top: the sight goes.
+  around_the_dial(m, from, 0);
+  m.step_for(0.5f);
+  EXPECT_FALSE(Gun::Zooming);
+  EXPECT_FALSE(m.shown(DIAL));
+  EXPECT_EQ(Gun::shots_fired_total, 0);
+}
+
+TEST_F(MatchControls, TheMouseWheelBringsTheSightUpStepsTheZoomAndPutsTheSightAway) {
+  Match m;
+  m.press_start();
+  auto wheel = [&](float notches) {
+    m.script.at(m.script.now()).mouse_wheel(notches);
+    m.step(2);
+  };
+  wheel(1);
+  m.step_for(1.5f);
+  ASSERT_TRUE(m.shown(DIAL)) << "the wheel turned away brings the sight up";
+  const float first = m.field_of_view();
+  EXPECT_NEAR(first, player::FIRST_ZOOM_FIELD_OF_VIEW, 0.01f);
+  wheel(1);
+  wheel(1);
+  EXPECT_NEAR(m.field_of_view(), player::zoomed_field_of_view(50, m.gun().zoom_threshold), 0.01f);
+  EXPECT_NEAR(m.object(DIAL + "/bar").get_component<engine::Image>()->fill_amount, 0.5f * 155 / 360, 0.005f);
+  for (int i = 0; i < 6; ++i) wheel(1);
+  EXPECT_NEAR(m.field_of_view(), 40 - m.gun().zoom_threshold, 0.01f) << "no further than the narrowest";
+  for (int i = 0; i < 4; ++i) wheel(-1);
+  m.step_for(1);
+  EXPECT_FALSE(m.shown(DIAL)) << "back past the first step";
+  EXPECT_NEAR(m.field_of_view(), 60, 1);
+  // Up once and straight back down: the sight goes again.
+  wheel(1);
+  m.step_for(1.5f);
+  ASSERT_TRUE(m.shown(DIAL));
+  EXPECT_NEAR(m.field_of_view(), first, 0.01f) << "the next zoom starts at the first step again";
+  wheel(-1);
+  m.step_for(0.5f);
+  EXPECT_FALSE(m.shown(DIAL));
 }
 
 } // namespace

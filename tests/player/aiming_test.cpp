@@ -90,40 +90,6 @@ TEST_F(AimingTest, AGunShotKicksTheViewByItsKickPower) {
   EXPECT_FLOAT_EQ(rig.controller().stunY, 10);
 }
 
-TEST_F(AimingTest, TheRadialZoomTurnsAVerticalDragIntoAValueForTheGun) {
-  ScriptedRig s;
-  engine::World& world = s.rig.world();
-  s.rig.rifle().game_object().set_tag("gun");
-  engine::GameObject& dial = world.create_object("radial zoom");
-  auto* bar = dial.add_component<engine::Image>();
-  engine::GameObject& knob = world.create_object("knob", &dial);
-  auto* zoom = dial.add_component<radial_slider_zoom>();
-  zoom->_bar = bar;
-  zoom->button = &knob;
-  s.rig.run(1);
-
-  struct Drag {
-    float to;
-    float sent;
-    float fill;
-  };
-  // Every drag measures from where the first began (400).
-  const Drag drags[] = {{200, 50, 50.0f / 100 * 155 / 360}, {0, 100, 155.0f / 360}, {600, -50, 155.0f / 360}};
-  for (const Drag& d : drags) {
-    SCOPED_TRACE("to " + std::to_string(d.to));
-    zoom->can_save_value = true; // the pointer came down on the control
-    s.script.drag(3, {1100, 400}, {1100, d.to}, 1, s.script.now());
-    s.play();
-    EXPECT_FLOAT_EQ(s.rig.rifle().value_radial_slider, d.sent);
-    EXPECT_NEAR(bar->fill_amount, d.fill, 1e-5);
-    EXPECT_FALSE(zoom->can_save_value);
-    EXPECT_EQ(zoom->slider_finger_id, -1);
-  }
-  EXPECT_NEAR(knob.transform().local_euler_angles().z, 360 - 155, 0.01);
-  EXPECT_EQ(Told::values("Player", "do_not_move"), (std::vector<float>{3, 3, 3}));
-  EXPECT_GE(Told::count("Player", "now_move"), 3);
-}
-
 TEST_F(AimingTest, TheZoomInButtonStopsAtTheThirdStepAndZoomOutAtNone) {
   GunRig rig;
   engine::GameObject& object = rig.world().create_object("zoom in");

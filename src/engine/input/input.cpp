@@ -355,6 +355,10 @@ ScriptedInput::Frame& ScriptedInput::Frame::mouse_button(MouseButton b, bool dow
   events_.push_back({Event::Kind::Button, static_cast<int>(b), {}, {}, down ? 1.0f : 0.0f});
   return *this;
 }
+ScriptedInput::Frame& ScriptedInput::Frame::mouse_wheel(float notches) {
+  events_.push_back({Event::Kind::Wheel, 0, {}, {}, notches});
+  return *this;
+}
 ScriptedInput::Frame& ScriptedInput::Frame::controller_axis(ControllerAxis a, float value) {
   events_.push_back({Event::Kind::Axis, static_cast<int>(a), {}, {}, value});
   return *this;
@@ -420,6 +424,7 @@ void ScriptedInput::feed(Input& input) {
       input.mouse_move(mouse_, e.at);
       break;
     case Frame::Event::Kind::Button: input.mouse_button(static_cast<MouseButton>(e.id), e.value != 0); break;
+    case Frame::Event::Kind::Wheel: input.mouse_wheel(e.value); break;
     case Frame::Event::Kind::Axis: input.controller_axis_moved(static_cast<ControllerAxis>(e.id), e.value); break;
     case Frame::Event::Kind::Pad: input.controller_button(static_cast<ControllerButton>(e.id), e.value != 0); break;
     case Frame::Event::Kind::Focus: input.set_focus(e.value != 0); break;

@@ -246,6 +246,8 @@ public:
     /// Moves the mouse by `delta` pixels (up and right positive).
     Frame& mouse_move(Vec2 delta);
     Frame& mouse_button(MouseButton b, bool down);
+    /// The wheel turned by `notches` (away from the player positive).
+    Frame& mouse_wheel(float notches);
     Frame& controller_axis(ControllerAxis a, float value);
     Frame& controller_button(ControllerButton b, bool down);
     /// The window gains or loses the focus.
@@ -254,7 +256,7 @@ public:
   private:
     friend class ScriptedInput;
     struct Event {
-      enum class Kind { TouchDown, TouchMove, TouchUp, TouchCancel, KeyDown, KeyUp, Mouse, Button, Axis, Pad, Focus };
+      enum class Kind { TouchDown, TouchMove, TouchUp, TouchCancel, KeyDown, KeyUp, Mouse, Button, Wheel, Axis, Pad, Focus };
       Kind kind;
       int id = 0;
       Vec2 at;
