@@ -16,7 +16,9 @@ engine::Routine match_state::permit_to_fire() {
 
 bool match_playing(const match_state* state) { return !state || state->Mode == match_state::PLAYING; }
 
-bool fire_permitted(const match_state* state) { return state && state->Mode == match_state::PLAYING && state->can_fire; }
+bool fire_permitted(const match_state* state) {
+  return state && state->Mode == match_state::PLAYING && state->can_fire && !state->decided;
+}
 
 bool kill_camera_running() { return match_state::is_golden_bullet; }
 

@@ -27,6 +27,10 @@ public:
   static inline bool is_tut_running = false;
 
   int Mode = PLAYING;
+  /// The match's result is decided (set by the session the moment it decides, before the display
+  /// hears of it): from then on nothing the player would spend acts, neither the medic kit, the air
+  /// strike nor a rocket.
+  bool decided = false;
   bool can_fire = false; // the player's weapons may fire: set 0.3 s after the start
   bool red_cross_hair = false; // the sight is on an enemy
   bool should_show_crosshair = false; // the missile launcher's current weapon aims with the crosshair
@@ -42,7 +46,8 @@ public:
 
 /// The match is playing: not waiting behind the start panel, paused or ended. True without a record.
 bool match_playing(const match_state* state);
-/// The player's weapons may fire: the match is playing and its start has let them. False without a record.
+/// The player's weapons may fire: the match is playing, its start has let them and its result is
+/// not decided. False without a record.
 bool fire_permitted(const match_state* state);
 /// A golden bullet is in flight: the carrier, the enemies' moves and shots and the gun hold still.
 bool kill_camera_running();

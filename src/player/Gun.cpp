@@ -461,6 +461,8 @@ void Gun::Shoot() {
   const double now = engine::time().time;
   if (!Active || now <= timefire + FireRate || gunState != READY || AmmoIn <= 0) return;
   if (common::kill_camera_running()) return; // the kill camera has the view
+  // A rocket fired after the result would spend one the player owns for nothing.
+  if (const common::match_state* state = common::match_state::of(world); is_rocket_launcher && state && state->decided) return;
   shots_fired_total += 1;
 
   if (FPSController* motor = FPSmotor.get()) motor->Stun(KickPower);

@@ -1,5 +1,6 @@
 #include "session/GameManager.h"
 
+#include "common/match_state.h"
 #include "common/names.h"
 #include "session/enemy_spawner.h"
 #include "session/match_counters.h"
@@ -85,6 +86,7 @@ void GameManager::call_game_end() {
   // The first request decides the match; a loss after a win, or a win after a loss, changes nothing.
   if (game_end_called) return;
   game_end_called = true;
+  if (common::match_state* state = common::match_state::of(game_object().world())) state->decided = true;
   invoke(common::messages::SEND_MSG_FOR_GAME_END.text(), 0.4f);
   if (engine::GameObject* voice = game_object().world().find_with_tag(common::tags::INTERACTIVE_SOUND))
     voice->send_message(is_game_status ? common::messages::PLAY_MISSION_ACCOMPLISHED

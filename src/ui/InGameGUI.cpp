@@ -191,6 +191,7 @@ void InGameGUI::open_store_from(engine::GameObject* back_to) {
 }
 
 void InGameGUI::air_strike_pressed() {
+  if (decided) return; // the buttons still show for a moment after the result
   if (total_air_strikes > 0) {
     if (store_item_controller* controller = store_controller.get()) controller->bombard_enemies();
     if (engine::GameObject* camera = game_object().world().find_with_tag(common::tags::MAIN_CAMERA))
@@ -202,6 +203,7 @@ void InGameGUI::air_strike_pressed() {
 }
 
 void InGameGUI::medi_kit_pressed() {
+  if (decided) return;
   if (total_medic_packs > 0) {
     if (store_item_controller* controller = store_controller.get()) controller->use_medic_kit();
     return;
@@ -214,6 +216,19 @@ void InGameGUI::buy_rockets() { open_store_from(ingame_penel.get()); }
 
 void InGameGUI::buy_button_pressed() {
   open_store_from(level_fail_panel.get());
+  click_sound();
+}
+
+void InGameGUI::close_not_enough_panel() {
+  set_active(not_enough_panel, false);
+  if (Mode == PAUSED) {
+    engine::time().time_scale = 0; // the pause panel is still up: the match stays frozen under it
+    set_active(pause_panel, true);
+  } else if (Mode == PLAYING && !is_game_ended) {
+    engine::time().time_scale = 1;
+    play_sounds();
+    Hide_Banner();
+  }
   click_sound();
 }
 
@@ -396,7 +411,11 @@ void InGameGUI::update() {
   engine::GameObject* store_object = store_panel.get();
   const bool store_open = store_object && store_object->active_in_hierarchy();
   if (engine::controls().pressed(common::controls::PAUSE)) {
-    if (store_open) {
+    // Escape closes the top-most pop-up first: the not-enough-coins panel (wherever it was opened
+    // from) goes, and the match is back as it was beneath it, paused or playing.
+    if (engine::GameObject* nec = not_enough_panel.get(); nec && nec->active_in_hierarchy()) {
+      close_not_enough_panel();
+    } else if (store_open) {
       if (auto* shop = store_object->get_component<store_selection>()) shop->back_pressed();
     } else if (Mode == PLAYING) {
       paused_btn_pressed();
@@ -410,7 +429,7 @@ void InGameGUI::update() {
     paused_btn_pressed();
     return;
   }
-  if (Mode != PLAYING || store_open) return;
+  if (Mode != PLAYING || store_open || decided) return;
   if (engine::controls().pressed(common::controls::MEDIC)) medi_kit_pressed();
   if (engine::controls().pressed(common::controls::AIR_STRIKE)) air_strike_pressed();
 }

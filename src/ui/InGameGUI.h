@@ -116,6 +116,7 @@ private:
   void oprn_rate_check();
   void share_add_coins();
   void open_store_from(engine::GameObject* back_to);
+  void close_not_enough_panel();
   void leave_match(bool to_menu);
   void click_sound() const;
   int max_health() const;

@@ -7,6 +7,7 @@
 #include "engine/camera/camera.h"
 #include "engine/storage/settings_store.h"
 #include "menus/show_values.h"
+#include "player/player_damage_controller.h"
 #include "session/stored_keys.h"
 #include "ui/InGameGUI.h"
 
@@ -93,6 +94,8 @@ void store_item_controller::consume_air_strike() {
 void store_item_controller::use_medic_kit() {
   engine::GameObject* rig = player.get();
   if (!rig || medic_pack_count <= 0) return;
+  // A kit at full health would heal nothing: it stays in the pack.
+  if (auto* health = rig->get_component<player::player_damage_controller>(); health && health->overall_damage <= 0) return;
   rig->send_message(common::messages::USE_MEDIC_KIT);
   spend(medic_pack_count, keys::MEDIC_PACK_COUNT);
   set_gui_values();

@@ -9,7 +9,12 @@
 
 #include "played_match.h"
 #include "engine/camera/camera.h"
+#include "player/player_damage_controller.h"
+#include "player/strike_counts.h"
 #include "player/zoom_controls.h"
+#include "app/match_report.h"
+#include "ui/InGameGUI.h"
+#include <SDL.h>
 
 namespace app {
 namespace {
@@ -187,6 +192,143 @@ TEST_F(MatchControls, TheMouseWheelBringsTheSightUpStepsTheZoomAndPutsTheSightAw
   wheel(-1);
   m.step_for(0.5f);
   EXPECT_FALSE(m.shown(DIAL));
+}
+
+} // namespace
+} // namespace app
+
+namespace app {
+namespace {
+
+// --- no press lost -------------------------------------------------------------------------------
+
+/// The real match played from SDL's own key events, as the window's keyboard sends them.
+class KeyedMatch {
+public:
+  explicit KeyedMatch(float fps) : frame_(1 / fps) {
+    source.set_screen_size(1280, 720);
+    world.add_system(touches);
+    world.add_system(ui);
+    session::GameManager::level_no = 1;
+    EXPECT_TRUE(world.load_scene("assult_scene"));
+    step_for(0.05f);
+    EXPECT_TRUE(press_start(world));
+    step_for(0.5f);
+  }
+  /// Space pressed and let go between two frames: both events reach the next frame together.
+  void tap_space() {
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+      SDL_Event e{};
+      e.type = type;
+      e.key.keysym.sym = SDLK_SPACE;
+      ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+  }
+  void step_for(float seconds) {
+    for (int i = 0, n = static_cast<int>(std::lround(seconds / frame_)); i < n; ++i) {
+      SDL_PumpEvents();
+      world.step(frame_);
+    }
+  }
+
+  engine::World world{3};
+  engine::SdlInputSource source;
+  engine::InputSystem input{world, source};
+  engine::UiSystem ui;
+  TouchesToInterface touches{ui};
+  engine::PhysicsWorld physics{world};
+
+private:
+  float frame_;
+};
+
+TEST_F(MatchControls, SixQuickTapsOfSpaceFireSixShotsAtAnyFrameRate) {
+  struct Case {
+    int weapon;
+    float apart; // seconds between taps: no quicker than the weapon fires
+  };
+  for (Case c : {Case{2, 0.3f}, Case{3, 0.1f}}) {
+    for (float fps : RATES) {
+      SCOPED_TRACE(testing::Message() << "weapon " << c.weapon << " at " << fps);
+      SetUp();
+      store().set_int("weapon_sel_1", c.weapon);
+      KeyedMatch m(fps);
+      for (int i = 0; i < 6; ++i) {
+        m.tap_space();
+        m.step_for(c.apart);
+      }
+      EXPECT_EQ(Gun::shots_fired_total, 6);
+    }
+  }
+}
+
+// --- what a press spends -------------------------------------------------------------------------
+
+void press(Match& m, const char* key) {
+  m.script.press_key(key, m.script.now(), 1);
+  m.step(3);
+}
+
+TEST_F(MatchControls, AMedicKitAtFullHealthStaysInThePack) {
+  store().set_int("medic_pack_count", 2);
+  Match m;
+  m.press_start();
+  auto& health = *m.object("Player").get_component<player::player_damage_controller>();
+  ASSERT_EQ(health.overall_damage, 0);
+  press(m, "h");
+  EXPECT_EQ(store().get_int("medic_pack_count"), 2) << "nothing to heal";
+  m.object("Player").send_message("make_damage", 20.0f);
+  press(m, "h");
+  EXPECT_EQ(store().get_int("medic_pack_count"), 1);
+  EXPECT_EQ(health.overall_damage, 0);
+}
+
+TEST_F(MatchControls, OnceTheMatchIsDecidedTheMedicAirStrikeAndRocketKeysDoNothing) {
+  store().set_int("medic_pack_count", 2);
+  store().set_int("air_strike_count", 2);
+  store().set_int("rocket_count", 3);
+  Match m;
+  m.press_start();
+  m.object("Player").send_message("make_damage", 20.0f);
+  m.step(2);
+  player::strike_counts::reset();
+  // The player's health runs out: the loss is decided at once, and the display hears of it later.
+  m.object("ingamegui").send_message("player_dead");
+  for (float wait : {0.0f, 0.3f, 1.5f}) {
+    SCOPED_TRACE(wait);
+    m.step_for(wait);
+    for (const char* key : {"h", "b", "f"}) press(m, key);
+    m.script.press_key("f", m.script.now(), m.frames_in(0.5f));
+    m.step_for(0.6f);
+    EXPECT_EQ(store().get_int("medic_pack_count"), 2);
+    EXPECT_EQ(store().get_int("air_strike_count"), 2);
+    EXPECT_EQ(store().get_int("rocket_count"), 3);
+    EXPECT_EQ(player::strike_counts::rockets_fired, 0);
+  }
+}
+
+TEST_F(MatchControls, EscapeClosesTheNotEnoughCoinsPanelBackToThePausePanel) {
+  Match m;
+  m.press_start();
+  press(m, "escape");
+  ASSERT_TRUE(m.shown("ingamegui/pause_panel"));
+  // Over the pause, as the store opens it when the coins fall short.
+  engine::GameObject& nec = *m.object("ingamegui").get_component<ui::InGameGUI>()->not_enough_panel.get();
+  nec.set_active(true);
+  m.step(2);
+  press(m, "escape");
+  EXPECT_FALSE(m.shown("ingamegui/not_enough_panel"));
+  EXPECT_TRUE(m.shown("ingamegui/pause_panel")) << "one panel on screen: the pause";
+  EXPECT_EQ(engine::time().time_scale, 0) << "still paused";
+  press(m, "escape");
+  EXPECT_FALSE(m.shown("ingamegui/pause_panel"));
+  EXPECT_EQ(engine::time().time_scale, 1);
+  // Over the running match it closes back to the match, never pausing over itself.
+  nec.set_active(true);
+  m.step(2);
+  press(m, "escape");
+  EXPECT_FALSE(m.shown("ingamegui/not_enough_panel"));
+  EXPECT_FALSE(m.shown("ingamegui/pause_panel"));
 }
 
 } // namespace
