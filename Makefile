@@ -70,7 +70,7 @@ soak: build-test
 	@./tools/soak.sh build/test/src/app/gunsight $(SOAK_MINUTES) $(SOAK_JOBS) build/soak
 
 shots: build-release
-	SDL_VIDEODRIVER=$${SDL_VIDEODRIVER:-offscreen} ./build/release/bench/render/readme_shots docs
+	SDL_VIDEODRIVER=$${SDL_VIDEODRIVER:-offscreen} ./build/release/tools/readme_shots/readme_shots docs
 
 # The game as a web page in build/web/: the libraries built for WebAssembly from Debian's source
 # packages (once; kept in build/web-deps/), then the game. WEB_PORT is where make web-serve serves it.
