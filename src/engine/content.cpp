@@ -1,3 +1,5 @@
+// Sections: field values; objects from files; the World's content operations; registry.
+
 #include <algorithm>
 #include <cfloat>
 #include <climits>

@@ -4,17 +4,17 @@
 // A file holds objects as JSON. A scene is {"objects": [object, ...]}, optionally with
 // "include": ["other scene", ...], whose objects are added after its own; a template is one object.
 // An object:
-//   {"name": "soldier", "tag": "enemy_soldier", "layer": 8, "active": true,
+//   {"name": "guard", "tag": "guard", "layer": 8, "active": true,
 //    "position": [x, y, z], "rotation": [pitch, yaw, roll] (degrees), "scale": [x, y, z],
-//    "components": [{"type": "enemy_controller", "enabled": true, "<field>": value, ...}],
+//    "components": [{"type": "Patrol", "enabled": true, "<field>": value, ...}],
 //    "children": [object, ...]}
 // or a copy of a template, with its own name, transform, extra components and children, and field
 // values set on the template's components by type:
-//   {"template": "soldier", "name": "soldier 2", "position": [...],
-//    "set": {"enemy_controller": {"<field>": value}}}
+//   {"template": "guard", "name": "guard 2", "position": [...],
+//    "set": {"Patrol": {"<field>": value}}}
 // Field values: numbers, booleans, strings, [x, y] and [x, y, z] vectors, [r, g, b(, a)] colours,
 // enumerations by name, lists as arrays. A reference to an object is its path of names from the
-// file's top ("ingamegui/start_panel"); a reference to a component is the path of its object; a
+// file's top ("hud/start_panel"); a reference to a component is the path of its object; a
 // reference to a template is the template's name. null is an empty reference.
 
 #include <string>

@@ -3,11 +3,11 @@
 // with `co_await` on game seconds, real seconds, the next frame, the end of the frame, a condition,
 // an asynchronous operation, or another routine:
 //
-//   engine::Routine InGameGUI::permit_fire() {
+//   engine::Routine Door::open_later() {
 //     co_await engine::seconds(0.3f);
-//     can_fire = true;
+//     is_open = true;
 //   }
-//   ... start_routine(permit_fire());
+//   ... start_routine(open_later());
 //
 // A routine belongs to its component's object: deactivating or destroying the object ends it (its
 // locals are destroyed, it never resumes). Waits in game seconds do not advance while the time

@@ -5,13 +5,13 @@
 //
 // A component declares its table in a static `describe` at the end of its file:
 //
-//   static void describe(engine::TypeBuilder<GameManager>& t) {
-//     t.name("GameManager");
-//     t.field<&GameManager::max_heli>("max_heli", "helicopters the level must see destroyed");
-//     t.message<&GameManager::player_dead>("player_dead");
+//   static void describe(engine::TypeBuilder<Door>& t) {
+//     t.name("Door");
+//     t.field<&Door::open_speed>("open_speed", "metres per second");
+//     t.message<&Door::open>("open");
 //   }
 //
-// and its folder's list registers it with `registry.add<GameManager>()`.
+// and its folder's list registers it with `registry.add<Door>()`.
 
 #include <cassert>
 #include <functional>

@@ -1,3 +1,5 @@
+// Sections: objects; activation; look-ups; templates and copies; scenes; the frame.
+
 #include "engine/world.h"
 
 #include <algorithm>

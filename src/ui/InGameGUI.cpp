@@ -1,3 +1,7 @@
+// Sections: creation and first frame; counters and health; pause and the scene changes; consumables and the
+// weapon switch; ads; end of match and coins; rating, sharing and doubling; desktop keys; the frame-rate
+// sampler; registration.
+
 #include "ui/InGameGUI.h"
 
 #include <cmath>

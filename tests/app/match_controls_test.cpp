@@ -1,6 +1,9 @@
 // The match scene played through its on-screen controls as the program wires them: touches go to
 // the interface and to the look, the real "assult_scene" content builds the rig, the sight and the
 // level. What the player meets is asserted here, not what a hand-built rig would do.
+//
+// Sections: looking and firing; the look at any frame rate; the zoom; what the store brings to the match;
+// the level; the sight; what a shot shows.
 
 #include <gtest/gtest.h>
 

@@ -401,7 +401,7 @@ bool safe_name(std::string_view name) {
 template <class T>
 std::shared_ptr<const T> load(const std::string& content_dir, std::string_view name, const char* what,
                               std::shared_ptr<const T> (*parse)(std::string_view, std::string_view)) {
-  // Content does not change while the game runs, and every soldier shares its files.
+  // Content does not change while the game runs, and every copy of a model shares its files.
   static std::map<std::string, std::shared_ptr<const T>, std::less<>> cache;
   if (!safe_name(name)) {
     log_error(std::string(what) + " \"" + std::string(name) + "\" is not a name under content/animation");

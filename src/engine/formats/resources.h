@@ -1,6 +1,6 @@
 #pragma once
 // Named built-in resources: text files that ship with the game under its content folder (language
-// files, the built-in ad settings record, level tables). A resource's name is its path below that
+// files, built-in settings records, data tables). A resource's name is its path below that
 // folder with '/' between folders, for example "languages/english.xml".
 //
 // Names come from data (scene fields, settings), so they are checked before any file is touched: a

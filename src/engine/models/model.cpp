@@ -84,7 +84,7 @@ void Model::build() {
 
 void Model::describe(TypeBuilder<Model>& t) {
   t.name("Model");
-  t.field<&Model::model>("model", "file under content/models, e.g. \"soldier.glb\"");
+  t.field<&Model::model>("model", "file under content/models, e.g. \"crate.glb\"");
   t.field<&Model::cast_shadows>("cast_shadows");
   t.field<&Model::receive_shadows>("receive_shadows");
   t.field<&Model::color>("color", "multiplies the materials' colours");

@@ -675,7 +675,7 @@ std::shared_ptr<const ModelData> parse_model(const uint8_t* bytes, size_t size, 
 }
 
 std::shared_ptr<const ModelData> load_model(const std::string& content_dir, std::string_view file) {
-  // Content does not change while the game runs, and every soldier shares its file.
+  // Content does not change while the game runs, and every copy of a model shares its file.
   static std::map<std::string, std::shared_ptr<const ModelData>, std::less<>> cache;
   std::string path = content_dir + "/models/" + std::string(file);
   if (auto it = cache.find(path); it != cache.end()) return it->second;

@@ -116,7 +116,7 @@ std::shared_ptr<const ModelData> parse_model(const uint8_t* bytes, size_t size, 
 
 class Model : public Component {
 public:
-  std::string model;          ///< file under content/models, e.g. "soldier.glb"
+  std::string model;          ///< file under content/models, e.g. "crate.glb"
   bool cast_shadows = true;   ///< given to the meshes it makes
   bool receive_shadows = true;
   Color color;                ///< multiplies every material's colour

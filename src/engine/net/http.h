@@ -1,6 +1,6 @@
 #pragma once
-// HTTP GET of text and of pictures, and POST of small bodies, for the cross-promotion content, the
-// external ad settings file and the analytics batches. Everything runs on the main loop: a request
+// HTTP GET of text and of pictures, and POST of small bodies, for content fetched from servers,
+// settings files kept online and batches of events. Everything runs on the main loop: a request
 // is started at once, advanced a little by every `HttpClient::update()` and never waited for inside
 // a frame. A timed routine waits on the returned request (`co_await engine::wait_for(request)`).
 //

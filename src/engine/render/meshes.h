@@ -36,7 +36,7 @@ MeshData make_terrain(const Picture& height_map, Vec3 size, float tiling);
 /// A water surface facing up, x by z, centred: a grid with columns every couple of metres across
 /// the river (`river_width` metres along Z through the middle; 0 means open water, the grid all
 /// across) and rows every few metres, so the swells the water shader raises have vertices to move
-/// where the boats sail; the still water beyond the banks is one quad a side. A level's water
+/// where things float; the still water beyond the banks is one quad a side. A level's water
 /// takes a few thousand vertices.
 MeshData make_water(float width, float depth, float river_width, float tiling);
 

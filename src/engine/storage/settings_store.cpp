@@ -1,3 +1,6 @@
+// Sections: reading a row back (its kind, a damaged file moved aside); the database (Db); writes that
+// wait for a file another program holds (Retry); opening; reading; writing one value and a batch;
+// the store the whole program uses.
 #include "engine/storage/settings_store.h"
 
 #include <sqlite3.h>
@@ -140,7 +143,7 @@ std::optional<Value> parse_row(std::string_view key, std::string_view kind, sqli
     if (auto v = parse_string(st, 2)) value = std::move(*v);
   } else {
     // A kind this version does not know, written by hand or by another version: its value is read
-    // by what SQLite holds, so that code adding to it (the coins at a match's end) adds to it,
+    // by what SQLite holds, so that code adding to it (a balance that a sum is added to) adds to it,
     // rather than to a fallback that would then be written over it.
     const int type = sqlite3_column_type(st, 2);
     if (type == SQLITE_INTEGER) {

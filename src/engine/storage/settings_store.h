@@ -14,7 +14,7 @@
 // Game code reaches the store the game opened at start-up through `engine::settings()`:
 //
 //   engine::install_settings(engine::SettingsStore::open(data_folder));   // once, at start-up
-//   int coins = engine::settings().get_int("total_coins");
+//   int volume = engine::settings().get_int("volume");
 //
 // Everything runs on the main loop, which never waits for the file: while another program holds it,
 // writes wait in memory and a thread of the store's own lands them once the file is free.
@@ -36,8 +36,8 @@ class SettingsStore;
 /// being killed, or none does. Fill it, then hand it to `SettingsStore::write_batch`.
 ///
 ///   engine::SettingsBatch batch;
-///   batch.set_int("total_coins", coins);
-///   batch.set_int("levels_unlocked", level + 1);
+///   batch.set_int("balance", balance);
+///   batch.set_int("chapters_open", chapter + 1);
 ///   engine::settings().write_batch(batch);
 class SettingsBatch {
 public:

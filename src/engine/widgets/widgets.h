@@ -126,7 +126,7 @@ public:
   /// anchors and size give, about the pivot (1 keeps a circle round at every screen shape).
   float aspect = 0;
   /// Cuts the rectangle to the screen: a band from an inner edge out to the screen's edge (the
-  /// black beside a round sight) is written as a long rectangle that ends where the screen does.
+  /// black beside a round mask) is written as a long rectangle that ends where the screen does.
   bool cut_to_screen = false;
 
   /// Stretches over the whole parent with the edges inset by `inset` units.

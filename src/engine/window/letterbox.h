@@ -1,5 +1,5 @@
 #pragma once
-// Which part of the window the game draws in. The sight's round mask and the HUD are laid out for
+// Which part of the window the game draws in. A game's masks and overlays are laid out for
 // landscape screens; a window narrower than 4:3 would stretch the world above and below them, so
 // the game keeps a 4:3 band across its middle and leaves black bars. The window and the input
 // share this one rule, so a click lands where the picture shows it.

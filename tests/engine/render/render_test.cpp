@@ -1,3 +1,5 @@
+// Sections: the frame, screenshots and draw calls; view culling and shadows; water and its foam;
+// fog and sky; interface quads; missing pictures; particles and smoke; the demo environment.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

@@ -1,3 +1,6 @@
+// Sections: the fixture's helpers (an outside SQLite client, a child killed mid-write); reading and
+// kinds; damaged and unusable files; being killed; batches; salvage; the table's schema; files
+// another program holds; files that cannot be written.
 #include "engine/storage/settings_store.h"
 
 #include <gtest/gtest.h>
