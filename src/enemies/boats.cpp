@@ -63,9 +63,9 @@ void BoatHealth::damage_is(float damage) {
   is_destroyed = true;
   session::GameManager::tank_destroyed += 1;
   const engine::Transform& t = transform();
-  leave_effect(explosion, t.position());
-  shake_main_camera();
-  leave_wreck(destory_boat, t.position(), t.rotation());
+  leave_effect(game_object().world(), explosion, t.position());
+  shake_main_camera(game_object().world());
+  leave_wreck(game_object().world(), destory_boat, t.position(), t.rotation());
   tell_sound_player(common::messages::BARREL_SHOT_SOUND, game_object());
   game_object().world().destroy(game_object());
 }

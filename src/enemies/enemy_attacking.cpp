@@ -20,8 +20,8 @@ constexpr int ACTIVE_AIM_X_MIN = -2, ACTIVE_AIM_X_MAX = 2; // whole units, the m
 constexpr float ACTIVE_AIM_Y_MIN = -1.5f, ACTIVE_AIM_Y_MAX = 0.5f;
 } // namespace
 
-engine::GameObject* firing_position(engine::Name tag, int spawn_id) {
-  engine::GameObject* holder = engine::World::current()->find_with_tag(tag);
+engine::GameObject* firing_position(const engine::World& world, engine::Name tag, int spawn_id) {
+  engine::GameObject* holder = world.find_with_tag(tag);
   auto* groups = holder ? holder->get_component<common::array_class_of_trans>() : nullptr;
   if (!groups || spawn_id < 0 || spawn_id >= static_cast<int>(groups->class_of_trans_array.size())) return nullptr;
   const common::class_of_trans* group = groups->class_of_trans_array[static_cast<size_t>(spawn_id)].get();
@@ -234,7 +234,7 @@ template <class T> void describe_attack(engine::TypeBuilder<T>& t) {
 
 void enemy_attacking_1::on_start() {
   find_player_and_camera();
-  engine::GameObject* spot = firing_position(common::tags::DEST_POS, my_spawn_id_is);
+  engine::GameObject* spot = firing_position(game_object().world(), common::tags::DEST_POS, my_spawn_id_is);
   if (!spot) {
     engine::log_warning("enemy_attacking_1 on " + game_object().name() + ": no firing position for spawn id " +
                         std::to_string(my_spawn_id_is));
@@ -273,7 +273,7 @@ void enemy_attacking_active_sol::on_enable() { transform().set_parent(nullptr); 
 
 void enemy_attacking_active_sol::on_start() {
   find_player_and_camera();
-  engine::GameObject* spot = firing_position(common::tags::DEST_POS_ACTIVE, my_spawn_id_is);
+  engine::GameObject* spot = firing_position(game_object().world(), common::tags::DEST_POS_ACTIVE, my_spawn_id_is);
   if (!spot) return;
   target_transform = spot;
   is_running = true;

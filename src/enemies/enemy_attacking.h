@@ -121,6 +121,6 @@ protected:
 };
 
 /// Waypoint 0 of firing group `spawn_id` in the list on the object tagged `tag`, or null.
-engine::GameObject* firing_position(engine::Name tag, int spawn_id);
+engine::GameObject* firing_position(const engine::World& world, engine::Name tag, int spawn_id);
 
 } // namespace enemies

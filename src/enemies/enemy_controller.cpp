@@ -20,8 +20,8 @@ namespace enemies {
 namespace {
 const std::string NO_CLIP;
 
-void copy_at(const engine::TemplateRef& effect, engine::Vec3 at) {
-  if (effect) engine::World::current()->instantiate(effect, at, engine::Quat::identity());
+void copy_at(engine::World& world, const engine::TemplateRef& effect, engine::Vec3 at) {
+  if (effect) world.instantiate(effect, at, engine::Quat::identity());
 }
 } // namespace
 
@@ -35,7 +35,7 @@ void enemy_controller::on_create() {
 }
 
 void enemy_controller::on_start() {
-  engine::World& world = *engine::World::current();
+  engine::World& world = game_object().world();
   if (engine::GameObject* player = world.find_with_tag(common::tags::PLAYER)) player_pos = player->transform().position();
   if (engine::Camera* camera = engine::Camera::main(world)) cam_transform = &camera->game_object();
   is_running = true;
@@ -115,7 +115,7 @@ void enemy_controller::face_player() {
 }
 
 void enemy_controller::fire_one_shot() {
-  engine::World& world = *engine::World::current();
+  engine::World& world = game_object().world();
   engine::GameObject* from = bullet_fire_pos.get();
   engine::GameObject* camera = cam_transform.get();
   if (!bullet_prefab || !from || !camera) return;
@@ -134,16 +134,16 @@ void enemy_controller::hurt(int amount) {
   health_value -= amount;
   if (engine::GameObject* bar = health_dis_contrl.get()) bar->send_message(messages::CHANGE_HEALTH, health_value);
   engine::GameObject* at = blood_ins_pos.get();
-  copy_at(blood_prefab, at ? at->transform().position() : transform().position());
+  copy_at(game_object().world(), blood_prefab, at ? at->transform().position() : transform().position());
 }
 
 void enemy_controller::count_death() {
   is_soldier_dead = true;
   game_object().set_tag(common::tags::DEAD_SOLDIER);
   session::GameManager::soldier_killed += 1;
-  if (engine::GameObject* hud = engine::World::current()->find_with_tag(common::tags::INGAMEGUI))
+  if (engine::GameObject* hud = game_object().world().find_with_tag(common::tags::INGAMEGUI))
     hud->send_message(common::messages::UPDATE_SOLDIER_KILLED, {}, engine::Receiver::Required);
-  engine::World::current()->destroy(game_object(), BODY_SECONDS);
+  game_object().world().destroy(game_object(), BODY_SECONDS);
 }
 
 void enemy_controller::hit_by_message(int amount, bool air_strike) {
@@ -153,7 +153,7 @@ void enemy_controller::hit_by_message(int amount, bool air_strike) {
   is_dead = true;
   play_clip(DEATH_CLIP, 0.01f);
   count_death();
-  if (air_strike) copy_at(air_strike_explosion, transform().position());
+  if (air_strike) copy_at(game_object().world(), air_strike_explosion, transform().position());
 }
 
 void enemy_controller::damage_is(float damage) { hit_by_message(static_cast<int>(std::trunc(damage)), false); }
@@ -193,7 +193,7 @@ void enemy_controller::on_trigger_enter(engine::GameObject& other) {
     const int damage = projectile->DamageBase::Damage;
     hurt(damage);
     if (damage > HEAVY_PROJECTILE)
-      for (engine::GameObject* soldier : engine::World::current()->find_all_with_tag(common::tags::ENEMY_SOLDIER))
+      for (engine::GameObject* soldier : game_object().world().find_all_with_tag(common::tags::ENEMY_SOLDIER))
         if (soldier != &game_object()) soldier->send_message(common::messages::EXPLODE, transform().position());
   } else {
     hurt(PLAIN_PROJECTILE_DAMAGE);

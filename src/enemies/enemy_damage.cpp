@@ -23,7 +23,7 @@ constexpr std::string_view DIED = "died"; // the animator's death
 constexpr std::string_view SCARED_RUN = "scared_run";
 
 void copy_at(const engine::TemplateRef& effect, const engine::GameObject& where) {
-  if (effect) engine::World::current()->instantiate(effect, where.transform().position(), engine::Quat::identity());
+  if (effect) where.world().instantiate(effect, where.transform().position(), engine::Quat::identity());
 }
 
 /// The soldier's marker arrow, if it has one.
@@ -81,7 +81,7 @@ void enemy_damage::flinch() {
 }
 
 void enemy_damage::die() {
-  engine::World& world = *engine::World::current();
+  engine::World& world = game_object().world();
   if (auto* walker = enabled_part<enemy_movement2>()) walker->set_enabled(false);
   if (enemy_attacking_1* attack = running_attack()) attack->set_enabled(false);
   if (engine::Animator* a = animator.get()) a->set_bool(DIED, true);

@@ -170,7 +170,7 @@ void route_walker::hit_play_2() {
 
 void enemy_movement2::on_start() {
   find_animator();
-  if (engine::GameObject* holder = engine::World::current()->find_with_tag(common::tags::DEST_WAND))
+  if (engine::GameObject* holder = game_object().world().find_with_tag(common::tags::DEST_WAND))
     if (!wandering_class_trans) wandering_class_trans = holder->get_component<common::array_class_of_trans>();
   invoke("request_for_next_pos", engine::random().range(FIRST_STEP_MIN, FIRST_STEP_MAX));
 }
@@ -221,7 +221,7 @@ void enemy_movement_tower::on_create() { transform().set_parent(nullptr); }
 // --- enemy_movement1 ---------------------------------------------------------------------------------
 
 void enemy_movement1::on_start() {
-  engine::World& world = *engine::World::current();
+  engine::World& world = game_object().world();
   if (!anim) anim = game_object().get_component_in_children<engine::Animator>(true);
   if (!navmesh) navmesh = game_object().get_component<engine::NavAgent>();
   if (!en_dam) en_dam = game_object().get_component<enemy_damage>();
@@ -286,7 +286,7 @@ void enemy_movement1::start_firing() {
 
 void enemy_movement1::ask_for_firing_spot() {
   engine::GameObject* holder = nullptr;
-  if (!dest_positions_script && (holder = engine::World::current()->find_with_tag(common::tags::DEST_POS)))
+  if (!dest_positions_script && (holder = game_object().world().find_with_tag(common::tags::DEST_POS)))
     dest_positions_script = holder->get_component<session::dest_positions>();
   if (session::dest_positions* spots = dest_positions_script.get())
     spots->get_random_position_for_firing(*this, recieve_pos_firing);

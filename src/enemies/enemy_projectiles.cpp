@@ -35,8 +35,8 @@ float enemy_bullet_damage_for(int level, bool on_boat) {
   return static_cast<float>(on_boat ? std::clamp(half, 2, 5) : std::clamp(half, 3, 6));
 }
 
-void shake_main_camera() {
-  if (engine::Camera* camera = engine::Camera::main(*engine::World::current())) camera->shake(SHAKE_SECONDS, SHAKE_AMPLITUDE);
+void shake_main_camera(engine::World& world) {
+  if (engine::Camera* camera = engine::Camera::main(world)) camera->shake(SHAKE_SECONDS, SHAKE_AMPLITUDE);
 }
 
 template <class Touch> bool projectile_flight::step(engine::Transform& self, engine::Vec3 target, Touch&& touch) {
@@ -108,7 +108,7 @@ void enemy_bullet_mover::arrive() {
     game_object().send_message(SHOW_EXPLOSION);
     if (one_in_four())
       if (engine::GameObject* rig = world.find_with_tag(PLAYER)) {
-        shake_main_camera();
+        shake_main_camera(game_object().world());
         rig->send_message(MAKE_DAMAGE, ROCKET_DAMAGE);
       }
   }
@@ -122,7 +122,7 @@ void enemy_bullet_mover::touch(engine::GameObject& other) {
   if (on_boat) damage = BOAT_DAMAGE;
   if (is_rocket) {
     other.send_message(MAKE_DAMAGE, ROCKET_DAMAGE);
-    shake_main_camera();
+    shake_main_camera(game_object().world());
     game_object().send_message(SHOW_EXPLOSION);
     game_object().send_message(ACTIVE);
   } else {
@@ -156,7 +156,7 @@ void enemy_rocket_mover::update() {
 void enemy_rocket_mover::arrive() {
   engine::World& world = game_object().world();
   if (is_rocket) {
-    shake_main_camera();
+    shake_main_camera(game_object().world());
     if (one_in_four())
       if (engine::GameObject* rig = world.find_with_tag(PLAYER))
         if (rig->get_component<player::player_damage_controller>())
@@ -186,7 +186,7 @@ void enemy_rocket_mover::describe(engine::TypeBuilder<enemy_rocket_mover>& t) {
 // --- enemy_rocket_blast --------------------------------------------------------------------------------
 
 void enemy_rocket_blast::show_explosion() {
-  player::leave_effect(Effect, transform().position(), transform().rotation(), EFFECT_LIFETIME);
+  player::leave_effect(game_object().world(), Effect, transform().position(), transform().rotation(), EFFECT_LIFETIME);
 }
 
 void enemy_rocket_blast::Active() { game_object().world().destroy(game_object()); }

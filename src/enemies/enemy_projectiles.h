@@ -36,7 +36,7 @@ private:
 /// Damage of a soldier's bullet on `level`: half the level, 3 to 6 (2 to 5 on boat levels).
 float enemy_bullet_damage_for(int level, bool on_boat);
 /// Switches on the main camera's shake, as a rocket's blast does.
-void shake_main_camera();
+void shake_main_camera(engine::World& world);
 
 /// The bullet (and rocket) of soldiers, boats and vehicle weapons.
 class enemy_bullet_mover : public engine::Component {

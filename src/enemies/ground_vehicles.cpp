@@ -21,8 +21,8 @@ constexpr int STOPPING_MIN = 5, STOPPING_MAX = 14; // both ends possible
 // --- Humvee_Mover ------------------------------------------------------------------------------
 
 void Humvee_Mover::find_groups() {
-  if (start_pos.empty()) start_pos = waypoint_group(common::tags::HUMVEE_SPAWN_POS);
-  if (end_pos.empty()) end_pos = waypoint_group(common::tags::HUMVEE_END_POS);
+  if (start_pos.empty()) start_pos = waypoint_group(game_object().world(), common::tags::HUMVEE_SPAWN_POS);
+  if (end_pos.empty()) end_pos = waypoint_group(game_object().world(), common::tags::HUMVEE_END_POS);
 }
 
 void Humvee_Mover::set_spawn_id(int id) {
@@ -88,8 +88,8 @@ void Humvee_Mover::damage_is(int damage) {
   const engine::Transform& t = transform();
   // The wreck comes with the explosion: a humvee without one was built to vanish.
   if (air_strike_explosion) {
-    leave_wreck(Destroyed_Humvee, t.position(), t.rotation());
-    leave_effect(air_strike_explosion, t.position());
+    leave_wreck(game_object().world(), Destroyed_Humvee, t.position(), t.rotation());
+    leave_effect(game_object().world(), air_strike_explosion, t.position());
   }
   game_object().world().destroy(game_object());
 }
@@ -118,8 +118,8 @@ void Humvee_Mover::describe(engine::TypeBuilder<Humvee_Mover>& t) {
 
 void humvee_controller::on_start() {
   is_destroyed = false;
-  start_pos_script = waypoint_group(common::tags::HUMVEE_SPAWN_POS);
-  end_pos_script = waypoint_group(common::tags::HUMVEE_END_POS);
+  start_pos_script = waypoint_group(game_object().world(), common::tags::HUMVEE_SPAWN_POS);
+  end_pos_script = waypoint_group(game_object().world(), common::tags::HUMVEE_END_POS);
   agent = game_object().get_component<engine::NavAgent>();
   const int size = static_cast<int>(end_pos_script.size());
   if (my_pos_id < 0 || my_pos_id >= size) my_pos_id = engine::random().range(0, size);
@@ -152,8 +152,8 @@ void humvee_controller::damage(int amount) {
   is_destroyed = true;
   session::GameManager::humvee_destroyed += 1;
   const engine::Transform& t = transform();
-  leave_wreck(destroyed_car, t.position(), engine::Quat::euler(t.local_euler_angles()));
-  leave_effect(air_strike_explosion, t.position());
+  leave_wreck(game_object().world(), destroyed_car, t.position(), engine::Quat::euler(t.local_euler_angles()));
+  leave_effect(game_object().world(), air_strike_explosion, t.position());
   game_object().world().destroy(game_object());
 }
 
@@ -162,7 +162,7 @@ void humvee_controller::explode() {
   is_destroyed = true;
   session::GameManager::humvee_destroyed += 1;
   const engine::Transform& t = transform();
-  leave_wreck(destroyed_car, t.position(), engine::Quat::euler(t.local_euler_angles()));
+  leave_wreck(game_object().world(), destroyed_car, t.position(), engine::Quat::euler(t.local_euler_angles()));
   game_object().world().destroy(game_object());
 }
 

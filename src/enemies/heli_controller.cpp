@@ -23,14 +23,14 @@ void collect(engine::GameObject& o, std::vector<engine::ObjectRef>& out) {
   for (engine::GameObject* child : o.children()) collect(*child, out);
 }
 
-engine::GameObject* player_object() { return engine::World::current()->find_with_tag(common::tags::PLAYER); }
+engine::GameObject* player_object(const engine::World& world) { return world.find_with_tag(common::tags::PLAYER); }
 } // namespace
 
 // --- heli_controller ---------------------------------------------------------------------------
 
 void heli_controller::on_start() {
-  if (engine::GameObject* p = player_object()) player = p;
-  const std::vector<engine::ObjectRef> points = waypoint_group(common::tags::HELI_DEST_POS);
+  if (engine::GameObject* p = player_object(game_object().world())) player = p;
+  const std::vector<engine::ObjectRef> points = waypoint_group(game_object().world(), common::tags::HELI_DEST_POS);
   const int size = static_cast<int>(points.size());
   if (my_pos_id < 0 || my_pos_id >= size) my_pos_id = engine::random().range(0, size);
   if (my_pos_id < size) temp_target = points[my_pos_id];
@@ -84,9 +84,9 @@ void heli_controller::damage_is(int damage) {
   if (total_health >= 0) return;
   count_destruction();
   const engine::Transform& t = transform();
-  leave_effect(air_strike_explosion, t.position());
+  leave_effect(game_object().world(), air_strike_explosion, t.position());
   tell_sound_player(common::messages::BARREL_SHOT_SOUND, game_object());
-  leave_wreck(Destroyed_Heli_Prefab, t.position(), t.rotation());
+  leave_wreck(game_object().world(), Destroyed_Heli_Prefab, t.position(), t.rotation());
   game_object().world().destroy(game_object());
 }
 
@@ -113,7 +113,7 @@ void heli_controller::describe(engine::TypeBuilder<heli_controller>& t) {
 
 void heli_moving::on_start() {
   engine::World& world = game_object().world();
-  if (engine::GameObject* p = player_object()) player = p;
+  if (engine::GameObject* p = player_object(game_object().world())) player = p;
   way_points.clear();
   if (engine::GameObject* container = world.find_with_tag(common::tags::HELI_MOVING_CONTAINER)) collect(*container, way_points);
   else engine::log_warning("Heli Container Could not found");

@@ -58,7 +58,7 @@ void enemy_properties::describe(engine::TypeBuilder<enemy_properties>& t) {
 
 void enemy_damage_manager::damage_is(float damage) {
   total_health -= damage;
-  if (total_health <= 0) engine::World::current()->destroy(game_object());
+  if (total_health <= 0) game_object().world().destroy(game_object());
 }
 
 void enemy_damage_manager::describe(engine::TypeBuilder<enemy_damage_manager>& t) {
@@ -70,7 +70,7 @@ void enemy_damage_manager::describe(engine::TypeBuilder<enemy_damage_manager>& t
 // --- the blockers ---------------------------------------------------------------------------------
 
 void AutoBlockerTag::on_start() {
-  engine::GameObject* level = engine::World::current()->find_with_tag(common::tags::ENV);
+  engine::GameObject* level = game_object().world().find_with_tag(common::tags::ENV);
   if (!level) {
     engine::log_warning("Level Not Found");
     return;
@@ -93,7 +93,7 @@ void image_fade_in::describe(engine::TypeBuilder<image_fade_in>& t) {
 }
 
 void enemy_effect_controller::on_start() {
-  engine::World& world = *engine::World::current();
+  engine::World& world = game_object().world();
   if (!player_obj) player_obj = world.find_with_tag(common::tags::PLAYER);
   if (engine::GameObject* player = player_obj.get())
     if (!touch_script) touch_script = player->get_component_in_children<player::MouseLook>(true);

@@ -31,18 +31,18 @@ void turn_toward(engine::Transform& t, engine::Vec3 point, float share) {
   t.set_rotation(engine::slerp(t.rotation(), engine::Quat::look_rotation(to), share));
 }
 
-std::vector<engine::ObjectRef> waypoint_group(engine::Name tag) {
-  engine::GameObject* holder = engine::World::current()->find_with_tag(tag);
+std::vector<engine::ObjectRef> waypoint_group(const engine::World& world, engine::Name tag) {
+  engine::GameObject* holder = world.find_with_tag(tag);
   auto* group = holder ? holder->get_component<common::class_of_trans>() : nullptr;
   return group ? group->trasn : std::vector<engine::ObjectRef>{};
 }
 
-void leave_effect(const engine::TemplateRef& effect, engine::Vec3 at) {
-  player::leave_effect(effect, at, engine::Quat::identity(), EFFECT_SECONDS);
+void leave_effect(engine::World& world, const engine::TemplateRef& effect, engine::Vec3 at) {
+  player::leave_effect(world, effect, at, engine::Quat::identity(), EFFECT_SECONDS);
 }
 
-void leave_wreck(const engine::TemplateRef& wreck, engine::Vec3 at, engine::Quat facing) {
-  if (wreck) engine::World::current()->instantiate(wreck, at, facing);
+void leave_wreck(engine::World& world, const engine::TemplateRef& wreck, engine::Vec3 at, engine::Quat facing) {
+  if (wreck) world.instantiate(wreck, at, facing);
 }
 
 void tell_sound_player(engine::Name message, const engine::GameObject& from) {

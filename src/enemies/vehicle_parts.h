@@ -23,12 +23,12 @@ void turn_toward(engine::Transform& t, engine::Vec3 point, float share);
 
 /// The points of the waypoint group (`class_of_trans`) on the object tagged `tag`; empty, with no
 /// log line, when there is no such object or group.
-std::vector<engine::ObjectRef> waypoint_group(engine::Name tag);
+std::vector<engine::ObjectRef> waypoint_group(const engine::World& world, engine::Name tag);
 
 /// Copies an effect template (an explosion) at `at`, left to play out (player::leave_effect).
-void leave_effect(const engine::TemplateRef& effect, engine::Vec3 at);
+void leave_effect(engine::World& world, const engine::TemplateRef& effect, engine::Vec3 at);
 /// Copies a wreck template at `at`, turned as `facing`; a wreck stays.
-void leave_wreck(const engine::TemplateRef& wreck, engine::Vec3 at, engine::Quat facing);
+void leave_wreck(engine::World& world, const engine::TemplateRef& wreck, engine::Vec3 at, engine::Quat facing);
 
 /// Sends `message` to the voice-line and effects player (tagged "interactive_sound") when there is one,
 /// naming `from`, where it is heard from.

@@ -17,11 +17,10 @@ constexpr const char* PARENT_NAME = "parent";
 
 bool weapon_sounds_on() { return GameManager1::sound_volume > 0; }
 
-void play_clip_at(const std::vector<engine::AudioClip>& clips, engine::Vec3 where) {
+void play_clip_at(engine::World& world, const std::vector<engine::AudioClip>& clips, engine::Vec3 where) {
   if (clips.empty()) return;
   const engine::AudioClip clip = clips[static_cast<size_t>(engine::random().range(0, static_cast<int>(clips.size())))];
   if (!clip) return;
-  engine::World& world = *engine::World::current();
   engine::GameObject& holder = world.create_object("one_shot_sound");
   holder.transform().set_position(where);
   holder.add_component<engine::AudioSource>()->play_one_shot(clip);
@@ -85,7 +84,7 @@ void Damage::on_collision_enter(const engine::Collision& collision) {
 void Damage::show_explosion() {
   if (!Effect || shown_) return;
   shown_ = true;
-  leave_effect(Effect, transform().position(), transform().rotation(), EFFECT_SECONDS);
+  leave_effect(game_object().world(), Effect, transform().position(), transform().rotation(), EFFECT_SECONDS);
 }
 
 // --- simple targets --------------------------------------------------------------------------------
@@ -94,7 +93,7 @@ void DamageManager::on_start() { parent = game_object().world().find(PARENT_NAME
 
 void DamageManager::ApplyDamage(int damage) {
   if (HP < 0 || dead_) return;
-  play_clip_at(HitSound, transform().position()); // a hit is heard whatever the volume rule says
+  play_clip_at(game_object().world(), HitSound, transform().position()); // a hit is heard whatever the volume rule says
   HP -= damage;
   if (HP < 1) Dead();
 }
@@ -117,12 +116,12 @@ void Explosion::on_start() {
       pushed.push_back(body);
       body->add_explosion_force(static_cast<float>(Force), here, static_cast<float>(Radius), UPWARDS);
     }
-  play_clip_at(Sounds, here);
+  play_clip_at(game_object().world(), Sounds, here);
 }
 
 void ExplosionObject::on_start() {
   const engine::Vec3 here = transform().position();
-  if (weapon_sounds_on()) play_clip_at(Sounds, here);
+  if (weapon_sounds_on()) play_clip_at(game_object().world(), Sounds, here);
   if (!Prefab) return;
   engine::World& world = game_object().world();
   engine::Random& r = engine::random();

@@ -96,7 +96,7 @@ public:
 };
 
 /// Plays one of `clips` at random at `where` (a short-lived source of its own); nothing for none.
-void play_clip_at(const std::vector<engine::AudioClip>& clips, engine::Vec3 where);
+void play_clip_at(engine::World& world, const std::vector<engine::AudioClip>& clips, engine::Vec3 where);
 /// The sound rule of the launcher family: effects play only while the sound volume is above 0.
 bool weapon_sounds_on();
 

@@ -30,7 +30,7 @@ void FPSInputController::on_start() {
 void FPSInputController::shoot_pressed() {
   if (GunHanddle* guns = gunHanddle.get()) guns->Shoot();
   if (engine::settings().get_int(keys::TUT) == TUT_SHOOT_STEP)
-    if (engine::GameObject* tut = engine::World::current()->find_with_tag(TUTORIAL)) tut->send_message(COMPLETE_TUT);
+    if (engine::GameObject* tut = game_object().world().find_with_tag(TUTORIAL)) tut->send_message(COMPLETE_TUT);
 }
 
 void FPSInputController::zoom_pressed() {
@@ -43,7 +43,7 @@ void FPSInputController::update() {
     const float v = slider->value();
     if ((v >= SLIDER_ZOOM_THRESHOLD && !called) || (v <= SLIDER_ZOOM_THRESHOLD && called)) {
       zoom_pressed();
-      if (engine::GameObject* fade = engine::World::current()->find_with_tag(FADE)) fade->send_message(FADE_IN);
+      if (engine::GameObject* fade = game_object().world().find_with_tag(FADE)) fade->send_message(FADE_IN);
       called = !called;
     }
   }
@@ -78,7 +78,7 @@ void FPSInputController::describe(engine::TypeBuilder<FPSInputController>& t) {
 }
 
 void continous_clicked::on_start() {
-  player = engine::World::current()->find_with_tag(common::tags::PLAYER);
+  player = game_object().world().find_with_tag(common::tags::PLAYER);
   if (!player) engine::log_warning("Player object is not found");
 }
 

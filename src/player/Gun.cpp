@@ -70,10 +70,10 @@ void set_active(const engine::ObjectRef& ref, bool active) {
   if (engine::GameObject* o = ref.get()) o->set_active(active);
 }
 
-engine::GameObject* tutorial_object() { return engine::World::current()->find_with_tag(TUTORIAL); }
+engine::GameObject* tutorial_object(const engine::World& world) { return world.find_with_tag(TUTORIAL); }
 
-void send_fade_in() {
-  if (engine::GameObject* fade = engine::World::current()->find_with_tag(FADE)) fade->send_message(FADE_IN);
+void send_fade_in(const engine::World& world) {
+  if (engine::GameObject* fade = world.find_with_tag(FADE)) fade->send_message(FADE_IN);
 }
 
 } // namespace
@@ -83,7 +83,7 @@ void send_fade_in() {
 void Gun::on_create() {
   rotationTemp = transform().local_rotation();
   positionTemp = transform().local_position();
-  in_game_gui = engine::World::current()->find_with_tag(common::tags::INGAMEGUI);
+  in_game_gui = game_object().world().find_with_tag(common::tags::INGAMEGUI);
 }
 
 void Gun::on_enable() {
@@ -102,7 +102,7 @@ void Gun::reset_match_counters() {
 }
 
 void Gun::on_start() {
-  engine::World& world = *engine::World::current();
+  engine::World& world = game_object().world();
   IndexZoom = 0;
   Zooming = false;
   if (engine::ClipPlayer* player = clips()) player->set_enabled(true);
@@ -235,7 +235,7 @@ void Gun::bullet_fired() {
 }
 
 void Gun::alarm_enemies() {
-  for (engine::GameObject* soldier : engine::World::current()->find_all_with_tag(common::tags::ENEMY_SOLDIER))
+  for (engine::GameObject* soldier : game_object().world().find_all_with_tag(common::tags::ENEMY_SOLDIER))
     soldier->send_message(START_SHOOTING);
   if (engine::GameObject* music = ingame_music.get()) music->send_message(CHANGE_MUSIC, 2);
 }
@@ -244,7 +244,7 @@ void Gun::alarm_enemies() {
 
 bool Gun::aim(engine::RaycastHit& hit) const {
   engine::Camera* camera = NormalCamera.get();
-  if (!camera) camera = engine::Camera::main(*engine::World::current());
+  if (!camera) camera = engine::Camera::main(game_object().world());
   if (!camera) return false;
   const engine::Ray ray = camera->screen_point_to_ray(
       {static_cast<float>(screen_width_mid), static_cast<float>(screen_height_mid)});
@@ -280,7 +280,7 @@ void Gun::update() {
     const bool raised = !animator || (animator->is_state("state1") && animator->normalized_time() >= 1);
     if (raised) {
       if (engine::settings().get_int(keys::TUT) == 2)
-        if (engine::GameObject* tut = tutorial_object()) tut->send_message(ZOOM_MOVE_TUT);
+        if (engine::GameObject* tut = tutorial_object(game_object().world())) tut->send_message(ZOOM_MOVE_TUT);
       zoom_temp_bool = once = true;
       zoom_pressed = false;
       zoom_panel_shown(true);
@@ -387,7 +387,7 @@ void Gun::eject_shell() {
   engine::GameObject* spawn = ShellSpawn.get();
   if (!Shell || !spawn) return;
   if (gun_hidden_by_zoom()) return; // a case from a gun not drawn would tumble across the lens
-  engine::World& world = *engine::World::current();
+  engine::World& world = game_object().world();
   engine::GameObject* shell = world.instantiate(Shell, spawn->transform().position(), spawn->transform().rotation());
   if (!shell) return;
   if (auto* body = shell->get_component<engine::Rigidbody>()) {
@@ -416,12 +416,12 @@ void Gun::update_field_of_view() {
   MouseSensitiveZoom = MouseSensitive * 0.16f / 10 * ZoomFOVLists[step];
   const float e = value_radial_slider * 0.01f;
   if (e >= 0.05f && !called) {
-    send_fade_in();
+    send_fade_in(game_object().world());
     called = true;
   } else if (e <= 0.05f && called) {
-    send_fade_in();
+    send_fade_in(game_object().world());
     game_object().send_message_upwards(ZOOM_PRESSED);
-    if (engine::GameObject* rig = engine::World::current()->find_with_tag(common::tags::PLAYER)) rig->send_message(NOW_MOVE);
+    if (engine::GameObject* rig = game_object().world().find_with_tag(common::tags::PLAYER)) rig->send_message(NOW_MOVE);
     called = false;
   }
   camera->field_of_view = zoomed_field_of_view(value_radial_slider, zoom_threshold);
@@ -457,7 +457,7 @@ void Gun::fixed_update() {
 // --- the shot ----------------------------------------------------------------------------------------
 
 void Gun::Shoot() {
-  engine::World& world = *engine::World::current();
+  engine::World& world = game_object().world();
   const double now = engine::time().time;
   if (!Active || now <= timefire + FireRate || gunState != READY || AmmoIn <= 0) return;
   if (common::kill_camera_running()) return; // the kill camera has the view
@@ -482,7 +482,7 @@ void Gun::Shoot() {
   ShotTarget shot = aim(hit) ? classify_shot(hit) : ShotTarget{};
   if (shot.kind != ShotKind::Nothing) {
     if (engine::settings().get_int(keys::TUT) == 4)
-      if (engine::GameObject* tut = tutorial_object()) tut->send_message(COMPLETE_TUT);
+      if (engine::GameObject* tut = tutorial_object(game_object().world())) tut->send_message(COMPLETE_TUT);
     if (!flag_alarmed) {
       flag_alarmed = true;
       alarm_enemies();
@@ -561,7 +561,7 @@ void Gun::Shoot() {
 
 void Gun::golden_bullet(engine::GameObject& target, engine::Vec3 point) {
   if (auto* animator = target.get_component_in_children<engine::Animator>()) animator->speed = 0; // the soldier freezes
-  engine::World& world = *engine::World::current();
+  engine::World& world = game_object().world();
   engine::GameObject* from = golden_bullet_pos.get();
   const engine::Vec3 at = from ? from->transform().position() : transform().position();
   if (engine::GameObject* bullet = world.instantiate(golden_bullet_obj, at, engine::Quat::identity())) {
@@ -576,7 +576,7 @@ void Gun::fire_bullet(const ShotTarget& shot, float damage, engine::Vec3 point) 
     engine::log_warning("weapon " + game_object().name() + " has no player_bullet: the shot delivers nothing");
     return;
   }
-  engine::World& world = *engine::World::current();
+  engine::World& world = game_object().world();
   engine::GameObject* muzzle_end = MissileOuter.get();
   engine::Vec3 at = muzzle_end ? muzzle_end->transform().position() : transform().position();
   // Through the sight the gun is not drawn: the shot leaves along the line of sight, so its tracer

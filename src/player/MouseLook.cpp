@@ -27,7 +27,7 @@ constexpr float DRIFT_FRAMES = 60; // the drift was added once a frame at 60 fra
 } // namespace
 
 void MouseLook::on_start() {
-  engine::World& world = *engine::World::current();
+  engine::World& world = game_object().world();
   if (engine::GameObject* env = world.find_with_tag(common::tags::ENV)) {
     if (auto* start = env->get_component<common::array_start_pos>()) {
       minimumX = start->rot_x_limits.y;
@@ -99,7 +99,7 @@ void MouseLook::late_update() {
     }
     if (moved.x != 0 || moved.y != 0) {
       // The look slows down as the sight zooms in.
-      if (engine::Camera* camera = engine::Camera::main(*engine::World::current()))
+      if (engine::Camera* camera = engine::Camera::main(game_object().world()))
         sensitivityX = sensitivityY = camera->field_of_view / 600;
       rotationXtemp += moved.x * sensitivityX * sensitivity;
       rotationYtemp += up * moved.y * sensitivityY * sensitivity;

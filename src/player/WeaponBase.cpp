@@ -30,8 +30,8 @@ constexpr int SHELL_EVERY = 4;  // a case on every fourth
 constexpr const char* FIRE_BUTTON_NAME = "fire_btn";
 
 /// The ray through the screen centre from the main camera; false without a camera or a hit.
-bool centre_ray(float x, float y, engine::RaycastHit& hit, engine::Ray* ray_out = nullptr) {
-  engine::Camera* camera = engine::Camera::main(*engine::World::current());
+bool centre_ray(engine::World& world, float x, float y, engine::RaycastHit& hit, engine::Ray* ray_out = nullptr) {
+  engine::Camera* camera = engine::Camera::main(world);
   if (!camera) return false;
   const engine::Ray ray = camera->screen_point_to_ray({x, y});
   if (ray_out) *ray_out = ray;
@@ -178,7 +178,7 @@ void WeaponLauncher::launch(engine::Vec3 from, engine::Quat facing) {
     if (!player_bullet) return;
     engine::RaycastHit hit;
     engine::Ray ray;
-    const bool hit_something = centre_ray(static_cast<float>(screen_width_mid), static_cast<float>(screen_height_mid), hit, &ray);
+    const bool hit_something = centre_ray(game_object().world(), static_cast<float>(screen_width_mid), static_cast<float>(screen_height_mid), hit, &ray);
     engine::GameObject* tracer = world.instantiate(player_bullet, from, engine::Quat::identity());
     auto* mover = tracer ? tracer->get_component<player_bullet_mover>() : nullptr;
     if (!mover) return;
@@ -256,7 +256,7 @@ void WeaponController::update() {
 
 void WeaponController::update_crosshair() {
   engine::RaycastHit hit;
-  const bool on_enemy = centre_ray(raycasting_screen_vector.x, raycasting_screen_vector.y, hit) &&
+  const bool on_enemy = centre_ray(game_object().world(), raycasting_screen_vector.x, raycasting_screen_vector.y, hit) &&
                         (hit.object->compare_tag(common::tags::ENEMY) || hit.object->compare_tag(common::tags::ENEMY_SOLDIER));
   match->red_cross_hair = on_enemy;
 }

@@ -8,8 +8,8 @@ namespace player {
 
 namespace {
 
-void tell_tagged(engine::Name tag, engine::Name message, const engine::MessageArg& arg = {}) {
-  if (engine::GameObject* o = engine::World::current()->find_with_tag(tag)) o->send_message(message, arg);
+void tell_tagged(engine::World& world, engine::Name tag, engine::Name message, const engine::MessageArg& arg = {}) {
+  if (engine::GameObject* o = world.find_with_tag(tag)) o->send_message(message, arg);
 }
 
 } // namespace
@@ -19,7 +19,7 @@ void tell_tagged(engine::Name tag, engine::Name message, const engine::MessageAr
 void rocket_damage_controller::rocket_hit(engine::GameObject* rocket) {
   if (!rocket) return;
   transform().set_position(rocket->transform().position());
-  leave_effect(explosion, transform().position(), engine::Quat::identity(), EXPLOSION_SECONDS);
+  leave_effect(game_object().world(), explosion, transform().position(), engine::Quat::identity(), EXPLOSION_SECONDS);
   start_routine(strike());
 }
 
@@ -80,9 +80,9 @@ engine::Routine on_barrel_explode::strike() {
   }
   for (engine::GameObject* soldier : world.find_all_with_tag(common::tags::ENEMY_SOLDIER))
     soldier->send_message(common::messages::START_SHOOTING);
-  tell_tagged(common::tags::INTERACTIVE_SOUND,
+  tell_tagged(game_object().world(), common::tags::INTERACTIVE_SOUND,
               is_building ? common::messages::BUILDING_BLAST_SOUND : common::messages::BARREL_SHOT_SOUND, &game_object());
-  tell_tagged(common::tags::INGAME_MUSIC, common::messages::CHANGE_MUSIC, 2);
+  tell_tagged(game_object().world(), common::tags::INGAME_MUSIC, common::messages::CHANGE_MUSIC, 2);
   world.destroy(game_object());
 }
 

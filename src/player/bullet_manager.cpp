@@ -12,7 +12,7 @@ bullet_manager& bullet_manager::instance() {
 }
 
 bool bullet_manager::should_golden_bullet() const {
-  return engine::World::current()->count_with_tag(enemy_tag) == 1;
+  return game_object().world().count_with_tag(enemy_tag) == 1;
 }
 
 void bullet_manager::describe(engine::TypeBuilder<bullet_manager>& t) {

@@ -25,7 +25,7 @@ void player_bullet_mover::carry(const ShotTarget& shot) {
 }
 
 void player_bullet_mover::on_start() {
-  engine::World& world = *engine::World::current();
+  engine::World& world = game_object().world();
   if (!sound_player) sound_player = world.find_with_tag(common::tags::INTERACTIVE_SOUND);
   if (target == engine::Vec3::zero()) {
     arrived_ = true; // a shot with nowhere to go delivers nothing
@@ -50,7 +50,7 @@ void player_bullet_mover::update() {
   engine::GameObject* hit = target_object.get();
   if (!hit) return; // the target went while the bullet flew; the lifetime clears the bullet
   impact(*hit);
-  engine::World::current()->destroy(game_object());
+  game_object().world().destroy(game_object());
 }
 
 void player_bullet_mover::impact(engine::GameObject& hit) {
@@ -135,14 +135,14 @@ void player_bullet_mover::impact_of_rocket(engine::GameObject& hit) {
 }
 
 void player_bullet_mover::explode() {
-  leave_effect(explosion, transform().position(), engine::Quat::identity(), EFFECT_SECONDS);
+  leave_effect(game_object().world(), explosion, transform().position(), engine::Quat::identity(), EFFECT_SECONDS);
   if (engine::GameObject* voices = sound_player.get()) voices->send_message(BARREL_SHOT_SOUND, &game_object());
 }
 
 void player_bullet_mover::report_rocket_hit() {
   if (is_call) return;
   is_call = true;
-  if (engine::GameObject* controller = engine::World::current()->find_with_tag(ROCKET_DAMAGE_CONTROLLER))
+  if (engine::GameObject* controller = game_object().world().find_with_tag(ROCKET_DAMAGE_CONTROLLER))
     controller->send_message(ROCKET_HIT, &game_object());
 }
 
@@ -162,8 +162,8 @@ void player_bullet_mover::impact_effect(const engine::TemplateRef& effect) {
   const engine::Vec3 here = transform().position();
   // Thrown back the way the bullet came, towards the player who fired it.
   const engine::Quat back = engine::Quat::look_rotation(-transform().forward());
-  engine::GameObject* copy = leave_effect(effect, here, back, EFFECT_SECONDS);
-  engine::Camera* eye = engine::Camera::main(*engine::World::current());
+  engine::GameObject* copy = leave_effect(game_object().world(), effect, here, back, EFFECT_SECONDS);
+  engine::Camera* eye = engine::Camera::main(game_object().world());
   if (!copy || !eye) return;
   const float scale = impact_scale(engine::distance(eye->transform().position(), here), eye->field_of_view);
   if (scale > 1) scale_effect(*copy, scale);

@@ -24,11 +24,11 @@ using messages::ZOOM_PRESSED;
 using common::tags::GUN;
 } // namespace
 
-void radial_slider_zoom::on_start() { player_obj = engine::World::current()->find_with_tag(common::tags::PLAYER); }
+void radial_slider_zoom::on_start() { player_obj = game_object().world().find_with_tag(common::tags::PLAYER); }
 
 void radial_slider_zoom::on_enable() {
   // The sight comes up at the gun's own value: a switch of weapons starts the zoom afresh.
-  if (engine::GameObject* gun = engine::World::current()->find_with_tag(GUN))
+  if (engine::GameObject* gun = game_object().world().find_with_tag(GUN))
     if (auto* shown = gun->get_component<Gun>()) _value = shown->value_radial_slider;
   show(_value);
 }
@@ -43,7 +43,7 @@ float radial_slider_zoom::value_at(engine::Vec2 finger, engine::Vec2 centre) {
 
 void radial_slider_zoom::send_value() {
   show(_value);
-  if (engine::GameObject* gun = engine::World::current()->find_with_tag(GUN))
+  if (engine::GameObject* gun = game_object().world().find_with_tag(GUN))
     gun->send_message(FOV_RADIAL_SLIDER_VALUE, _value);
 }
 

@@ -29,8 +29,8 @@ const engine::Name INVOKE_TANKS{"invoke_tanks"};
 const engine::Name INVOKE_HELI{"invoke_heli"};
 
 /// The points of the waypoint group on the object tagged `tag`; empty when there is none.
-std::vector<engine::ObjectRef> group_points(engine::Name tag) {
-  engine::GameObject* holder = engine::World::current()->find_with_tag(tag);
+std::vector<engine::ObjectRef> group_points(const engine::World& world, engine::Name tag) {
+  engine::GameObject* holder = world.find_with_tag(tag);
   auto* group = holder ? holder->get_component<common::class_of_trans>() : nullptr;
   return group ? group->trasn : std::vector<engine::ObjectRef>{};
 }
@@ -87,9 +87,9 @@ void enemy_spawner::read_level() {
   max_waves = entry(number_of_waves, level_no);
 
   engine::Random& rnd = engine::random();
-  start_pos_script = group_points(common::tags::HUMVEE_SPAWN_POS);
-  start_pos_script_tank = group_points(common::tags::TANK_SPAWN_POS);
-  heli_start_pos = group_points(common::tags::HELI_SPAWN_POS);
+  start_pos_script = group_points(game_object().world(), common::tags::HUMVEE_SPAWN_POS);
+  start_pos_script_tank = group_points(game_object().world(), common::tags::TANK_SPAWN_POS);
+  heli_start_pos = group_points(game_object().world(), common::tags::HELI_SPAWN_POS);
   max_humvee_start_pos = static_cast<int>(start_pos_script.size());
   max_tank_start_pos = static_cast<int>(start_pos_script_tank.size());
   max_heli_start_pos = static_cast<int>(heli_start_pos.size());
@@ -209,7 +209,7 @@ void enemy_spawner::make_humvee() {
 void enemy_spawner::make_tank() {
   tank_generated += 1;
   if (engine::GameObject* boat = spawn_vehicle(tank_prefab, start_pos_script_tank, tank_rand_pos, logged_tank_, "boats")) {
-    const std::vector<engine::ObjectRef> ends = group_points(common::tags::TANK_END_POS);
+    const std::vector<engine::ObjectRef> ends = group_points(game_object().world(), common::tags::TANK_END_POS);
     if (!ends.empty())
       if (engine::GameObject* end = ends[static_cast<size_t>(engine::random().range(0, static_cast<int>(ends.size())))].get())
         boat->send_message(SET_DESTINATION, end);

@@ -67,7 +67,7 @@ void dest_positions::describe(engine::TypeBuilder<dest_positions>& t) {
 
 void position_distributor::on_start() {
   ensure_flags();
-  if (engine::GameObject* holder = engine::World::current()->find_with_tag(common::tags::DEST_POS))
+  if (engine::GameObject* holder = game_object().world().find_with_tag(common::tags::DEST_POS))
     if (auto* spots = holder->get_component<dest_positions>()) attacking_positions = spots->dest_pos;
   attacking_free_poses.reset(attacking_positions.size());
 }

@@ -2,6 +2,8 @@
 // shot resolves them, the player's bullet handing its damage over by a message that must be
 // received, and the real match scene where scripted input aims at a soldier, fires and kills it,
 // and where every kind of soldier the match holds walks, hands over to its attack and fires.
+//
+// Sections: the real match; soldiers of the real match that fight.
 
 #include <algorithm>
 #include <vector>
@@ -613,7 +615,7 @@ TEST_F(SoldierContent, AWalkingSoldierHandsOverOnTheAlarmOrAHitRunsToItsSpotAndF
     ASSERT_TRUE(attack->enabled());
     for (int frame = 0; frame < 60 * 20 && attack->bullet_count == 0; ++frame) field.run(1);
     EXPECT_GT(attack->bullet_count, 0);
-    EXPECT_LT(engine::distance(soldier->transform().position(), firing_position(common::tags::DEST_POS, 2)->transform().position()),
+    EXPECT_LT(engine::distance(soldier->transform().position(), firing_position(world, common::tags::DEST_POS, 2)->transform().position()),
               soldier_attack::ARRIVED);
   }
 }

@@ -181,7 +181,7 @@ TEST_F(Blasts, AnEffectThatClearsItselfKeepsItsOwnTimeAndAnyOtherGoesAfterTheCal
   world.load_template_text("plain_puff", R"({"name": "plain_puff", "components": [{"type": "ParticleEmitter"}]})");
   for (Case c : {Case{"fx_explosion", 13.5f, 14.1f}, Case{"fx_explosion_small", 7.5f, 8.1f}, Case{"plain_puff", 2.9f, 3.1f}}) {
     SCOPED_TRACE(c.name);
-    ASSERT_NE(leave_effect(world.load_template(c.name), {0, 0, 10}, engine::Quat::identity(), 3), nullptr);
+    ASSERT_NE(leave_effect(world, world.load_template(c.name), {0, 0, 10}, engine::Quat::identity(), 3), nullptr);
     run_for(c.alive_at);
     EXPECT_NE(world.find(c.name), nullptr);
     run_for(c.gone_at - c.alive_at);
@@ -196,7 +196,7 @@ TEST_F(Blasts, EveryExplosionOfTheGameFlashesThrowsDebrisAndLeavesASmokeColumnTh
   };
   for (Case c : {Case{"fx_explosion", 10}, Case{"fx_explosion_small", 6}}) {
     SCOPED_TRACE(c.name);
-    engine::GameObject* blast = leave_effect(world.load_template(c.name), {0, 0, 10}, engine::Quat::identity(), 3);
+    engine::GameObject* blast = leave_effect(world, world.load_template(c.name), {0, 0, 10}, engine::Quat::identity(), 3);
     ASSERT_NE(blast, nullptr);
     auto live = [&](const char* part) {
       engine::GameObject* o = blast->transform().find(part);
