@@ -2,7 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+
 #include "common/names.h"
+#include "enemies/enemy_projectiles.h"
 #include "player/Gun.h"
 #include "player/player_damage_controller.h"
 #include "player/strike_counts.h"
@@ -54,8 +57,12 @@ MatchReport read_match(const engine::World& world) {
   r.head_shots = player::Gun::head_shot_count;
   if (const ui::InGameGUI* gui = display(world); gui && gui->is_game_ended && gui->game_status) r.coins = gui->total_coins;
   if (engine::GameObject* rig = world.find_with_tag(common::tags::PLAYER))
-    if (const auto* health = rig->get_component<player::player_damage_controller>())
+    if (const auto* health = rig->get_component<player::player_damage_controller>()) {
       r.damage_taken = static_cast<int>(health->damage_taken);
+      // Rounded up: any damage at all after the decision shows.
+      r.damage_after_end = static_cast<int>(std::ceil(health->damage_after_end));
+    }
+  r.enemy_shots_in_kill_camera = enemies::enemy_shot_counts::in_kill_camera;
   r.spawned = session::enemy_kind::spawned();
   return r;
 }
@@ -89,6 +96,8 @@ std::string to_json(const MatchReport& r) {
   j["player_health"] = r.player_health;
   j["coins"] = r.coins;
   j["damage_taken"] = r.damage_taken;
+  j["damage_after_end"] = r.damage_after_end;
+  j["enemy_shots_in_kill_camera"] = r.enemy_shots_in_kill_camera;
   j["spawned"] = r.spawned;
   j["wall_ms"] = std::round(r.wall_ms * 10) / 10;
   return j.dump();

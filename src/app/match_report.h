@@ -28,6 +28,8 @@ struct MatchReport {
   int head_shots = 0;
   int coins = 0;        ///< the coins the match's end credited (0 unless won)
   int damage_taken = 0; ///< the damage the player took, healed or not
+  int damage_after_end = 0; ///< the damage the player took after the result was decided
+  int enemy_shots_in_kill_camera = 0; ///< enemy projectiles made while the kill camera ran
   double wall_ms = 0;
   std::map<std::string, int> spawned; ///< enemies that came, by kind
 };

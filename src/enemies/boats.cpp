@@ -109,7 +109,7 @@ void enemy_boat_attacking::find_aim() {
 }
 
 void enemy_boat_attacking::shoot() {
-  if (common::kill_camera_running()) return;
+  if (common::enemies_frozen()) return;
   engine::GameObject* muzzle = bullet_fire_pos.get();
   engine::GameObject* camera = cam_transform.get();
   if (!bullet_prefab || !muzzle || !camera) return;

@@ -5,7 +5,6 @@
 #include "common/names.h"
 #include "enemies/enemy_projectiles.h"
 #include "player/game_data.h"
-#include "player/golden_effect_controller.h"
 
 namespace enemies {
 
@@ -31,8 +30,6 @@ engine::GameObject* firing_position(const engine::World& world, engine::Name tag
 
 // --- the shared cycle ------------------------------------------------------------------------------
 
-bool soldier_attack::frozen() const { return common::enemies_frozen(); }
-
 int soldier_attack::draw_shooting_allowed() { return engine::random().range(5, 8); }
 
 void soldier_attack::find_player_and_camera() {
@@ -43,7 +40,8 @@ void soldier_attack::find_player_and_camera() {
 }
 
 void soldier_attack::update() {
-  if (frozen()) return;
+  // Nothing moves or fires while the kill camera runs or once the match is decided.
+  if (common::enemies_frozen()) return;
   // The shot's check was asked for 5 ms after a burst frame: it is due by the next frame at any
   // frame rate, and it comes before that frame's burst step.
   if (true_bool_pending_ && engine::time().time >= true_bool_due_) {
@@ -131,7 +129,7 @@ void soldier_attack::burst_step() {
   if (wait) {
     wait = false;
     if (engine::GameObject* p = player_transform.get()) face(p->transform().position());
-    if (!common::kill_camera_running()) shoot(true);
+    shoot(true);
   }
   true_bool_pending_ = true;
   true_bool_due_ = engine::time().time + SHOT_CHECK_DELAY;
@@ -282,8 +280,6 @@ void enemy_attacking_active_sol::on_start() {
     anim->set_float(P_RAND_RUNNING, 0);
   }
 }
-
-bool enemy_attacking_active_sol::frozen() const { return common::kill_camera_running(); }
 
 int enemy_attacking_active_sol::draw_shooting_allowed() { return engine::random().range(5, 15); }
 

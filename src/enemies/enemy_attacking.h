@@ -68,9 +68,6 @@ public:
   void true_bool();
 
 protected:
-  /// Whether the frame may run: nothing moves or fires while the kill camera runs or the game has
-  /// ended.
-  virtual bool frozen() const;
   virtual int draw_shooting_allowed();
   virtual float muzzle_seconds() const { return 0.01f; }
   /// The frames in which the followed state is current and its early part lasts.
@@ -114,8 +111,6 @@ public:
   static void describe(engine::TypeBuilder<enemy_attacking_active_sol>& t);
 
 protected:
-  /// Only the kill camera holds an active soldier: it fights on past the end of the match.
-  bool frozen() const override;
   int draw_shooting_allowed() override;
   void burst_step() override;
 };

@@ -86,7 +86,7 @@ void enemy_controller::update() {
   engine::ClipPlayer* player = anim.get();
   if (!player || current_animation.empty() || player->is_playing(current_animation)) return;
   player->cross_fade(current_animation, 0.01f);
-  if (current_animation == clip(SHOOTING_CLIP) && !common::kill_camera_running()) fire_one_shot();
+  if (current_animation == clip(SHOOTING_CLIP) && !common::enemies_frozen()) fire_one_shot();
 }
 
 void enemy_controller::descend() {

@@ -83,7 +83,9 @@ void enemy_damage::flinch() {
 void enemy_damage::die() {
   engine::World& world = game_object().world();
   if (auto* walker = enabled_part<enemy_movement2>()) walker->set_enabled(false);
-  if (enemy_attacking_1* attack = running_attack()) attack->set_enabled(false);
+  // Every attack stops at death, whichever of them runs: none fires again, not even in the next
+  // frame before the animator has reached its death.
+  for (soldier_attack* attack : game_object().get_components<soldier_attack>()) attack->set_enabled(false);
   if (engine::Animator* a = animator.get()) a->set_bool(DIED, true);
   game_object().set_tag(common::tags::DEAD_SOLDIER);
   session::GameManager::soldier_killed += 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/match_state.h"
 #include "common/names.h"
 #include "engine/camera/camera.h"
 #include "engine/physics/physics.h"
@@ -27,6 +28,17 @@ bool one_in_four() { return engine::random().range(1, 5) == 3; }
 
 void face(engine::Transform& self, engine::Vec3 target) {
   if (self.position() != target) self.look_at(target);
+}
+} // namespace
+
+void enemy_shot_counts::count_made() {
+  if (common::kill_camera_running()) in_kill_camera += 1;
+}
+
+namespace {
+/// Damage reaches the player only while the match is undecided.
+void hurt_player(engine::GameObject& rig, float damage) {
+  if (!common::match_decided()) rig.send_message(MAKE_DAMAGE, damage);
 }
 } // namespace
 
@@ -65,7 +77,10 @@ bool projectile_flight::first_touch(const engine::GameObject& object) {
 
 // --- enemy_bullet_mover --------------------------------------------------------------------------------
 
-void enemy_bullet_mover::on_create() { face(transform(), target); }
+void enemy_bullet_mover::on_create() {
+  enemy_shot_counts::count_made();
+  face(transform(), target);
+}
 
 void enemy_bullet_mover::on_start() {
   engine::World& world = game_object().world();
@@ -109,7 +124,7 @@ void enemy_bullet_mover::arrive() {
     if (one_in_four())
       if (engine::GameObject* rig = world.find_with_tag(PLAYER)) {
         shake_main_camera(game_object().world());
-        rig->send_message(MAKE_DAMAGE, ROCKET_DAMAGE);
+        hurt_player(*rig, ROCKET_DAMAGE);
       }
   }
   world.destroy(game_object());
@@ -121,13 +136,13 @@ void enemy_bullet_mover::touch(engine::GameObject& other) {
   if (!other.compare_tag(PLAYER) || !flight_.first_touch(other)) return;
   if (on_boat) damage = BOAT_DAMAGE;
   if (is_rocket) {
-    other.send_message(MAKE_DAMAGE, ROCKET_DAMAGE);
+    hurt_player(other, ROCKET_DAMAGE);
     shake_main_camera(game_object().world());
     game_object().send_message(SHOW_EXPLOSION);
     game_object().send_message(ACTIVE);
   } else {
     // A bullet flies on through the player to its target.
-    other.send_message(MAKE_DAMAGE, damage);
+    hurt_player(other, damage);
   }
 }
 
@@ -140,7 +155,10 @@ void enemy_bullet_mover::describe(engine::TypeBuilder<enemy_bullet_mover>& t) {
 
 // --- enemy_rocket_mover --------------------------------------------------------------------------------
 
-void enemy_rocket_mover::on_create() { face(transform(), target); }
+void enemy_rocket_mover::on_create() {
+  enemy_shot_counts::count_made();
+  face(transform(), target);
+}
 
 void enemy_rocket_mover::on_start() {
   face(transform(), target);
@@ -160,7 +178,7 @@ void enemy_rocket_mover::arrive() {
     if (one_in_four())
       if (engine::GameObject* rig = world.find_with_tag(PLAYER))
         if (rig->get_component<player::player_damage_controller>())
-          rig->send_message(MAKE_DAMAGE, LANDING_DAMAGE);
+          hurt_player(*rig, LANDING_DAMAGE);
   }
   world.destroy(game_object());
 }
@@ -169,7 +187,7 @@ void enemy_rocket_mover::on_trigger_enter(engine::GameObject& other) { touch(oth
 
 void enemy_rocket_mover::touch(engine::GameObject& other) {
   if (other.compare_tag(PLAYER)) {
-    if (flight_.first_touch(other)) other.send_message(MAKE_DAMAGE, damage);
+    if (flight_.first_touch(other)) hurt_player(other, damage);
   } else if (is_rocket && other.compare_tag(BASE) && flight_.first_touch(other)) {
     game_object().send_message(SHOW_EXPLOSION);
     game_object().send_message(ACTIVE);

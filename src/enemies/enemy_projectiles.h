@@ -8,6 +8,10 @@
 // The path is tested as a segment every frame as well as by the trigger contact, so a bullet that
 // covers several metres a frame cannot slip through the player between two physics steps; each
 // projectile touches the player once at most.
+//
+// Once the match is decided a projectile still in flight hurts no one. Every projectile made while
+// the kill camera runs is counted for the match report: the shooters hold their fire then, so the
+// count stays 0.
 
 #include <vector>
 
@@ -31,6 +35,15 @@ public:
 
 private:
   std::vector<engine::ObjectId> touched_;
+};
+
+/// The enemy shots of this match that break a rule, for the match report; reset with the match's
+/// other counters (session/match_counters.h).
+struct enemy_shot_counts {
+  static inline int in_kill_camera = 0; // projectiles made while the kill camera ran
+  static void reset() { in_kill_camera = 0; }
+  /// Called by each projectile as it is made.
+  static void count_made();
 };
 
 /// Damage of a soldier's bullet on `level`: half the level, 3 to 6 (2 to 5 on boat levels).

@@ -18,7 +18,7 @@ void enemy_weapon_controller::on_start() {
 }
 
 void enemy_weapon_controller::update() {
-  if (!common::match_playing(match.get())) return;
+  if (!common::match_playing(match.get()) || common::enemies_frozen()) return;
   engine::GameObject* target = player.get();
   if (!target) return;
   transform().look_at(target->transform().position());

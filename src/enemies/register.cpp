@@ -9,6 +9,7 @@
 #include "enemies/enemy_movement.h"
 #include "enemies/soldier_parts.h"
 #include "engine/engine.h"
+#include "session/match_counters.h"
 #include "enemies/ground_vehicles.h"
 #include "enemies/heli_controller.h"
 #include "enemies/heli_mov.h"
@@ -17,6 +18,7 @@
 namespace enemies {
 
 void register_types() {
+  session::add_match_counter_reset(&enemy_shot_counts::reset);
   engine::types().add<heli_controller>();
   engine::types().add<heli_moving>();
   engine::types().add<heli_movement>();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/level_data.h"
+#include "common/match_state.h"
 #include "common/names.h"
 #include "player/game_data.h"
 #include "session/GameManager.h"
@@ -58,6 +59,7 @@ void player_damage_controller::make_damage(float current_damage) {
   can_damage = false;
   overall_damage += current_damage;
   damage_taken += current_damage;
+  if (common::match_decided()) damage_after_end += current_damage;
   engine::World& world = game_object().world();
   if (overall_damage >= static_cast<float>(health)) {
     is_player_dead = true;

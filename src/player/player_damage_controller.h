@@ -19,6 +19,7 @@ public:
   int health = 100;          // set on the first frame from the equipped weapon
   float overall_damage = 0;  // this match, back to 0 with each medic kit
   float damage_taken = 0;    // this match, every accepted hit counted
+  float damage_after_end = 0; // accepted after the match was decided, which nothing should cause
   bool can_damage = true;    // the next hit is accepted
   bool is_player_dead = false;
   float r = 1, g = 0, b = 0; // the flash's colour, read on the first frame

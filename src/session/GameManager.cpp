@@ -1,5 +1,7 @@
 #include "session/GameManager.h"
 
+#include <algorithm>
+
 #include "common/match_state.h"
 #include "common/names.h"
 #include "session/enemy_spawner.h"
@@ -36,6 +38,7 @@ const char* end_cause_text(EndCause cause) {
 void GameManager::on_start() {
   reset_match_counters();
   is_game_end = false;
+  common::match_state::is_game_end = false;
   read_quota();
 }
 
@@ -48,6 +51,7 @@ void GameManager::read_quota() {
     engine::log_error("no enemy_spawner in the scene: the level has no vehicle quota");
     return;
   }
+  spawner_ = spawner;
   max_humvee = quota(spawner->number_of_humvees, level_no, "number_of_humvees");
   max_heli = quota(spawner->number_of_helis, level_no, "number_of_helis");
 }
@@ -60,25 +64,26 @@ void GameManager::update() {
   counter = 0;
   const engine::World& world = game_object().world();
   if (world.count_with_tag(ENEMY_SOLDIER) + world.count_with_tag(ENEMY) > 0) return;
-  if (humvee_destroyed >= max_humvee && heli_destroyed >= max_heli && waves_completed) {
+  // The quota counts the vehicles the spawner has brought: one it never brings (a level of no
+  // waves, no template, no spawn point) leaves the field clear, and a cleared field wins.
+  const enemy_spawner* spawner = spawner_.get();
+  const int humvees = spawner ? std::min(max_humvee, spawner->humvees_brought) : max_humvee;
+  const int helis = spawner ? std::min(max_heli, spawner->helis_brought) : max_heli;
+  if (humvee_destroyed >= humvees && heli_destroyed >= helis) {
     is_game_end = true;
-    is_game_status = true;
-    decide(EndCause::Cleared);
+    decide(EndCause::Cleared, true);
   }
 }
 
-void GameManager::player_dead() {
-  is_game_status = false;
-  decide(EndCause::PlayerDead);
-}
+void GameManager::player_dead() { decide(EndCause::PlayerDead, false); }
 
-void GameManager::game_lost_called() {
-  is_game_status = false;
-  decide(EndCause::FailPoint);
-}
+void GameManager::game_lost_called() { decide(EndCause::FailPoint, false); }
 
-void GameManager::decide(EndCause cause) {
-  if (!game_end_called) end_cause = cause;
+void GameManager::decide(EndCause cause, bool won) {
+  // The first decision stands: a death in the moments after a win leaves it a win.
+  if (game_end_called) return;
+  end_cause = cause;
+  is_game_status = won;
   call_game_end();
 }
 
@@ -87,6 +92,8 @@ void GameManager::call_game_end() {
   if (game_end_called) return;
   game_end_called = true;
   if (common::match_state* state = common::match_state::of(game_object().world())) state->decided = true;
+  // From here nothing hurts anyone: the enemies hold their fire and the player's weapons stop.
+  common::match_state::is_game_end = true;
   invoke(common::messages::SEND_MSG_FOR_GAME_END.text(), 0.4f);
   if (engine::GameObject* voice = game_object().world().find_with_tag(common::tags::INTERACTIVE_SOUND))
     voice->send_message(is_game_status ? common::messages::PLAY_MISSION_ACCOMPLISHED

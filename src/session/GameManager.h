@@ -7,6 +7,8 @@
 
 namespace session {
 
+class enemy_spawner;
+
 /// How a match ended: the first decision, kept for the report.
 enum class EndCause { None, PlayerDead, FailPoint, Cleared };
 /// "player_dead", "fail_point", "cleared"; empty for none.
@@ -47,8 +49,9 @@ public:
 
 private:
   void read_quota();
-  /// The first decision names the cause; the end itself is `call_game_end`'s.
-  void decide(EndCause cause);
+  engine::Ref<enemy_spawner> spawner_;
+  /// The first decision names the cause and the result; the end itself is `call_game_end`'s.
+  void decide(EndCause cause, bool won);
 };
 
 } // namespace session

@@ -193,16 +193,20 @@ engine::GameObject* enemy_spawner::spawn_vehicle(const engine::TemplateRef& pref
 void enemy_spawner::make_heli() {
   heli_generated += 1;
   const int at = ran_heli_start_pos;
-  if (engine::GameObject* heli = spawn_vehicle(heli_prefab, heli_start_pos, ran_heli_start_pos, logged_heli_, "helicopters"))
+  if (engine::GameObject* heli = spawn_vehicle(heli_prefab, heli_start_pos, ran_heli_start_pos, logged_heli_, "helicopters")) {
+    helis_brought += 1;
     heli->send_message(MY_SPAWN_ID, at);
+  }
   if (max_heli_start_pos > 0) ran_heli_start_pos = (ran_heli_start_pos + 1) % max_heli_start_pos;
 }
 
 void enemy_spawner::make_humvee() {
   humvee_generated += 1;
   const int at = humvee_rand_pos;
-  if (engine::GameObject* humvee = spawn_vehicle(humvee_prefab, start_pos_script, humvee_rand_pos, logged_humvee_, "humvees"))
+  if (engine::GameObject* humvee = spawn_vehicle(humvee_prefab, start_pos_script, humvee_rand_pos, logged_humvee_, "humvees")) {
+    humvees_brought += 1;
     humvee->send_message(SET_SPAWN_ID, at);
+  }
   if (max_humvee_start_pos > 0) humvee_rand_pos = (humvee_rand_pos + 1) % max_humvee_start_pos;
 }
 

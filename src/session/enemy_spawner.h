@@ -3,7 +3,9 @@
 // `min_enemies` it releases a wave: 2 to 10 soldiers, one per frame, at the environment's enemy
 // positions in turn. Each wave's end brings one more helicopter, humvee and boat while the level
 // still owes them; the last wave's end brings every vehicle still owed and tells the session that
-// all waves are out, which arms the win test. It also fixes the level's rocket allowance.
+// all waves are out, which arms the win test (a level of no waves does so on its first frames).
+// The vehicles it has brought are the ones the win waits for: a level of no waves, a missing
+// template or spawn point leaves a level winnable by clearing the field. It also fixes the level's rocket allowance.
 //
 // The per-level lists (indexed by the 1-based level number, entry 0 not read) are scene content;
 // the match scene carries them for all 90 levels with the reasoning of their curve beside them.
@@ -58,6 +60,7 @@ public:
   int max_humvee_start_pos = 0, max_tank_start_pos = 0, max_heli_start_pos = 0;
   int humvee_rand_pos = 0, tank_rand_pos = 0, ran_heli_start_pos = 0;
   int humvee_generated = 0, tank_generated = 0, heli_generated = 0;
+  int humvees_brought = 0, helis_brought = 0; // copied into the match, the ones the win waits for
   engine::Ref<common::match_state> match;
 
   /// The level is settled by the level build during the scene's creation, so what depends on it

@@ -139,14 +139,16 @@ void InGameGUI::paused_btn_pressed() {
 void InGameGUI::resume_pressed() {
   play_sounds();
   Hide_Banner();
-  engine::time().time_scale = 1;
   Mode = PLAYING;
+  engine::time().time_scale = common::resumed_time_scale(this);
   set_active(ingame_penel, true);
   set_active(pause_panel, false);
   click_sound();
 }
 
 void InGameGUI::leave_match(bool to_menu) {
+  // The match is left: no panel of it holds the clock of the next scene as it closes.
+  panels_holding = 0;
   engine::time().time_scale = 1;
   set_active(loading_obj, true);
   is_game_end = false;
@@ -178,6 +180,7 @@ void InGameGUI::next_button_pressed() {
 }
 
 void InGameGUI::start_play() {
+  panels_holding = 0;
   engine::time().time_scale = 1;
   game_object().world().load_scene(game_object().world().scene_name());
 }

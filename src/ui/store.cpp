@@ -133,18 +133,19 @@ void purchase_meta::describe(engine::TypeBuilder<purchase_meta>& t) {
 void store_selection::on_start() {
   is_game_play = game_object().world().find_with_tag(common::tags::PLAYER) != nullptr;
   get_count_of_items();
-  if (is_game_play) engine::time().time_scale = 0;
 }
 
 void store_selection::on_enable() {
   // The first activation comes before the first frame: whether this is a match is known already.
   is_game_play = game_object().world().find_with_tag(common::tags::PLAYER) != nullptr;
-  if (is_game_play) engine::time().time_scale = 0;
+  if (is_game_play) common::hold_clock(common::match_state::of(game_object().world()));
   get_count_of_items();
   interface_sound(game_object().world(), common::messages::CLICK);
 }
 
-void store_selection::on_disable() { engine::time().time_scale = 1; }
+void store_selection::on_disable() {
+  if (is_game_play) common::release_clock(common::match_state::of(game_object().world()));
+}
 
 void store_selection::get_count_of_items() {
   const engine::SettingsStore& prefs = engine::settings();
@@ -297,6 +298,10 @@ void StoreItemPlusMinus::describe(engine::TypeBuilder<StoreItemPlusMinus>& t) {
 }
 
 // --- nec_selection ------------------------------------------------------------------------------
+
+// Over a match the panel holds the clock as the store does: a failed buy closes the store under it.
+void nec_selection::on_enable() { common::hold_clock(common::match_state::of(game_object().world())); }
+void nec_selection::on_disable() { common::release_clock(common::match_state::of(game_object().world())); }
 
 void nec_selection::set_prev_panel(engine::GameObject* setter_obj) { prev_panel = setter_obj; }
 

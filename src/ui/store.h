@@ -112,6 +112,8 @@ class nec_selection : public engine::Component {
 public:
   engine::ObjectRef prev_panel;
 
+  void on_enable() override;
+  void on_disable() override;
   void set_prev_panel(engine::GameObject* setter_obj);
   void ok_pressed();
   void show_val();

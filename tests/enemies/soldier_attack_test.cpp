@@ -228,7 +228,7 @@ TEST_F(SoldierAttack, TheKillCameraAndTheGamesEndFreezeTheSoldier) {
   };
   for (Case c : {Case{"enemy_attacking_1", true, true}, Case{"enemy_attacking_1", false, true},
                  Case{"enemy_attacking_tower", false, true}, Case{"enemy_attacking_active_sol", true, true},
-                 Case{"enemy_attacking_active_sol", false, false}}) {
+                 Case{"enemy_attacking_active_sol", false, true}}) {
     fresh();
     load(c.attack);
     if (std::string(c.attack) == "enemy_attacking_active_sol") w().find("firing")->set_tag("dest_pos_active");

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "match_fixture.h"
+#include "session/enemy_spawner.h"
 #include "session/level_optimizer.h"
 
 namespace session::testing {
@@ -261,9 +262,12 @@ TEST_F(WinTest, TheCauseIsTheFirstDecisionsAndAWinAfterADeathChangesNothing) {
 
 TEST_F(WinTest, DestroyedBoatsDoNotCountTowardsTheQuota) {
   start_empty_match();
+  // Level 1 asks for one humvee and one helicopter, and the spawner has brought them.
+  auto* spawner = world->find_with_tag("enemy_spawner")->get_component<session::enemy_spawner>();
+  spawner->humvees_brought = spawner->helis_brought = 1;
   GameManager::waves_completed = true;
   GameManager::tank_destroyed = 5;
-  GameManager::humvee_destroyed = 0; // level 1 asks for one humvee and one helicopter
+  GameManager::humvee_destroyed = 0;
   GameManager::heli_destroyed = 1;
   run(60);
   EXPECT_FALSE(manager().is_game_ended());
