@@ -16,19 +16,22 @@ import zlib
 
 
 def write_png(path, width, height, pixel):
-    """pixel(x, y) -> (r, g, b, a) floats 0..1, y from the top."""
+    """pixel(x, y) -> (r, g, b, a) or (r, g, b) floats 0..1, y from the top; every pixel alike."""
     rows = bytearray()
+    channels = 0
     for y in range(height):
         rows.append(0)  # no filter
         for x in range(width):
-            for c in pixel(x + 0.5, y + 0.5):
+            colour = pixel(x + 0.5, y + 0.5)
+            channels = len(colour)
+            for c in colour:
                 rows.append(max(0, min(255, int(round(c * 255)))))
 
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", width, height, 8, 6 if channels == 4 else 2, 0, 0, 0)
     with open(path, "wb") as f:
         f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
     print("  " + os.path.basename(path))

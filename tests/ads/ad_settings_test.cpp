@@ -118,7 +118,7 @@ protected:
 };
 
 TEST_F(ExternalFileTest, NoDownloadForAnEmptyPlaceholderOrFtpAddress) {
-  for (const std::string url : {"", "Paste your external config file url here", "ftp://127.0.0.1/ad_settings.json"}) {
+  for (const char* url : {"", "Paste your external config file url here", "ftp://127.0.0.1/ad_settings.json"}) {
     SCOPED_TRACE(url);
     new_world();
     Advertisements& manager = start(url);
@@ -134,7 +134,7 @@ TEST_F(ExternalFileTest, AWeightFileFromTheServerMovesInterstitialsToTheSecondNe
   const std::string dir = folder();
   write(dir + "/weights.json", "{\"interstitialMediation\": 1, \"advertisers\": [" + entry(0, 1, 0) + ", " + entry(4, 2, 5) + "]}");
   // The file's own address form and the tools' server both go through the same download path.
-  for (const std::string url : {"file://" + dir + "/weights.json", server.url() + "ad_settings.json"}) {
+  for (const std::string& url : {"file://" + dir + "/weights.json", server.url() + "ad_settings.json"}) {
     SCOPED_TRACE(url);
     new_world();
     Advertisements& manager = start(url);
@@ -166,7 +166,7 @@ TEST_F(ExternalFileTest, ABadFileOrAFailedDownloadKeepsTheBuiltInRankingWithOneL
   write(dir + "/unknown.json", "{\"interstitialMediation\": 1, \"advertisers\": [" + entry(12, 1, 1) + "]}");
   AdServerProcess server({});
   ASSERT_FALSE(server.url().empty());
-  for (const std::string url : {"file://" + dir + "/cut.json", "file://" + dir + "/unknown.json", "file://" + dir + "/missing.json",
+  for (const std::string& url : {"file://" + dir + "/cut.json", "file://" + dir + "/unknown.json", "file://" + dir + "/missing.json",
                                 server.url() + "no_such_file.json"}) {
     SCOPED_TRACE(url);
     new_world();

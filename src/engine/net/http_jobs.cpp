@@ -29,6 +29,13 @@ HttpClient& http() {
 
 namespace http_jobs {
 
+std::string refusal(HttpRequest::Kind kind, const std::string& scheme) {
+  const bool web = scheme == "http" || scheme == "https";
+  if (scheme.empty()) return "not a URL";
+  if (web || (scheme == "file" && kind != HttpRequest::Kind::Post)) return {};
+  return "scheme \"" + scheme + "\" is not allowed";
+}
+
 Finished decode_into(std::string bytes, int max_side) {
   Finished done;
   if (!decode_picture(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), done.picture, done.error, max_side))

@@ -19,6 +19,10 @@ struct Finished {
   Picture picture;
 };
 
+/// Why a request of `kind` to a URL of `scheme` (lower case, empty when the text is no URL) is
+/// refused, or empty when it may go: posts go over HTTP(S) only, downloads may also read a file.
+std::string refusal(HttpRequest::Kind kind, const std::string& scheme);
+
 /// Decodes `bytes` as a picture no larger than `max_side`; touches nothing but its arguments.
 Finished decode_into(std::string bytes, int max_side);
 

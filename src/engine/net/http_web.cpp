@@ -74,8 +74,7 @@ std::string scheme_of(std::string_view url) { return url_part(url, 0); }
 } // namespace
 
 bool is_fetchable_url(std::string_view url) {
-  const std::string scheme = scheme_of(url);
-  return scheme == "http" || scheme == "https" || scheme == "file";
+  return http_jobs::refusal(HttpRequest::Kind::Text, scheme_of(url)).empty();
 }
 
 std::string redact_url(std::string_view url) {
@@ -238,14 +237,7 @@ std::shared_ptr<HttpRequest> HttpClient::post(std::string_view url, std::string 
 std::shared_ptr<HttpRequest> HttpClient::start(HttpRequest::Kind kind, std::string_view url,
                                                std::string body, std::string_view content_type) {
   const std::string scheme = scheme_of(url);
-  const bool allowed = kind == HttpRequest::Kind::Post
-                           ? (scheme == "http" || scheme == "https")
-                           : (scheme == "http" || scheme == "https" || scheme == "file");
-  std::string why;
-  if (scheme.empty())
-    why = "not a URL";
-  else if (!allowed)
-    why = "scheme \"" + scheme + "\" is not allowed";
+  std::string why = http_jobs::refusal(kind, scheme);
   if (!why.empty()) {
     log_warning("HTTP: refused " + redact_url(url) + ": " + why);
     auto request = std::shared_ptr<HttpRequest>(new HttpRequest(kind, std::string(url)));
