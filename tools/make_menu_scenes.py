@@ -313,10 +313,8 @@ def main_menu_scene(old_file):
 
 
 def in_house_ads():
-    """The cross-promotion views over the main menu: the banner, the icon ads and the interstitial."""
-    return [{"template": "in_house_banner"},
-            node("in_house_ads", [canvas(70)], [{"template": "in_house_icon_ad"}]),
-            {"template": "in_house_interstitial"}]
+    """The cross-promotion views over every panel of the main menu: the banner and the interstitial."""
+    return [{"template": "in_house_banner"}, {"template": "in_house_interstitial"}]
 
 
 def find(o, name):
@@ -330,7 +328,7 @@ def find(o, name):
 
 def place_promotion_views(d):
     """The publisher's games on the menu's panels: which panels raise or hide the in-house banner,
-    a NEW GAMES button, one game of a set on the exit question and built-in games on the loading panel."""
+    the icon ad and a NEW GAMES button of the main menu, one game of a set on the exit question and built-in games on the loading panel."""
     menu = next(o for o in d["objects"] if o.get("name") == MENU)
     def rect(ax,ay,x,y,w,h): return {"type":"UiRect","anchor_min":[ax,ay],"anchor_max":[ax,ay],"position":[x,y],"size":[w,h]}
     def label(text,size):
@@ -340,6 +338,8 @@ def place_promotion_views(d):
       p=find(menu,name)
       p['components'].append({"type":"BannerHandlerScript","hideOnThisPanel":hide,"banner_script":"in_house_banner"})
     mm=find(menu, 'main_menu_panel')
+    # the icon ad sits on the main menu's own panel: over the mission and level cards it hid their text
+    mm['children'].append({"template": "in_house_icon_ad"})
     mm['children'].append({"name":"new_games_button","components":[rect(1,0.5,-130,-20,200,80),{"type":"Image","sprite":"ui_button"},{"type":"Top_new_games"},{"type":"Button","click_target":"menu/main_menu_panel/new_games_button","click_message":"open_top_new_game"}],"children":[label("NEW GAMES",24)]})
     wr=find(menu, 'want_to_rate')
     games=[("com.gunsight.riverpatrol","TRY RIVER PATROL"),("com.gunsight.sniperridge","TRY SNIPER RIDGE"),("com.gunsight.tankcolumn","TRY TANK COLUMN")]

@@ -122,7 +122,8 @@ def draw(width, height, game, number, emblem_box, title_scale, title_y, footer=T
     ex, ey, es = emblem_box
     title = text_mask(name, title_scale, (width - text_width(name, title_scale)) / 2, title_y)
     tag = "STAND-IN %d" % number
-    tag_mask = text_mask(tag, 2, (width - text_width(tag, 2)) / 2, height - 20)
+    # top left, where neither the close button nor the game's own PLAY NOW button covers it
+    tag_mask = text_mask(tag, 2, 10, 10)
     pixels = bytearray()
     for y in range(height):
         for x in range(width):

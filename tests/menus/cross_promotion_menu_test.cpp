@@ -59,8 +59,11 @@ TEST_F(CrossPromotionMenu, TheMenuPanelsRaiseTheBannerAndTheLoadingPanelHidesItA
   MenuRun run;
   open(run);
   EXPECT_TRUE(run.shown("in_house_banner/strip"));
+  EXPECT_TRUE(run.shown("menu/main_menu_panel/in_house_icon_ad/icon"));
   ASSERT_TRUE(run.tap("menu/main_menu_panel/play_button"));
   EXPECT_TRUE(run.shown("in_house_banner/strip"));
+  // The icon ad belongs to the main menu's panel: on the mission cards it would hide their text.
+  EXPECT_FALSE(run.shown("menu/main_menu_panel/in_house_icon_ad/icon"));
   ASSERT_TRUE(run.tap("menu/level_selection_panel/missions_view/mission_1/unlocked"));
   ASSERT_TRUE(run.tap("menu/level_selection_panel/levels_view/page_1/level_1/open"));
   ASSERT_TRUE(run.tap("menu/Weapon_Selection/play_button"));
