@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the match scene's display panels into content/scenes/assult_scene.json: the HUD group
 under the controls, the pause, success, failure, store, not-enough-coins, rating-check and
-loading panels, the frame-rate sampler, the consumables controller, and the display's fields.
+loading panels, the tutorial's steps and the hint manager, the frame-rate sampler, the
+consumables controller, and the display's fields.
 Everything else in the scene is left as it is; run it again after changing a panel here.
 
     tools/make_match_panels.py [scene file]
@@ -66,14 +67,19 @@ def label(name, value, position, size, font=28, colour=WHITE, anchor=(0.5, 0.5),
 
 
 def button(name, caption, position, size, target, message, argument=None, anchor=(0.5, 0.5), font=28,
-           sprite="ui_button", click_object=None, extra=()):
+           sprite="ui_button", click_object=None, extra=(), hint=None):
+    """A button with its caption; `hint` = (action, words): the caption names the action's key or
+    controller button after the words, following the bindings."""
     b = {"type": "Button", "click_target": target, "click_message": message}
     if argument is not None:
         b["click_argument"] = str(argument)
     if click_object:
         b["click_object"] = click_object
+    label_components = [fill(), text(caption, font)]
+    if hint:
+        label_components.append({"type": "control_hint", "action": hint[0], "caption": hint[1]})
     return node(name, [rect(position, size, anchor), image(sprite), b] + list(extra),
-                [node("label", [fill(), text(caption, font)])])
+                [node("label", label_components)])
 
 
 def popup(name, sort_order, card_size, children, active=False, components=()):
@@ -107,13 +113,16 @@ def hud_group():
             label("caption", "KILLS", (-50, 0), (140, 50), 26, anchor=(0.5, 0.5)),
             label("value", "0", (60, 0), (100, 56), 40, GOLD, anchor=(0.5, 0.5)),
         ]),
-        button("pause_button", "II  [Esc]", (-96, -52), (160, 72), GUI, "paused_btn_pressed", anchor=top_right, font=26),
+        button("pause_button", "II  [Esc]", (-96, -52), (160, 72), GUI, "paused_btn_pressed", anchor=top_right, font=26,
+               hint=("pause", "II")),
         node("fps", [rect((-96, -110), (160, 30), top_right), text("", 18, bold=False),
                      {"type": "HUDFPS", "text": HUD + "/fps"}]),
-        button("medic_kit_button", "MEDIC  [H]", (124, 60), (210, 84), GUI, "medi_kit_pressed", anchor=left, font=24),
+        button("medic_kit_button", "MEDIC  [H]", (124, 60), (210, 84), GUI, "medi_kit_pressed", anchor=left, font=24,
+               hint=("medic", "MEDIC")),
         node("medic_kit_count", [rect((262, 60), (56, 56), left), image("ui_coin_icon", [0.35, 0.8, 0.4, 1], raycast_target=False)],
              [node("value", [fill(), text("0", 24)])]),
-        button("air_strike_button", "AIR STRIKE  [B]", (124, -40), (210, 84), GUI, "air_strike_pressed", anchor=left, font=21),
+        button("air_strike_button", "AIR STRIKE  [B]", (124, -40), (210, 84), GUI, "air_strike_pressed", anchor=left, font=21,
+               hint=("air_strike", "AIR STRIKE")),
         node("air_strike_count", [rect((262, -40), (56, 56), left), image("ui_coin_icon", [0.9, 0.55, 0.2, 1], raycast_target=False)],
              [node("value", [fill(), text("0", 24)])]),
         node("rocket_count_left", [rect((-330, 262), (190, 64), bottom_right)], [
@@ -128,39 +137,139 @@ def hud_group():
 def pause_panel():
     return popup("pause_panel", 20, (520, 440), [
         label("title", "PAUSED", (0, 150), (440, 80), 56),
-        button("resume_button", "RESUME  [Esc]", (0, 50), (320, 84), GUI, "resume_pressed", font=30),
+        button("resume_button", "RESUME  [Esc]", (0, 50), (320, 84), GUI, "resume_pressed", font=30,
+               hint=("pause", "RESUME")),
         button("restart_button", "RESTART", (0, -50), (320, 84), GUI, "restart_btn_pressed", font=30),
         button("home_button", "HOME", (0, -150), (320, 84), GUI, "home_btn_pressed", font=30),
     ])
 
 
-def result_row(name, caption, y):
-    return node(name, [rect((0, y), (460, 56))], [
-        label("caption", caption, (-100, 0), (260, 50), 28, align_x="start"),
-        label("value", "0", (150, 0), (160, 56), 40, GOLD, align_x="end"),
-    ])
+# The result panels' tweens (src/ui/tweens.h): curves of (progress, weight) keys. A pop overshoots
+# a little and settles; a slide runs past its place and back; a stamp lands hard.
+POP = [[0, 0], [0.7, 1.1], [1, 1]]
+SLIDE = [[0, 0], [0.72, 1.04], [1, 1]]
+STAMP = [[0, 0], [0.8, 1.03], [1, 1]]
+
+
+def sound(clip=None, on_awake=False):
+    s = {"type": "AudioSource", "play_on_awake": on_awake, "group": "effects"}
+    if clip:
+        s["clip"] = clip
+    return s
+
+
+def pop(initial, then=(), speed=6, curve=POP, **extra):
+    p = {"type": "popup_scaling", "initial_scale_factor": initial, "final_scale_factor": 1, "speed": speed,
+         "curve": curve, "next_obj": list(then)}
+    p.update(extra)
+    return p
+
+
+def fade_in(alpha, speed=4):
+    return {"type": "curve_fadeout_image", "initial_offset": 0, "final_offset": alpha, "speed": speed}
+
+
+def result_row(name, caption, y, then):
+    """A counted result: its value counts up from 0 as the row pops in, and the row brings on `then`."""
+    return node(name, [rect((0, y), (520, 64)), pop(0.4, [then] if then else [])], [
+        label("caption", caption, (-110, 0), (300, 56), 32, align_x="start"),
+        node("value", [rect((170, 0), (180, 64)), text("0", 46, GOLD, align_x="end"),
+                       {"type": "count_up", "seconds": 0.8, "tick_sound": "ui_tick", "done_sound": "coin"},
+                       sound()]),
+    ], active=False)
+
+
+def result_panel(name, card_size, shade_alpha, components, card_tweens, children):
+    """A result panel: the shade fades in and the card slides in from above."""
+    return node(name, [{"type": "Canvas", "scale_mode": "scale_with_screen_size",
+                        "reference_resolution": [1280, 720], "match": 1, "sort_order": 20}] + list(components),
+                [node("shade", [fill(), image(colour=SHADE), fade_in(shade_alpha)]),
+                 node("card", [rect((0, 0), card_size), image("ui_panel"), sound("ui_whoosh", on_awake=True)]
+                      + list(card_tweens), children)],
+                active=False)
 
 
 def success_panel():
-    return popup("level_success_panel", 20, (700, 520), [
-        label("title", "MISSION ACCOMPLISHED", (0, 190), (660, 80), 48, GOLD),
-        result_row("kills", "KILLS", 100),
-        result_row("head_shots", "HEAD SHOTS", 40),
-        result_row("coins", "COINS", -20),
-        button("home_button", "HOME", (-220, -170), (190, 84), GUI, "home_btn_pressed", font=28),
-        button("restart_button", "RESTART", (0, -170), (190, 84), GUI, "restart_btn_pressed", font=28),
-        button("next_button", "NEXT", (220, -170), (190, 84), GUI, "next_button_pressed", font=30),
+    """The card slides in; at 40 % of the way the title lands with a stamp, then kills, head shots and
+    coins pop in one after the other, each counting up. The buttons come with the card, so a player
+    who has seen enough goes on at once."""
+    card = GUI + "/level_success_panel/card/"
+    slide = {"type": "curveMove", "quickSlideDistance": [0, 760, 0], "speed": 2.2, "curve": SLIDE,
+             "effect_completed_msg": True, "next_obj": [card + "title"]}
+    return result_panel("level_success_panel", (720, 560), 0.6, [
+        {"type": "Success_animator", "level_obj": card + "title"}, sound("ui_result_won")], [slide], [
+        node("title", [rect((0, 200), (680, 84)), text("MISSION ACCOMPLISHED", 50, GOLD),
+                       pop(2.4, [card + "kills"], speed=3, curve=STAMP, is_sound_depended=True,
+                           hit_sound="ui_stamp"), sound()], active=False),
+        result_row("kills", "KILLS", 105, card + "head_shots"),
+        result_row("head_shots", "HEAD SHOTS", 35, card + "coins"),
+        result_row("coins", "COINS", -35, None),
+        button("home_button", "HOME", (-230, -185), (200, 88), GUI, "home_btn_pressed", font=30),
+        button("restart_button", "RESTART", (0, -185), (200, 88), GUI, "restart_btn_pressed", font=30),
+        button("next_button", "NEXT", (230, -185), (200, 88), GUI, "next_button_pressed", font=32),
     ])
 
 
 def fail_panel():
-    return popup("level_fail_panel", 20, (660, 420), [
-        label("title", "MISSION FAILED", (0, 130), (620, 80), 52, RED),
-        node("hint", [rect((0, 40), (600, 50)), text("Stock up on medic kits and air strikes in the store.", 24, bold=False)]),
-        button("home_button", "HOME", (-210, -110), (180, 84), GUI, "home_btn_pressed", font=28),
-        button("restart_button", "RESTART", (0, -110), (180, 84), GUI, "restart_btn_pressed", font=28),
-        button("store_button", "STORE", (210, -110), (180, 84), GUI, "buy_button_pressed", font=28),
+    """The card drops in from above and the title lands with a stamp once it is nearly there."""
+    card = GUI + "/level_fail_panel/card/"
+    slide = {"type": "curveMove", "quickSlideDistance": [0, 760, 0], "speed": 2.2, "curve": SLIDE,
+             "next_obj": [card + "title"]}
+    return result_panel("level_fail_panel", (700, 440), 0.65, [sound("ui_result_lost", on_awake=True)], [slide], [
+        node("title", [rect((0, 135), (660, 84)), text("MISSION FAILED", 56, RED),
+                       pop(2.4, speed=3, curve=STAMP, is_sound_depended=True, hit_sound="ui_stamp"), sound()],
+             active=False),
+        node("hint", [rect((0, 45), (640, 56)), text("Stock up on medic kits and air strikes in the store.", 26, bold=False)]),
+        button("home_button", "HOME", (-220, -120), (190, 88), GUI, "home_btn_pressed", font=30),
+        button("restart_button", "RESTART", (0, -120), (190, 88), GUI, "restart_btn_pressed", font=30),
+        button("store_button", "STORE", (220, -120), (190, 88), GUI, "buy_button_pressed", font=30),
     ])
+
+
+TUT = GUI + "/tutorial_panel"
+
+
+def tutorial_step(name, number, title, line, action=None, arrow=None):
+    """A guided step: a banner at the top says what to do (with the control's key), an arrow points at
+    the control, and SKIP TUTORIAL ends the guide. Nothing but the skip button takes a touch, so the
+    view turns and the controls work under the banner."""
+    line_components = [rect((0, -30), (680, 44)), text(line, 26, bold=False)]
+    if action:
+        line_components.append({"type": "control_hint", "action": action, "caption": line})
+    children = [
+        # Below the kills and clear of the health bar, above the sight.
+        node("banner", [rect((0, -190), (720, 140), (0.5, 1)), image("ui_panel", raycast_target=False),
+                        pop(0.6, speed=5)], [
+            label("number", "%d / 3" % number, (-300, 36), (100, 40), 24, GOLD),
+            label("title", title, (0, 30), (480, 60), 44, GOLD),
+            node("line", line_components),
+        ]),
+        button("skip_button", "SKIP TUTORIAL", (0, 60), (280, 70), TUT, "skip_tut", anchor=(0.5, 0), font=24),
+    ]
+    if arrow:
+        sprite, position, size, anchor = arrow
+        children.append(node("arrow", [rect(position, size, anchor), image(sprite, raycast_target=False),
+                                       pop(0.3, speed=4)]))
+    return node(name, [sound("ui_tutorial_step", on_awake=True)], children, active=False)
+
+
+def tutorial_panel():
+    """The first match's three steps, on a canvas laid out as the controls' so the arrows meet the
+    buttons they point at."""
+    bottom_right = (1, 0)
+    return node("tutorial_panel", [
+        {"type": "Canvas", "scale_mode": "scale_with_screen_size", "reference_resolution": [1280, 720],
+         "match": 0.5, "sort_order": 15},
+        {"type": "tutorial", "move_tut_panel": TUT + "/move_step", "zoom_btn_panel": TUT + "/zoom_step",
+         "shoot_tut_panel": TUT + "/shoot_step", "look_degrees": 20},
+    ], [
+        tutorial_step("move_step", 1, "LOOK AROUND", "Drag across the screen to turn the view",
+                      arrow=("ui_look_arrows", (0, -110), (192, 64), (0.5, 0.5))),
+        tutorial_step("zoom_step", 2, "ZOOM IN", "Tap ZOOM to look through the sight", "zoom",
+                      arrow=("ui_tutorial_arrow", (-290, 290), (128, 64), bottom_right)),
+        tutorial_step("shoot_step", 3, "SHOOT", "Put the sight on a soldier and hold FIRE", "fire",
+                      arrow=("ui_tutorial_arrow", (-310, 130), (128, 64), bottom_right)),
+    ], active=False, tag="tutorial")
 
 
 STORE = GUI + "/store_panel"
@@ -202,7 +311,8 @@ def store_panel():
                            {"type": "show_values", "value_type": "coins"}]),
         ]),
     ] + rows + [
-        button("back_button", "BACK  [Esc]", (0, -226), (260, 76), STORE, "back_pressed", font=28),
+        button("back_button", "BACK  [Esc]", (0, -226), (260, 76), STORE, "back_pressed", font=28,
+               hint=("pause", "BACK")),
     ], components=[{"type": "store_selection", "nec_panel": GUI + "/not_enough_panel"}])
 
 
@@ -315,22 +425,32 @@ def main():
     for c in switch["components"]:
         if c["type"] == "Button":
             c["click_target"], c["click_message"] = GUI, "switch_gun"
-    switch["children"][0]["components"] = [c for c in switch["children"][0]["components"] if c["type"] != "Text"] + [
-        text("ROCKET  [Q]", 22)]
+    switch["children"][0]["components"] = [text("ROCKET  [Q]", 22), {"type": "control_hint", "action": "switch",
+                                                                     "caption": "ROCKET"}]
     for panel in (pause_panel(), success_panel(), fail_panel(), store_panel(), not_enough_panel(),
                   rate_check_panel(), loading_panel()):
         put_child(gui, panel)
+    put_child(gui, tutorial_panel())
 
     controller = node("store_item_controller", [{"type": "store_item_controller", "jet": "air_strike_jet"}],
                       tag="store_item_controller")
-    names = [o["name"] for o in objects]
+    names = [o.get("name") for o in objects]
     if "store_item_controller" in names:
         objects[names.index("store_item_controller")] = controller
     else:
         objects.insert(names.index(GUI) + 1, controller)
 
+    # The hints of the first levels: a marker sent to the nearest soldier when none is in view.
+    hints = node("tut_manager", [{"type": "tut_manager", "enemy_hint_obj": "hint_marker", "hint_after": 5}],
+                 tag="tut_manager")
+    names = [o.get("name") for o in objects]
+    if "tut_manager" in names:
+        objects[names.index("tut_manager")] = hints
+    else:
+        objects.insert(names.index("store_item_controller") + 1, hints)
+
     with open(path, "w") as f:
-        f.write(json.dumps(scene, indent=1) + "\n")
+        f.write(json.dumps(scene, indent=1, ensure_ascii=False) + "\n")
     print("panels written into " + path)
 
 

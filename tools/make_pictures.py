@@ -213,6 +213,35 @@ def rocket_badge(x, y, size=64):
     return with_alpha((1.0, 0.62, 0.2, 1.0), coverage(shape))
 
 
+def arrow_shape(x, y, tip_x, cy, length, head, shaft):
+    """A right-pointing arrow ending at (tip_x, cy): a shaft and a triangular head, as a distance."""
+    head_base = tip_x - head
+    shaft_box = box(x, y, (tip_x - length + head_base) / 2, cy, (head_base - (tip_x - length)) / 2 + 1, shaft / 2, shaft / 4)
+    # The head: inside when left of both slanted edges and right of its base.
+    edge = (x - head_base) * 0.5 + abs(y - cy) - head * 0.5
+    base = head_base - x
+    head_shape = max(edge, base)
+    return min(shaft_box, head_shape)
+
+
+def outlined(shape, fill, outline=(0.08, 0.1, 0.06, 1.0), width=3.0):
+    """A shape in `fill` with a dark rim, so it reads over sky and sand alike."""
+    return over(with_alpha(fill, coverage(shape + width)), with_alpha(outline, coverage(shape)))
+
+
+def tutorial_arrow(x, y, w=128, h=64):
+    """Points at the control a tutorial step is about."""
+    return outlined(arrow_shape(x, y, w - 6, h / 2, w - 12, 34, 16), (1.0, 0.85, 0.2, 1.0))
+
+
+def look_arrows(x, y, w=192, h=64):
+    """Left and right: turn the view."""
+    right = arrow_shape(x, y, w - 6, h / 2, w / 2 - 6, 30, 14)
+    left = arrow_shape(w - x, y, w - 6, h / 2, w / 2 - 6, 30, 14)
+    shaft = box(x, y, w / 2, h / 2, w / 2 - 30, 7)
+    return outlined(min(right, left, shaft), (1.0, 0.85, 0.2, 1.0))
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "content", "pictures")
@@ -235,6 +264,8 @@ def main():
         ("ui_scratches", 256, 128, scratches),
         ("ui_panel", 256, 256, panel_background),
         ("ui_rocket_badge", 64, 64, rocket_badge),
+        ("ui_tutorial_arrow", 128, 64, tutorial_arrow),
+        ("ui_look_arrows", 192, 64, look_arrows),
     ]
     for name, w, h, pixel in pictures:
         write_png(os.path.join(out, name + ".png"), w, h, pixel)

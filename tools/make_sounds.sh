@@ -234,6 +234,33 @@ finish "$work/ui-play.wav" ui_play
 tone "$work/medic.wav" synth 0.6 sine 400:900 fade t 0.05 0.6 0.3 tremolo 12 30
 finish "$work/medic.wav" medic_kit
 
+# --- result panels and the tutorial ----------------------------------------------------------------
+# A tick for each step of a counted result; a stamp (a thump and a slap) as a title lands; a whoosh
+# as a card slides in; a rising fanfare for a win and a falling one for a loss; a soft two-note
+# chime as a tutorial step opens.
+tone "$work/ui-tick.wav" synth 0.025 square 2200 fade q 0.001 0.025 0.02 highpass 900
+finish "$work/ui-tick.wav" ui_tick
+tone "$work/st-t.wav" synth 0.35 sine 70:45 fade q 0.002 0.35 0.3
+tone "$work/st-n.wav" synth 0.12 pinknoise lowpass 2500 fade q 0.001 0.12 0.1
+sox -V1 -m -v 1 "$work/st-t.wav" -v 0.7 "$work/st-n.wav" "$work/ui-stamp.wav"
+finish "$work/ui-stamp.wav" ui_stamp
+tone "$work/ui-whoosh.wav" synth 0.45 pinknoise bandpass 900 700 fade t 0.2 0.45 0.25
+finish "$work/ui-whoosh.wav" ui_whoosh
+tone "$work/w1.wav" synth 0.14 triangle 523.3 fade q 0.003 0.14 0.04
+tone "$work/w2.wav" synth 0.14 triangle 659.3 fade q 0.003 0.14 0.04
+for f in 784 987.8 1174.7; do tone "$work/w3-$f.wav" synth 0.7 triangle "$f" fade q 0.005 0.7 0.55; done
+sox -V1 -m "$work/w3-784.wav" "$work/w3-987.8.wav" "$work/w3-1174.7.wav" "$work/w3.wav"
+sox -V1 "$work/w1.wav" "$work/w2.wav" "$work/w3.wav" "$work/ui-win.wav"
+finish "$work/ui-win.wav" ui_result_won
+tone "$work/l1.wav" synth 0.3 triangle 392 fade q 0.003 0.3 0.1
+tone "$work/l2.wav" synth 0.7 triangle 311.1:293.7 fade q 0.003 0.7 0.55
+sox -V1 "$work/l1.wav" "$work/l2.wav" "$work/ui-lose.wav"
+finish "$work/ui-lose.wav" ui_result_lost
+tone "$work/h1.wav" synth 0.12 sine 1046.5 fade q 0.003 0.12 0.06
+tone "$work/h2.wav" synth 0.35 sine 1568 fade q 0.003 0.35 0.3
+sox -V1 "$work/h1.wav" "$work/h2.wav" "$work/ui-hint.wav"
+finish "$work/ui-hint.wav" ui_tutorial_step
+
 # The enemy's rifle is heard from afar: duller than the player's and with more room.
 tone "$work/er-c.wav" synth 0.18 whitenoise lowpass 2200 fade q 0.002 0.18 0.16
 tone "$work/er-t.wav" synth 0.5 sine 80 fade q 0.002 0.5 0.45

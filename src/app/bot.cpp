@@ -9,6 +9,7 @@
 #include "engine/physics/physics.h"
 #include "player/Gun.h"
 #include "ui/InGameGUI.h"
+#include "ui/tutorial.h"
 
 namespace app {
 namespace {
@@ -40,6 +41,7 @@ constexpr float ZOOM_WAIT = 0.5f;         // seconds to see the zoom change befo
 constexpr float ZOOM_BEYOND = 30;         // metres: a target farther than this is shot through the sight
 constexpr float LULL_SECONDS = 0.4f;      // of no enemy in view: time to top up the clip
 constexpr float ZOOM_WITHIN = 8;          // degrees off the centre: the target stays in the zoomed view
+constexpr float GUIDED_DRAG_PIXELS = 12;  // a frame's drag while the guide asks to look around
 
 float wrap_degrees(float a) {
   while (a > 180) a -= 360;
@@ -451,9 +453,47 @@ bool Bot::play(engine::World& world, const engine::Camera& camera, engine::Scrip
   return seen;
 }
 
+bool Bot::follow_tutorial(engine::World& world, const engine::Camera& camera, engine::ScriptedInput& script) {
+  engine::GameObject* guide = world.find_with_tag(common::tags::TUTORIAL);
+  const ui::tutorial* steps = guide ? guide->get_component<ui::tutorial>() : nullptr;
+  if (!steps) return false;
+  auto shown = [](const engine::ObjectRef& panel) { return panel && panel->active_in_hierarchy(); };
+  zoom_wait_ -= world.time().delta;
+  if (shown(steps->move_tut_panel)) {
+    // The carrier holds still: the best time to learn how fast the view turns, and the probe's
+    // drag is a look around too. Then on until the guide has seen enough.
+    if (stage_ == Stage::Probe) {
+      probe(camera, script);
+      ++frames_in_stage_;
+    } else {
+      drag(script, {GUIDED_DRAG_PIXELS, 0});
+    }
+    return true;
+  }
+  lift_finger(script);
+  if (shown(steps->zoom_btn_panel)) {
+    if (zoom_wait_ <= 0 && !player::Gun::Zooming) {
+      script.press_key(engine::controls().key_of(common::controls::ZOOM), script.now(), 1);
+      zoom_wait_ = ZOOM_WAIT;
+    }
+    return true;
+  }
+  // A soldier may not be in view from where the carrier waits: any shot ends the guide.
+  if (shown(steps->shoot_tut_panel)) {
+    if (fire_wait_ <= 0) {
+      script.press_key(engine::controls().key_of(common::controls::FIRE), script.now(), 1);
+      fire_wait_ = ZOOM_WAIT;
+    }
+    fire_wait_ -= world.time().delta;
+    return true;
+  }
+  return false;
+}
+
 bool Bot::after_frame(engine::World& world, engine::ScriptedInput& script) {
   engine::Camera* camera = engine::Camera::main(world);
   if (!camera) return false;
+  if (follow_tutorial(world, *camera, script)) return false;
   bool in_sight = false;
   switch (stage_) {
   case Stage::Probe: probe(*camera, script); break;

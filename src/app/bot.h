@@ -4,6 +4,9 @@
 // kit key. What it knows of the match is what a player sees: the view, the enemies in it that no
 // wall hides, how they move, the rounds left in the clip and the health bar.
 //
+// A tutorial step on the screen is done as it asks, before anything else: a new player does what the
+// guide says.
+//
 // Skill (0 to 1) sets how fast it turns onto a target, how far its shots stray and how long it
 // takes to react to a new target; 0.5 is a steady, ordinary player.
 
@@ -63,6 +66,8 @@ private:
   void choose_weapon(engine::World& world, bool seen, engine::ScriptedInput& script);
   void strike_when_outgunned(engine::World& world, bool seen, engine::ScriptedInput& script);
   void draw_stray();
+  /// While a tutorial step shows, does what it asks (turns the view, zooms, fires); false when none shows.
+  bool follow_tutorial(engine::World& world, const engine::Camera& camera, engine::ScriptedInput& script);
 
   float skill_;
   std::mt19937_64 random_;

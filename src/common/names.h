@@ -129,6 +129,12 @@ inline const engine::Name UPDATE_SOLDIER_KILLED{"update_soldier_killed"}; // a s
 // Tutorial and fade.
 inline const engine::Name COMPLETE_TUT{"complete_tut"};
 inline const engine::Name ZOOM_MOVE_TUT{"zoom_move_tut"};
+inline const engine::Name ZOOM_TUT{"Zoom_tut"};       // the move step is done: on to the zoom step
+inline const engine::Name SKIP_TUT{"skip_tut"};       // the step panels' skip button
+inline const engine::Name STOP_HELP{"stop_help"};     // to "tut_manager": no more hints this match
+inline const engine::Name GET_ENEMY_OBJ{"get_enemy_obj"}; // to a hint marker: the soldier to fly to
+// To "ingamegui": the success panel's card has slid far enough in to show its rows.
+inline const engine::Name SUCCESS_EFFECT_COMPLETED{"success_effect_completed"};
 inline const engine::Name FADE_IN{"fade_in"};
 
 // Voices, music and interface sounds.

@@ -334,6 +334,8 @@ void InGameGUI::score() {
   show_ad_without_date_checker("");
 }
 
+void InGameGUI::success_effect_completed() { engine::log_info("success panel in place"); }
+
 // --- rating, sharing and doubling ---------------------------------------------------------------
 
 void InGameGUI::oprn_rate_check() {
@@ -513,6 +515,7 @@ void InGameGUI::describe(engine::TypeBuilder<InGameGUI>& t) {
   t.message<&InGameGUI::show_ad_with_date_checker>("show_ad_with_date_checker");
   t.message<&InGameGUI::reward_video_add_coins>("reward_video_add_coins");
   t.message<&InGameGUI::make_game_end_mode>(common::messages::MAKE_GAME_END_MODE);
+  t.message<&InGameGUI::success_effect_completed>(common::messages::SUCCESS_EFFECT_COMPLETED);
   t.message<&InGameGUI::health_changes>(common::messages::HEALTH_CHANGES);
   t.message<&InGameGUI::update_rocket_value>(common::messages::UPDATE_ROCKET_VALUE);
   t.message<&InGameGUI::rocket_finished>(common::messages::ROCKET_FINISHED);

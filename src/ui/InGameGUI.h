@@ -86,6 +86,8 @@ public:
   void refresh_values();
   void start_play();
   void make_game_end_mode() { Mode = ENDED; }
+  /// The success panel's card has slid far enough in to show its rows (its slide tells it).
+  void success_effect_completed();
 
   // Buttons.
   void paused_btn_pressed();

@@ -4,9 +4,13 @@
 #include "audio/register.h"
 #include "menus/register.h"
 
+#include "session/match_counters.h"
 #include "ui/InGameGUI.h"
 #include "ui/control_hint.h"
+#include "ui/result_panels.h"
 #include "ui/store.h"
+#include "ui/tutorial.h"
+#include "ui/tweens.h"
 
 namespace ui {
 
@@ -22,6 +26,20 @@ void register_types() {
   types.add<StoreItemPlusMinus>();
   types.add<nec_selection>();
   types.add<store>();
+  types.add<popup_scaling>();
+  types.add<popup_scaling_disable>();
+  types.add<curveMove>();
+  types.add<curve_move_disable>();
+  types.add<curve_fadeout>();
+  types.add<curve_fadeout_image>();
+  types.add<Success_animator>();
+  types.add<count_up>();
+  types.add<tutorial>();
+  types.add<tut_manager>();
+  types.add<hint_mover>();
+  // A match left in a tutorial step (restarted from the pause panel) must not hold the next
+  // match's carrier.
+  session::add_match_counter_reset([] { common::match_state::is_tut_running = false; });
   // The match's panels carry the loading panel and the rating question.
   menus::register_types();
   // The match's end asks the ad manager for a banner and an interstitial.

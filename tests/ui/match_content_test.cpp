@@ -103,7 +103,12 @@ TEST_F(MatchContent, AWonMatchLeavesTheFormulasCoinsProgressAndRocketsLeftInTheF
   ASSERT_TRUE(gui.is_game_ended);
   ASSERT_TRUE(gui.game_status);
 
-  const std::string shown = world.find("ingamegui/level_success_panel/card/coins/value")->get_component<engine::Text>()->text;
+  // The panel brings its rows on one after the other and counts each up: read the coins once
+  // they stand.
+  for (int i = 0; i < 240; ++i) world.step(FRAME);
+  engine::GameObject* coins_label = world.find("ingamegui/level_success_panel/card/coins/value");
+  ASSERT_NE(coins_label, nullptr);
+  const std::string shown = coins_label->get_component<engine::Text>()->text;
   const int coins = std::stoi(shown);
   // r is 3, 4 or 5: (6 r + 5 + 10 + 20) doubled for the newest level, and 5 per head shot.
   EXPECT_TRUE(coins == 2 * (18 + 35) + 10 || coins == 2 * (24 + 35) + 10 || coins == 2 * (30 + 35) + 10) << coins;
