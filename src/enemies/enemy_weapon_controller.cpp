@@ -5,6 +5,10 @@
 
 namespace enemies {
 
+namespace {
+constexpr double CLOCK_SLACK = 1e-9; // seconds: a shot due exactly now is not lost to rounding
+} // namespace
+
 void enemy_weapon_controller::on_start() {
   engine::World& world = game_object().world();
   if (!player) player = world.find_with_tag(common::tags::PLAYER);
@@ -35,9 +39,19 @@ void enemy_weapon_controller::watch_range() {
 }
 
 void enemy_weapon_controller::shoot() {
+  // Shots come every fire_rate seconds of game time, as many in a frame as it spans, so the mount
+  // fires as often at any frame rate. A mount that has not fired for longer (it was holding its
+  // fire) starts its clock afresh instead of catching up.
   const double now = engine::time().time;
-  if (now <= next_fire_time + fire_rate) return;
-  next_fire_time = now;
+  if (now - next_fire_time > 2 * fire_rate) next_fire_time = now - fire_rate;
+  while (now - next_fire_time >= fire_rate - CLOCK_SLACK) {
+    next_fire_time += fire_rate;
+    shoot_once();
+  }
+}
+
+void enemy_weapon_controller::shoot_once() {
+  shots_fired += 1;
   const engine::Vec3 p = player->transform().position();
   engine::Random& rnd = engine::random();
   engine::GameObject* sounds = sound_player.get();

@@ -27,7 +27,8 @@ public:
   bool fire_rocket_on = false;
   int number_of_fire = 0;
   bool can_fire = false;
-  double next_fire_time = 0;
+  double next_fire_time = 0; // game time of the last shot on the mount's clock
+  int shots_fired = 0;       // bullets and rockets, this mount
   int counter = 0;
   engine::ObjectRef player;
   engine::Ref<common::match_state> match;
@@ -41,7 +42,9 @@ public:
   static void describe(engine::TypeBuilder<enemy_weapon_controller>& t);
 
 private:
+  /// The shots due by now on the mount's clock.
   void shoot();
+  void shoot_once();
   void redraw_mode();
   engine::GameObject* fire(const engine::TemplateRef& projectile, engine::Vec3 at_point);
   void watch_range();

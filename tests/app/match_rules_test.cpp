@@ -1,11 +1,12 @@
 // The rules of the match as a player meets them on the real match scene: panels over the match
 // hold its clock, no enemy shot is made while the kill camera runs, nothing hurts anyone once the
-// match is decided and the first result stands, a soldier stops firing at his death, and a
-// cleared field wins whatever the level's lists hold.
+// match is decided and the first result stands, a soldier stops firing at his death, the enemies
+// fire as often at any frame rate, and a cleared field wins whatever the level's lists hold.
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -19,6 +20,8 @@
 #include "enemies/boats.h"
 #include "enemies/enemy_attacking.h"
 #include "enemies/enemy_controller.h"
+#include "enemies/ground_vehicles.h"
+#include "enemies/enemy_projectiles.h"
 #include "enemies/enemy_weapon_controller.h"
 #include "engine/engine.h"
 #include "engine/input/input.h"
@@ -42,7 +45,8 @@ constexpr float FRAME = 1.0f / 60;
 class Match {
 public:
   /// `edit` may change the scene's content before it is built.
-  explicit Match(int level, const std::function<void(nlohmann::json&)>& edit = {}) {
+  explicit Match(int level, const std::function<void(nlohmann::json&)>& edit = {}, float fps = 60)
+      : frame_(1.0f / fps) {
     world.add_system(touches);
     world.add_system(ui);
     session::GameManager::level_no = level;
@@ -81,14 +85,14 @@ public:
     return o && o->active_in_hierarchy();
   }
   void step(int frames) {
-    for (int i = 0; i < frames; ++i) world.step(FRAME);
+    for (int i = 0; i < frames; ++i) world.step(frame_);
   }
-  void step_for(float seconds) { step(static_cast<int>(seconds / FRAME)); }
+  void step_for(float seconds) { step(static_cast<int>(std::lround(seconds / frame_))); }
   /// Steps until `done` holds, at most `seconds` of frames; whether it came to hold.
   bool step_until(const std::function<bool()>& done, float seconds) {
-    for (int i = 0; i < static_cast<int>(seconds / FRAME); ++i) {
+    for (int i = 0; i < static_cast<int>(seconds / frame_); ++i) {
       if (done()) return true;
-      world.step(FRAME);
+      world.step(frame_);
     }
     return done();
   }
@@ -112,6 +116,7 @@ public:
   engine::PhysicsWorld physics{world};
 
 private:
+  float frame_;
   int finger_ = 0;
 };
 
@@ -269,6 +274,37 @@ TEST_F(MatchRules, OnceTheMatchIsLostAtTheFailPointNothingShootsOrHurtsThePlayer
   const MatchReport r = read_match(m.world);
   EXPECT_EQ(r.result, "lost");
   EXPECT_EQ(r.damage_after_end, 0);
+}
+
+// --- enemy fire follows game time ----------------------------------------------------------------
+
+/// The shots of a humvee's gun standing on level 3's outpost over 12 s of game time at `fps`, and
+/// of the outpost's soldiers.
+Shots shots_at(float fps) {
+  Match m(3, {}, fps);
+  m.press_start();
+  m.health().health = 1000000;
+  m.spawner().make_humvee();
+  m.step(1);
+  for (auto* humvee : m.world.find_objects_of_type<enemies::Humvee_Mover>()) humvee->set_enabled(false);
+  auto guns = m.world.find_objects_of_type<enemies::enemy_weapon_controller>();
+  EXPECT_EQ(guns.size(), 1u);
+  if (guns.empty()) return {};
+  guns.front()->start_firing();
+  const Shots before = shots_of(m.world);
+  const int gun_before = guns.front()->shots_fired;
+  m.step_for(12);
+  return {shots_of(m.world).soldiers - before.soldiers, guns.front()->shots_fired - gun_before, 0, 0};
+}
+
+TEST_F(MatchRules, EnemiesFireAsOftenAt30And60And144FramesASecond) {
+  for (float fps : {30.0f, 60.0f, 144.0f}) {
+    SetUp();
+    const Shots s = shots_at(fps);
+    // The humvee's mount fires every 0.12 s of game time.
+    EXPECT_NEAR(s.vehicle_guns, 100, 2) << fps << " frames a second";
+    EXPECT_NEAR(s.soldiers, 43, 5) << fps << " frames a second";
+  }
 }
 
 // --- the first result stands ---------------------------------------------------------------------
