@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Writes the match scene's display panels into content/scenes/assult_scene.json: the HUD group
 under the controls, the pause, success, failure, store, not-enough-coins, rating-check and
-loading panels, the tutorial's steps and the hint manager, the frame-rate sampler, the
-consumables controller, and the display's fields.
+loading panels, the tutorial's steps and the hint manager, the rating pop-up, the share offer
+and its reward, the coin doubling by a rewarded video, the frame-rate sampler, the consumables
+controller, and the display's fields.
 Everything else in the scene is left as it is; run it again after changing a panel here.
 
-    tools/make_match_panels.py [scene file]
+    tools/make_match_panels.py [--pacing-only] [scene file]
+
+--pacing-only writes only the rating, sharing, doubling and analytics parts.
 
 The layout is made for 1280x720. The pop-up panels' canvases follow the screen's height (every
 landscape screen shows them whole); the HUD lives on the controls' canvas and is pinned to the
@@ -189,6 +192,34 @@ def result_panel(name, card_size, shade_alpha, components, card_tweens, children
                 active=False)
 
 
+SUCCESS = GUI + "/level_success_panel"
+
+
+def rate_or_more_games_button(panel, position, size=(200, 56)):
+    """The button that offers the rating page, or the maker's other games after a "no" (rate_us_check).
+    Before the release date the store page does not exist yet, so the button waits for the gate."""
+    return node("rate_button", [rect(position, size), image("ui_button"),
+                                {"type": "Button", "click_target": panel, "click_message": ""},
+                                {"type": "rate_us_check"}, {"type": "can_enable"}],
+                [node("label", [fill(), text("RATE US", 22)])])
+
+
+def success_extras():
+    """The row over the success panel's buttons: rating, the share offer (+100 coins once a share
+    was made) and the doubling by a rewarded video (shown while one is loaded)."""
+    double_path = SUCCESS + "/card/double_coins_button"
+    return [
+        rate_or_more_games_button(SUCCESS, (-230, -103)),
+        node("share_us_panel", [rect((0, -103), (200, 56))], [
+            button("share_button", "SHARE  +100", (0, 0), (200, 56), GUI, "share_game", font=22),
+        ]),
+        node("double_coins_button", [rect((230, -103), (200, 56)), image("ui_button"),
+                                     {"type": "Button", "click_target": double_path, "click_message": "double_coins_pressed"},
+                                     {"type": "reward_video_interface", "is_double_coins": True}],
+             [node("label", [fill(), text("VIDEO: COINS x2", 22)])]),
+    ]
+
+
 def success_panel():
     """The card slides in; at 40 % of the way the title lands with a stamp, then kills, head shots and
     coins pop in one after the other, each counting up. The buttons come with the card, so a player
@@ -329,7 +360,57 @@ def rate_check_panel():
         label("title", "DO YOU LIKE THE GAME?", (0, 80), (520, 70), 36),
         button("yes_button", "YES", (-120, -60), (190, 80), GUI, "yes_or_no", argument=1, font=32),
         button("no_button", "NO", (120, -60), (190, 80), GUI, "yes_or_no", argument=0, font=32),
-    ], components=[{"type": "rate_us_check"}])
+    ])
+
+
+def rate_panel():
+    """The rating pop-up: after a "yes", and after wins on even levels until the player went to the page."""
+    path = GUI + "/rate_us_panel"
+    return popup("rate_us_panel", 26, (640, 340), [
+        label("title", "THANK YOU!", (0, 100), (560, 70), 40, GOLD),
+        node("ask", [rect((0, 30), (560, 60)), text("A rating helps the game find new players.", 24, bold=False)]),
+        button("rate_button", "RATE", (-130, -80), (200, 80), path, "rate_us_ingame_pressed", font=30),
+        button("later_button", "LATER", (130, -80), (200, 80), path, "close_ingame_pressed", font=30),
+    ], components=[{"type": "rate_us_panel"}])
+
+
+def share_added_panel():
+    return popup("share_added_coins", 27, (520, 300), [
+        label("title", "THANKS FOR SHARING", (0, 80), (480, 70), 36, GOLD),
+        node("coins", [rect((0, 10), (480, 60)), text("+100 COINS", 40, GOLD)]),
+        button("ok_button", "OK", (0, -90), (200, 76), GUI, "ok_pressed_share_added_coins", font=30),
+    ])
+
+
+def doubled_panel():
+    return popup("doubled_panel", 27, (520, 300), [
+        label("title", "COINS DOUBLED", (0, 80), (480, 70), 40, GOLD),
+        node("coins", [rect((0, 10), (480, 60)), text("0", 44, GOLD)]),
+        button("ok_button", "OK", (0, -90), (200, 76), GUI, "ok_pressed_doubled", font=30),
+    ])
+
+
+def share_note():
+    """Where the desktop says what sharing did (the share text is on the clipboard)."""
+    return node("share_note", [{"type": "Canvas", "scale_mode": "scale_with_screen_size",
+                                "reference_resolution": [1280, 720], "match": 1, "sort_order": 45}],
+                [node("strip", [rect((0, 60), (1180, 56), (0.5, 0), pivot=(0.5, 0)), image(colour=SHADE)],
+                      [node("words", [fill(), text("", 22, bold=False)])])], active=False)
+
+
+# Our store pages; the developer page, the privacy page and the iOS prefix are in content/servers.json.
+STORE_LINKS = {
+    "type": "links",
+    "plate_form": "android",
+    "android_app_link": "https://play.google.com/store/apps/details?id=com.gunsight.game",
+    "android_more_games": "https://play.google.com/store/apps/developer?id=Gunsight+Games",
+    "amazon_app_link": "https://www.amazon.com/gp/mas/dl/android?p=com.gunsight.game",
+    "amazon_more_games": "https://www.amazon.com/gp/mas/dl/android?p=com.gunsight.game&showAll=1",
+}
+
+
+def share(note_path):
+    return {"type": "Share", "note": note_path}
 
 
 # The loading panels show one of these under the bar.
@@ -378,6 +459,11 @@ def gui_fields():
         "store_panel": STORE,
         "not_enough_panel": GUI + "/not_enough_panel",
         "rate_us_check_panel": GUI + "/rate_us_check_panel",
+        "rate_us_panel": GUI + "/rate_us_panel",
+        "share_us_panel": SUCCESS + "/card/share_us_panel",
+        "share_added_coins": GUI + "/share_added_coins",
+        "doubled_panel": GUI + "/doubled_panel",
+        "double_coins_text": GUI + "/doubled_panel/card/coins",
         "enemies_killed_count": HUD + "/kills/value",
         "health_value_count": HUD + "/health/bar_back/value",
         "health_img": HUD + "/health/bar_back/bar",
@@ -407,11 +493,46 @@ def put_child(parent, child, after=None):
     children.insert(names.index(after) + 1 if after in names else len(children), child)
 
 
+def pacing_parts(scene):
+    """The rating, sharing, doubling and analytics parts of the match scene, put in place; the rest of
+    the scene is left alone. Run alone with --pacing-only."""
+    objects = scene["objects"]
+    gui = next(o for o in objects if o.get("name") == GUI)
+    comps = gui["components"]
+    fields = comps[[c["type"] for c in comps].index("InGameGUI")]
+    fresh = gui_fields()
+    for key in ("rate_us_panel", "share_us_panel", "share_added_coins", "doubled_panel", "double_coins_text"):
+        fields[key] = fresh[key]
+    for component in (STORE_LINKS, share(GUI + "/share_note"), {"type": "level_Start_analytics"}):
+        kept = [c for c in comps if c["type"] != component["type"]]
+        comps[:] = kept + [component]
+    for panel in (rate_panel(), share_added_panel(), doubled_panel(), share_note()):
+        put_child(gui, panel)
+    for name, analytics in (("level_success_panel", "level_complete_analytics"), ("level_fail_panel", "Level_Fail_Analytics")):
+        panel = next(c for c in gui["children"] if c["name"] == name)
+        if analytics not in [c["type"] for c in panel["components"]]:
+            panel["components"].append({"type": analytics})
+    card = next(c for c in next(c for c in gui["children"] if c["name"] == "level_success_panel")["children"]
+                if c["name"] == "card")
+    for extra in success_extras():
+        put_child(card, extra, after="coins")
+    # The rating-check panel asks the question; the rating button is on the success panel now.
+    check = next(c for c in gui["children"] if c["name"] == "rate_us_check_panel")
+    check["components"] = [c for c in check["components"] if c["type"] != "rate_us_check"]
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    path = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "content", "scenes", "assult_scene.json")
+    args = [a for a in sys.argv[1:] if a != "--pacing-only"]
+    path = args[0] if args else os.path.join(here, "..", "content", "scenes", "assult_scene.json")
     with open(path) as f:
         scene = json.load(f)
+    if "--pacing-only" in sys.argv:
+        pacing_parts(scene)
+        with open(path, "w") as f:
+            f.write(json.dumps(scene, indent=1, ensure_ascii=False) + "\n")
+        print("rating, sharing and doubling written into " + path)
+        return
     objects = scene["objects"]
     gui = next(o for o in objects if o["name"] == GUI)
     comps = gui["components"]
@@ -431,6 +552,7 @@ def main():
                   rate_check_panel(), loading_panel()):
         put_child(gui, panel)
     put_child(gui, tutorial_panel())
+    pacing_parts(scene)
 
     controller = node("store_item_controller", [{"type": "store_item_controller", "jet": "air_strike_jet"}],
                       tag="store_item_controller")

@@ -86,8 +86,17 @@ def preloading_scene():
     ], components=[{"type": "fake_loading", "buttonToLoad": PRE + "/loading_panel/bar_back/bar",
                     "preloadingscene_script": PRE}])
     root = node(PRE, [{"type": "preloadingscene", "loading_panel": PRE + "/loading_panel",
-                       "dialog": PRE + "/consent_dialog"}], [backdrop(), dialog, loading])
-    return {"objects": [PROMO_CLIENT, camera(), root]}
+                       "dialog": PRE + "/consent_dialog", "date_checker": "date_checker"}],
+                [backdrop(), dialog, loading])
+    return {"objects": [PROMO_CLIENT, date_checker(), camera(), root]}
+
+
+# The game's release date (UTC). Until it has passed, the date-gated ads and buttons stay off.
+RELEASE_DATE = {"expected_date": 1, "expected_month": 1, "expected_year": 2027}
+
+
+def date_checker():
+    return node("date_checker", [dict({"type": "read_date"}, **RELEASE_DATE)])
 
 
 # --- the main menu --------------------------------------------------------------------------------
@@ -308,7 +317,7 @@ def main_menu_scene(old_file):
         fields[field] = MENU + "/" + name
     fields["missions_view"] = MENU + "/level_selection_panel/missions_view"
     fields["levels_view"] = LEVELS
-    root = node(MENU, [fields], panels)
+    root = node(MENU, [fields, mp.STORE_LINKS, mp.share(MENU + "/share_note")], panels + [mp.share_note()])
     return {"objects": [PROMO_CLIENT, camera(), root]}
 
 

@@ -1,5 +1,6 @@
 #include "ads/register.h"
 
+#include "ads/ad_pacing.h"
 #include "ads/Advertisements.h"
 #include "ads/custom_banner_timer.h"
 #include "ads/Custom_Interstitial.h"
@@ -35,6 +36,10 @@ void register_types() {
   registry.add<Top_new_games>();
   registry.add<more_games>();
   registry.add<open_adv_games>();
+  registry.add<read_date>();
+  registry.add<can_enable>();
+  registry.add<Ads_Count_Analytics>();
+  registry.add<reward_video_interface>();
 }
 
 } // namespace ads

@@ -50,6 +50,10 @@ namespace app {
 namespace {
 
 constexpr float HEADLESS_FRAME = 1.0f / 60;
+// Frames the run goes on after the last match --matches asks for.
+constexpr int QUIT_AFTER_LAST_MATCH_FRAMES = 30;
+// Real seconds the analytics sink may take at quit to send what it holds.
+constexpr double ANALYTICS_DRAIN_SECONDS = 3;
 constexpr const char* FIRST_SCENE = "preloading";
 constexpr const char* MATCH_SCENE = "assult_scene";
 
@@ -91,8 +95,13 @@ public:
   /// finished in this frame is printed with --report json.
   bool after_frame(engine::World& world) {
     if (plays_the_menus()) {
-      if (auto report = menus_.after_frame(world, ui_, *script_); report && options_.report_json)
-        std::cout << to_json(*report) << std::endl;
+      if (auto report = menus_.after_frame(world, ui_, *script_)) {
+        ++matches_played_;
+        if (options_.report_json) std::cout << to_json(*report) << std::endl;
+        // A few frames more, so the result panel's first frame (and what it reports) comes.
+        if (options_.matches > 0 && matches_played_ >= options_.matches) quit_in_frames_ = QUIT_AFTER_LAST_MATCH_FRAMES;
+      }
+      if (quit_in_frames_ > 0 && --quit_in_frames_ == 0) engine::request_quit();
       return false;
     }
     if (!script_ || options_.level <= 0 || world.scene_name() != MATCH_SCENE) return false;
@@ -112,6 +121,8 @@ private:
   Bot bot_;
   MenuPlayer menus_;
   bool pressed_ = false;
+  int matches_played_ = 0;
+  int quit_in_frames_ = 0;
 };
 
 /// Writes the match down frame by frame when --record asks for it, and into its file at the end.
@@ -374,6 +385,9 @@ struct Running {
 /// The end of a run: the sound closed and, when it went well, the recording saved.
 int finish(int code, const Running& running) {
   engine::close_audio();
+  // Events the endpoint has not confirmed get a last, short chance; they stay in the file anyway.
+  if (!engine::analytics().drain(ANALYTICS_DRAIN_SECONDS))
+    engine::log_warning("analytics: " + std::to_string(engine::analytics().unsent()) + " events were not sent before quitting");
   return code == 0 ? running.recorder.save() : code;
 }
 
@@ -432,6 +446,7 @@ int run(const Options& options, FrameTimes* times) {
     std::cerr << "gunsight: " << servers_error << "\n";
     return 2;
   }
+  engine::analytics().set_endpoint(common::servers().analytics);
   // A file URL may stand in for a download of the game's own content, and nothing else.
   engine::http().allow_local_files_under(engine::content_dir());
   register_all_types();

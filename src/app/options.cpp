@@ -96,6 +96,12 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         error = "--frames takes a count above 0, not \"" + v + "\"";
         return std::nullopt;
       }
+    } else if (a == "--matches") {
+      if (!value(v)) return std::nullopt;
+      if (!parse_number(v, o.matches) || o.matches <= 0 || o.matches > 10000) {
+        error = "--matches takes a count from 1 to 10000, not \"" + v + "\"";
+        return std::nullopt;
+      }
     } else if (a == "--level") {
       if (!value(v)) return std::nullopt;
       if (!parse_number(v, o.level) || o.level <= 0 || o.level > MAX_LEVEL) {
@@ -171,6 +177,10 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     error = "--balance plays its own runs: it takes only --levels, --seeds, --skill and --purse";
     return std::nullopt;
   }
+  if (o.matches > 0 && (!o.bot || o.level > 0)) {
+    error = "--matches counts the matches the automatic player plays from the menus: it goes with --bot and no --level";
+    return std::nullopt;
+  }
   if (!o.purse.empty() && !o.balance) {
     error = "--purse is what the player brings to the levels of a --balance report";
     return std::nullopt;
@@ -207,6 +217,8 @@ std::string usage() {
          "                     starts with the start button); \"end\": once the result panel shows\n"
          "  --bot              with --level: the automatic player plays the match through the\n"
          "                     player's inputs (drags, fire, zoom, reload, medic kit)\n"
+         "  --matches N        with --bot and no --level: quit once the automatic player has played N\n"
+         "                     matches from the menus\n"
          "  --skill S          the automatic player's skill from 0 to 1 (default 0.5): how fast it\n"
          "                     aims, how far its shots stray, how soon it reacts\n"
          "  --record FILE      write the match down (seed, level, each frame's time step and input)\n"

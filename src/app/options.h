@@ -21,6 +21,7 @@ struct Options {
   double max_seconds = 0;      ///< headless: stop after this many game seconds (0: no limit)
   long frames = 0;             ///< stop after this many frames (0: no limit)
   int level = 0;               ///< play this level straight away (0: start at the preloading scene)
+  int matches = 0;             ///< with --bot from the menus: quit after this many matches (0: no limit)
   bool report_json = false;    ///< print one JSON line about the match at the end
   bool bot = false;            ///< the automatic player plays the match through the player's inputs
   float skill = 0.5f;          ///< the automatic player's skill, 0 to 1

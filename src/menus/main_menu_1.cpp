@@ -6,6 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/storage/settings_store.h"
 #include "menus/level_locks.h"
+#include "menus/links.h"
 #include "menus/preloadingscene.h"
 #include "player/game_data.h"
 #include "session/GameManager.h"
@@ -275,23 +276,25 @@ void main_menu_1::show_pop_up() { show(rate_us_panel, true); }
 void main_menu_1::close_rate_us_panel() { show(rate_us_panel, false); }
 
 void main_menu_1::rate_us_btn_pressed() {
-  engine::open_url(rate_us_link);
+  engine::open_url(links::rate_us_link);
   click();
 }
 
 void main_menu_1::more_game_pressed() {
-  engine::open_url(more_games_link);
+  engine::open_url(links::more_games_link);
   click();
 }
 
-void main_menu_1::open_more_games() { engine::open_url(more_games_link1); }
-void main_menu_1::open_more_games1() { engine::open_url(more_games_link1); }
-void main_menu_1::privacy() { engine::open_url(privacy_link); }
+void main_menu_1::open_more_games() { engine::open_url(links::more_games_link1); }
+void main_menu_1::open_more_games1() { engine::open_url(links::more_games_link1); }
+void main_menu_1::privacy() { engine::open_url(links::privacy_link); }
 void main_menu_1::ShareUsPressed() { show(ShareUsPanel, true); }
 void main_menu_1::CloseSharePanelMainMenu() { show(ShareUsPanel, false); }
 
 void main_menu_1::share_game() {
-  engine::log_info("main_menu_1: this scene has no share component, so nothing is shared");
+  auto shares = game_object().world().find_objects_of_type<Share>();
+  if (shares.empty()) engine::log_warning("main_menu_1: this scene has no share component, so nothing is shared");
+  else shares.front()->share_game();
 }
 
 void main_menu_1::quit() { engine::request_quit(); }
@@ -312,10 +315,6 @@ void main_menu_1::describe(engine::TypeBuilder<main_menu_1>& t) {
   t.field<&main_menu_1::controls_panel>("controls_panel", "the settings' keys and display options");
   t.field<&main_menu_1::missions_view>("missions_view", "the mission cards of the level selection");
   t.field<&main_menu_1::levels_view>("levels_view", "the chosen mission's level pages");
-  t.field<&main_menu_1::rate_us_link>("rate_us_link");
-  t.field<&main_menu_1::more_games_link>("more_games_link");
-  t.field<&main_menu_1::more_games_link1>("more_games_link1");
-  t.field<&main_menu_1::privacy_link>("privacy_link");
   t.message<&main_menu_1::play_btn_presssed>("play_btn_presssed");
   t.message<&main_menu_1::setting_btn_pressed>("setting_btn_pressed");
   t.message<&main_menu_1::back_of_level_selection_pressed>("back_of_level_selection_pressed");

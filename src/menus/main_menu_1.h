@@ -22,8 +22,6 @@ public:
       languages_panel, rate_us_panel, want_to_rate, ShareUsPanel, store_panel, nec_panel, controls_panel;
   /// The level selection's two views: the mission cards, and the chosen mission's level pages.
   engine::ObjectRef missions_view, levels_view;
-  /// The scene's link texts, opened by their buttons.
-  std::string rate_us_link, more_games_link, more_games_link1, privacy_link;
   int level_no = 0;
   int levels_unlocked = 1;
   bool once = false;

@@ -1,5 +1,6 @@
 #include "menus/preloadingscene.h"
 
+#include "ads/ad_pacing.h"
 #include "ads/Advertisements.h"
 #include "engine/storage/settings_store.h"
 #include "menus/show_values.h"
@@ -22,6 +23,12 @@ void preloadingscene::on_create() {
     default_coins = 10;
     return;
   }
+  // A tester sees the date-gated ads and buttons whatever today's date is.
+  if (engine::GameObject* checker = date_checker.get(); checker && !doNotAlterDateChecker)
+    if (auto* dates = checker->get_component<ads::read_date>()) {
+      dates->expected_year = 2010;
+      dates->Check_For_Release();
+    }
   can_ignour_country = true;
   default_coins = doNotIncreaseCoins ? 20 : 999999;
 }
@@ -80,6 +87,7 @@ void preloadingscene::describe(engine::TypeBuilder<preloadingscene>& t) {
                                                      "a new player is never asked whether they like the game");
   t.field<&preloadingscene::can_ignour_country>("can_ignour_country", "the ads' country rule is ignored");
   t.field<&preloadingscene::doNotIncreaseCoins>("doNotIncreaseCoins", "testing mode: 20 coins, not 999999");
+  t.field<&preloadingscene::date_checker>("date_checker", "the object with the release-date gate (read_date)");
   t.field<&preloadingscene::doNotAlterDateChecker>("doNotAlterDateChecker", "testing mode: the date checker is left alone");
   t.field<&preloadingscene::loading_panel>("loading_panel", "the panel with the fake_loading bar");
   t.field<&preloadingscene::dialog>("dialog", "the consent question");

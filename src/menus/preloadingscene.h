@@ -27,6 +27,7 @@ public:
   bool doNotAlterDateChecker = false;
   engine::ObjectRef loading_panel;
   engine::ObjectRef dialog;
+  engine::ObjectRef date_checker;
   int default_coins = 10;
 
   void on_create() override;

@@ -1,11 +1,12 @@
 #include "menus/register.h"
 
 #include "menus/controls_settings.h"
+#include "menus/level_analytics.h"
 #include "menus/level_locks.h"
+#include "menus/links.h"
 #include "menus/loading_text.h"
 #include "menus/main_menu_1.h"
 #include "menus/preloadingscene.h"
-#include "menus/rate_us_check.h"
 #include "menus/show_random_texts.h"
 #include "menus/show_values.h"
 #include "menus/volume_sliders.h"
@@ -23,6 +24,12 @@ void register_types() {
   engine::types().add<sound_value>();
   engine::types().add<loading_text>();
   engine::types().add<rate_us_check>();
+  engine::types().add<links>();
+  engine::types().add<rate_us_panel>();
+  engine::types().add<Share>();
+  engine::types().add<level_Start_analytics>();
+  engine::types().add<level_complete_analytics>();
+  engine::types().add<Level_Fail_Analytics>();
   engine::types().add<controls_settings>();
   engine::types().add<show_random_texts>();
   engine::types().add<show_values>();

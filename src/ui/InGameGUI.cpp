@@ -8,13 +8,15 @@
 #include <optional>
 
 #include "common/game_controls.h"
+#include "ads/ad_pacing.h"
 #include "ads/Advertisements.h"
 #include "common/names.h"
 #include "engine/audio/audio.h"
 #include "engine/device/device.h"
 #include "engine/input/input.h"
 #include "engine/storage/settings_store.h"
-#include "menus/rate_us_check.h"
+#include "menus/level_analytics.h"
+#include "menus/links.h"
 #include "player/Gun.h"
 #include "player/game_data.h"
 #include "player/player_damage_controller.h"
@@ -291,9 +293,12 @@ void InGameGUI::show_ad_without_date_checker(std::string ad_is) {
 }
 
 void InGameGUI::show_ad_with_date_checker(std::string ad_is) {
-  // The country and release-date gates belong to the ad pacing, which is not in this build: with
-  // the release flag never set, no button-bound interstitial is asked for.
-  engine::log_debug("interstitial \"" + ad_is + "\" held back by the release-date gate (no ad pacing in this build yet)");
+  if (ads::country_gate_shut() || !ads::read_date::dev_release) return;
+  ads::SupportedAdvertisers advertiser;
+  if (ads::Advertisements::advertiser_named(ad_is, advertiser))
+    ads::Advertisements::Instance().ShowInterstitial(advertiser, ads::InterstitialClosed{});
+  else
+    ads::Advertisements::Instance().ShowInterstitial(ads::InterstitialClosed{});
 }
 
 // --- end of match and coins ---------------------------------------------------------------------
@@ -318,11 +323,18 @@ void InGameGUI::score() {
   // the stored one stays.
   std::optional<float> average_fps;
   if (HUDFPS::frame_counter > 0) average_fps = static_cast<float>(HUDFPS::frame_rates / HUDFPS::frame_counter);
+  const bool newest_cleared = game_status && level_no >= engine::settings().get_int(keys::LEVELS_UNLOCKED, 0);
+  if (newest_cleared)
+    if (engine::GameObject* panel = level_success_panel.get())
+      if (auto* analytics = panel->get_component<menus::level_complete_analytics>())
+        analytics->push_level_complete_data(level_no);
   total_coins = session::bank_match_end(game_status, level_no, head_shots, rocket_remaining, average_fps);
 
   set_active(ingame_penel, false);
   set_active(pause_panel, false);
   if (game_status) {
+    // The share offer pays once: a player who shared is not asked again.
+    if (engine::settings().get_int(keys::SHARE_US_PROPMT) != 0) set_active(share_us_panel, false);
     oprn_rate_check();
     set_active(level_success_panel, true);
     show_number(game_end_total_coins, total_coins);
@@ -367,24 +379,31 @@ void InGameGUI::yes_or_no(int temp) {
 }
 
 void InGameGUI::rate_us_pressed() {
-  engine::log_debug("rate_us_pressed: the rating link is not in this build yet");
+  engine::open_url(menus::links::rate_us_link);
   click_sound();
 }
 
-void InGameGUI::open_more_games() { engine::log_debug("open_more_games: the more-games link is not in this build yet"); }
+void InGameGUI::open_more_games() { engine::open_url(menus::links::more_games_link1); }
+
+bool InGameGUI::call_share() const {
+  auto shares = game_object().world().find_objects_of_type<menus::Share>();
+  if (shares.empty()) {
+    engine::log_warning("InGameGUI: the scene has no share component; nothing is shared");
+    return false;
+  }
+  return shares.front()->CallShare();
+}
 
 void InGameGUI::share_game() {
+  // The reward is for a share that was made: a share that went nowhere leaves the offer open.
+  if (!call_share()) return;
   engine::settings().set_int(keys::SHARE_US_PROPMT, 1);
-  if (engine::platform() == engine::Platform::Android) simple_share();
   share_add_coins();
   set_active(share_us_panel, false);
   set_active(share_added_coins, true);
 }
 
-void InGameGUI::simple_share() {
-  if (engine::platform() == engine::Platform::Android)
-    engine::log_debug("simple_share: the share plug-in is not in this build yet");
-}
+void InGameGUI::simple_share() { call_share(); }
 
 void InGameGUI::share_add_coins() {
   engine::SettingsStore& prefs = engine::settings();

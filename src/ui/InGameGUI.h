@@ -117,6 +117,8 @@ private:
   void score();
   void oprn_rate_check();
   void share_add_coins();
+  /// The scene's share component shares the game; false when there is none or nothing was shared.
+  bool call_share() const;
   void open_store_from(engine::GameObject* back_to);
   void close_not_enough_panel();
   void leave_match(bool to_menu);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -117,6 +118,26 @@ void Analytics::custom_event(std::string_view name, const AnalyticsValues& value
 
 void Analytics::flush() { flush_requested_ = true; }
 
+bool Analytics::drain(double max_seconds) {
+  const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(max_seconds));
+  std::size_t failures_seen = failures_;
+  flush();
+  while (!endpoint_.empty() && !unsent_.empty() && Clock::now() < deadline) {
+    update();
+    http_.update();
+    if (failures_ != failures_seen) {
+      failures_seen = failures_;
+      // Nobody there: waiting would only hold the quit up. A server that answered may take the
+      // batch a moment later.
+      if (!last_failure_answered_) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      flush();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return unsent_.empty();
+}
+
 void Analytics::update() {
   const auto now = Clock::now();
   if (in_flight_) {
@@ -130,6 +151,8 @@ void Analytics::update() {
       retry_at_ = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(retry_delay_));
       // Without this a failing endpoint would be asked again every frame.
       flush_requested_ = false;
+      ++failures_;
+      last_failure_answered_ = in_flight_->status() != 0;
       log_warning("analytics: sending " + std::to_string(in_flight_count_) + " events failed (" +
                   in_flight_->error() + "); trying again later");
     }

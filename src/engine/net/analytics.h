@@ -34,7 +34,7 @@ using AnalyticsValues = std::map<std::string, AnalyticsValue, std::less<>>;
 
 struct AnalyticsSettings {
   std::size_t batch_size = 50;        ///< events per POST, at most
-  double send_interval_seconds = 30;  ///< real seconds a first unsent event may wait for company
+  double send_interval_seconds = 10;  ///< real seconds a first unsent event may wait for company
   double retry_seconds = 30;          ///< first wait after a failed POST; doubles up to ten minutes
   std::size_t max_unsent = 2000;      ///< beyond this the oldest unsent events are dropped (the file keeps them)
 };
@@ -62,6 +62,11 @@ public:
   void update();
   /// Makes every unsent event due at the next `update()`, ignoring the interval and any back-off.
   void flush();
+  /// At quit, outside any frame: sends what is unsent, pumping the HTTP client, for at most
+  /// `max_seconds` of real time. A batch the endpoint refuses is sent again a moment later; when
+  /// nobody answers at all it gives up at once. Returns whether nothing is left unsent. What is
+  /// left stays in the file.
+  bool drain(double max_seconds);
 
   /// Events recorded but not yet confirmed by the endpoint (always 0 without an endpoint).
   std::size_t unsent() const { return unsent_.size(); }
@@ -82,6 +87,8 @@ private:
   bool flush_requested_ = false;
   std::shared_ptr<HttpRequest> in_flight_;
   std::size_t in_flight_count_ = 0;
+  std::size_t failures_ = 0;
+  bool last_failure_answered_ = false; ///< the last failed batch got an HTTP answer (not a dead endpoint)
 };
 
 /// The game's one sink, posting through `http()`; made on first use without file or endpoint.
