@@ -104,7 +104,7 @@ void enemy_bullet_mover::on_start() {
 }
 
 void enemy_bullet_mover::update() {
-  if (target == engine::Vec3::zero()) return;
+  if (target == engine::Vec3::zero() || common::kill_camera_running()) return;
   if (flight_.step(transform(), target, [this](engine::GameObject& o) { touch(o); })) arrive();
   else hide_near_the_eye();
 }
@@ -167,7 +167,7 @@ void enemy_rocket_mover::on_start() {
 }
 
 void enemy_rocket_mover::update() {
-  if (target == engine::Vec3::zero()) return;
+  if (target == engine::Vec3::zero() || common::kill_camera_running()) return;
   if (flight_.step(transform(), target, [this](engine::GameObject& o) { touch(o); })) arrive();
 }
 

@@ -9,7 +9,8 @@
 // covers several metres a frame cannot slip through the player between two physics steps; each
 // projectile touches the player once at most.
 //
-// Once the match is decided a projectile still in flight hurts no one. Every projectile made while
+// While the kill camera runs a projectile in flight holds still, as the enemies do; once the match
+// is decided a projectile still in flight hurts no one. Every projectile made while
 // the kill camera runs is counted for the match report: the shooters hold their fire then, so the
 // count stays 0.
 

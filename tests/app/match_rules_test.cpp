@@ -245,6 +245,19 @@ TEST_F(MatchRules, NoEnemyShotIsMadeWhileTheKillCameraRunsAndTheyFireAgainAfterI
   every_shooter_firing(m);
   common::match_state::is_golden_bullet = true;
   const Shots before = shots_of(m.world);
+  const float damage = m.health().damage_taken;
+  std::vector<std::pair<engine::ObjectRef, engine::Vec3>> in_flight;
+  for (auto* shot : m.world.find_objects_of_type<enemies::enemy_bullet_mover>())
+    in_flight.emplace_back(engine::ObjectRef(&shot->game_object()), shot->transform().position());
+  ASSERT_FALSE(in_flight.empty());
+  m.step_for(0.5f);
+  int held = 0;
+  for (const auto& [shot, at] : in_flight)
+    if (engine::GameObject* still = shot.get()) {
+      EXPECT_EQ(still->transform().position(), at) << "a shot flew on";
+      held += 1;
+    }
+  EXPECT_GT(held, 0);
   std::vector<double> gun_times;
   for (auto* gun : m.world.find_objects_of_type<enemies::enemy_weapon_controller>()) gun_times.push_back(gun->next_fire_time);
   m.step_for(5);
@@ -254,6 +267,7 @@ TEST_F(MatchRules, NoEnemyShotIsMadeWhileTheKillCameraRunsAndTheyFireAgainAfterI
     gun_times_after.push_back(gun->next_fire_time);
   EXPECT_EQ(gun_times_after, gun_times) << "a vehicle's gun fired in the kill camera";
   EXPECT_EQ(read_match(m.world).enemy_shots_in_kill_camera, 0);
+  EXPECT_EQ(m.health().damage_taken, damage) << "hurt while the kill camera ran";
 
   common::match_state::is_golden_bullet = false;
   EXPECT_TRUE(m.step_until([&] { return shots_of(m.world).soldiers > before.soldiers; }, 10));
