@@ -4,7 +4,10 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <dlfcn.h>
+#define QUIET_ALSA 1
+#endif
 
 #include <algorithm>
 #include <array>
@@ -455,6 +458,7 @@ void limit_mix(void*, Uint8* stream, int bytes) {
                      MIXER_CHANNELS);
 }
 
+#ifdef QUIET_ALSA
 // The sound library under SDL prints a page of its own errors to the terminal when a machine has
 // no sound card, before SDL can say so in one line. SDL loads that library by name at run time;
 // loaded first and told to keep quiet, the same loaded copy stays quiet for SDL.
@@ -471,6 +475,7 @@ void quiet_alsa() {
   auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
   if (set) set(drop_alsa_message);
 }
+#endif
 
 } // namespace
 
@@ -496,7 +501,9 @@ AudioDevice open_audio(bool headless) {
     log_info("audio: headless; sounds are recorded, not played");
     return s.device;
   }
-  quiet_alsa();
+#ifdef QUIET_ALSA
+  quiet_alsa(); // a browser has no such library, nor dlopen
+#endif
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log_warning(std::string("audio: no sound device (") + SDL_GetError() + "); the game plays on without sound");
     return s.device;
