@@ -246,11 +246,11 @@ def fail_panel():
     card = GUI + "/level_fail_panel/card/"
     slide = {"type": "curveMove", "quickSlideDistance": [0, 760, 0], "speed": 2.2, "curve": SLIDE,
              "next_obj": [card + "title"]}
-    return result_panel("level_fail_panel", (700, 440), 0.65, [sound("ui_result_lost", on_awake=True)], [slide], [
+    return result_panel("level_fail_panel", (740, 440), 0.65, [sound("ui_result_lost", on_awake=True)], [slide], [
         node("title", [rect((0, 135), (660, 84)), text("MISSION FAILED", 56, RED),
                        pop(2.4, speed=3, curve=STAMP, is_sound_depended=True, hit_sound="ui_stamp"), sound()],
              active=False),
-        node("hint", [rect((0, 45), (640, 56)), text("Stock up on medic kits and air strikes in the store.", 26, bold=False)]),
+        node("hint", [rect((0, 45), (700, 56)), text("Stock up on medic kits and air strikes in the store.", 26, bold=False)]),
         button("home_button", "HOME", (-220, -120), (190, 88), GUI, "home_btn_pressed", font=30),
         button("restart_button", "RESTART", (0, -120), (190, 88), GUI, "restart_btn_pressed", font=30),
         button("store_button", "STORE", (220, -120), (190, 88), GUI, "buy_button_pressed", font=30),

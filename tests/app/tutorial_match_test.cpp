@@ -223,5 +223,56 @@ TEST_P(MarkerAtAnyFrameRate, ReachesItsSoldierInTheSameTime) {
 INSTANTIATE_TEST_SUITE_P(Rates, MarkerAtAnyFrameRate, ::testing::Values(30.0f, 60.0f, 200.0f),
                          [](const auto& p) { return "at" + std::to_string(static_cast<int>(p.param)); });
 
+
+// --- the result panels on a wide and a tall screen ----------------------------------------------
+
+struct Screen {
+  const char* name;
+  Vec2 pixels;
+};
+
+class ResultPanelsOnScreen : public Tutorial, public ::testing::WithParamInterface<Screen> {};
+
+TEST_P(ResultPanelsOnScreen, EveryWordStandsWholeOnTheCardInLettersAGlanceReads) {
+  const Vec2 screen = GetParam().pixels;
+  Match m(3);
+  m.ui.set_screen_size(screen);
+  for (const char* panel : {"level_success_panel", "level_fail_panel"}) {
+    SCOPED_TRACE(panel);
+    engine::GameObject* root = m.world.find("ingamegui");
+    engine::GameObject* p = root->transform().find(panel);
+    ASSERT_NE(p, nullptr);
+    p->set_active(true);
+    m.step_for(3); // every row brought on and counted
+    const engine::Rect card = m.ui.screen_rect(*p->transform().find("card"));
+    EXPECT_GE(card.min.x, 0);
+    EXPECT_GE(card.min.y, 0);
+    EXPECT_LE(card.max.x, screen.x);
+    EXPECT_LE(card.max.y, screen.y);
+    const float scale = p->get_component<engine::Canvas>()->scale_for(screen);
+    int texts = 0;
+    for (engine::Text* text : m.world.find_objects_of_type<engine::Text>()) {
+      if (!text->game_object().active_in_hierarchy() || text->text.empty()) continue;
+      bool under = false;
+      for (engine::GameObject* o = &text->game_object(); o; o = o->parent()) under = under || o == p;
+      if (!under) continue;
+      ++texts;
+      SCOPED_TRACE(text->text);
+      const engine::Rect r = m.ui.screen_rect(text->game_object());
+      EXPECT_GE(r.min.x, card.min.x);
+      EXPECT_LE(r.max.x, card.max.x);
+      EXPECT_GE(r.min.y, card.min.y);
+      EXPECT_LE(r.max.y, card.max.y);
+      // Letters of 20 canvas units at the least: 20 pixels on the small screen, 30 on the tall phone.
+      EXPECT_GE(text->font_size * scale, 20 * screen.y / 720 - 0.01f);
+    }
+    EXPECT_GE(texts, 5);
+    p->set_active(false);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ResultPanelsOnScreen,
+                         ::testing::Values(Screen{"Window1280x720", {1280, 720}}, Screen{"Phone2400x1080", {2400, 1080}}),
+                         [](const auto& p) { return std::string(p.param.name); });
 } // namespace
 } // namespace app
