@@ -90,9 +90,8 @@ void Advertisements::hide_custom_banner() {
 
 // --- making and starting ------------------------------------------------------------------------
 
-Advertisements& Advertisements::Instance() {
+Advertisements& Advertisements::Instance(engine::World& world) {
   if (Advertisements* known = instance.get()) return *known;
-  engine::World& world = *engine::World::current();
   engine::GameObject& holder = world.create_object(std::string(OBJECT_NAME));
   world.keep_across_loads(holder);
   Advertisements* made = holder.add_component<Advertisements>();
@@ -106,7 +105,7 @@ Advertisements& Advertisements::Instance() {
 void Advertisements::note(const std::string& text) const {
   if (!debug) return;
   engine::log_info(text);
-  ScreenWriter::Write(text);
+  ScreenWriter::Write(game_object().world(), text);
 }
 
 void Advertisements::Initialize() {
@@ -370,7 +369,7 @@ void Advertisements::BannerDisplayedResult(bool succesfullyDisplayed, BannerPosi
   }
   if (debug) {
     engine::log_info("Banner failed to load -> trying another advertiser");
-    ScreenWriter::Write(std::string("Banner failed to load -> trying another advertiser hideBanners=") +
+    ScreenWriter::Write(game_object().world(), std::string("Banner failed to load -> trying another advertiser hideBanners=") +
                         (hideBanners ? "True" : "False"));
   }
   if (!hideBanners) {
@@ -378,14 +377,14 @@ void Advertisements::BannerDisplayedResult(bool succesfullyDisplayed, BannerPosi
     return;
   }
   engine::log_info("Stop Loading Banners");
-  if (debug) ScreenWriter::Write("Stop Loading Banners");
+  if (debug) ScreenWriter::Write(game_object().world(), "Stop Loading Banners");
 }
 
 void Advertisements::HideBanner() {
   hide_custom_banner();
   if (debug) {
     engine::log_info("Hide Banners");
-    ScreenWriter::Write("Hide banners");
+    ScreenWriter::Write(game_object().world(), "Hide banners");
   }
   hideBanners = true;
   for (Advertiser& a : allAdvertisers) a.advertiserScript->HideBanner();
@@ -409,13 +408,13 @@ engine::Routine Advertisements::LoadFile(std::string url) {
   const std::string shown = engine::redact_url(url);
   note("URL: " + shown);
   FileLoader loader;
-  co_await loader.LoadFile(url, debug);
+  co_await loader.LoadFile(game_object().world(), url, debug);
   std::string error = "nothing was downloaded";
   std::optional<AdOrder> order;
   if (const std::optional<std::string>& text = loader.GetResult()) order = parse_ad_order(*text, error);
   if (!order) {
     engine::log_warning("ad settings file " + shown + ": " + error + "; the built-in ranking stays");
-    if (debug) ScreenWriter::Write("File was not in correct format");
+    if (debug) ScreenWriter::Write(game_object().world(), "File was not in correct format");
     co_return;
   }
   engine::log_info(std::string(name_of(order->interstitialMediation)));

@@ -1,6 +1,6 @@
 #pragma once
 // The one ad manager of the process, on its object "MobieAdsScripts" that outlives every scene.
-// Any screen reaches it through `Advertisements::Instance()`.
+// Any screen reaches it through `Advertisements::Instance(world)`.
 //
 // It keeps one adapter per network the settings switch on (components on its object), ranks them
 // in three lists (banner, interstitial, rewarded video) by fixed order or by weight, and answers
@@ -69,8 +69,8 @@ public:
   bool canShowAdNetworkBanner = false;
   AdSettings adSettings;
 
-  /// The manager, made on first use in the current world (then kept across its scene loads).
-  static Advertisements& Instance();
+  /// The manager, made on first use in `world` (then kept across its scene loads).
+  static Advertisements& Instance(engine::World& world);
 
   /// Loads the built-in settings record, starts the networks and builds the lists; once.
   void Initialize();

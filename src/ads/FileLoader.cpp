@@ -6,7 +6,7 @@
 
 namespace ads {
 
-engine::Routine FileLoader::LoadFile(std::string url, bool debug) {
+engine::Routine FileLoader::LoadFile(engine::World& world, std::string url, bool debug) {
   auto request = engine::http().get_text(url);
   co_await engine::wait_for(request);
   if (request->succeeded()) {
@@ -16,7 +16,7 @@ engine::Routine FileLoader::LoadFile(std::string url, bool debug) {
   if (debug) {
     const std::string line = "Could not download config file " + request->error();
     engine::log_warning(line);
-    ScreenWriter::Write(line);
+    ScreenWriter::Write(world, line);
   }
 }
 

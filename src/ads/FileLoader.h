@@ -6,13 +6,14 @@
 #include <string>
 
 #include "engine/routine.h"
+#include "engine/world.h"
 
 namespace ads {
 
 class FileLoader {
 public:
   /// A timed routine: run it with `co_await` from a routine of the component that owns the work.
-  engine::Routine LoadFile(std::string url, bool debug);
+  engine::Routine LoadFile(engine::World& world, std::string url, bool debug);
   /// The downloaded text; nothing until a download succeeded.
   const std::optional<std::string>& GetResult() const { return result; }
 

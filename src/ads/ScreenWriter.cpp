@@ -18,10 +18,9 @@ void keep_bounded(std::string& text) {
 }
 } // namespace
 
-void ScreenWriter::Write(std::string_view message) {
+void ScreenWriter::Write(engine::World& world, std::string_view message) {
   if (!debug_on()) return;
   if (!instance.get()) {
-    engine::World& world = *engine::World::current();
     engine::GameObject& holder = world.create_object(std::string(OBJECT_NAME));
     world.keep_across_loads(holder);
     instance = holder.add_component<ScreenWriter>();

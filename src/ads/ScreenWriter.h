@@ -19,8 +19,8 @@ public:
   static inline std::string logMessage;
   static inline engine::Ref<ScreenWriter> instance;
 
-  /// Appends a line, in debug mode only.
-  static void Write(std::string_view message);
+  /// Appends a line, in debug mode only; the console is made in `world` by the first line.
+  static void Write(engine::World& world, std::string_view message);
 
   void update() override;
   static void describe(engine::TypeBuilder<ScreenWriter>& t);

@@ -91,13 +91,13 @@ void Ads_Count_Analytics::Push_Ad_Data(std::string Ad_is) {
 void reward_video_interface::show_when_loaded() {
   // The stand-in network really loads videos on the desktop too, so the button follows it
   // everywhere: a button that shows while nothing can play would take the tap and do nothing.
-  const bool loaded = Advertisements::Instance().IsRewardVideoAvailable();
+  const bool loaded = Advertisements::Instance(game_object().world()).IsRewardVideoAvailable();
   if (game_object().active_self() != loaded) game_object().set_active(loaded);
 }
 
 void reward_video_interface::double_coins_pressed() {
   engine::Ref<reward_video_interface> self(this);
-  Advertisements::Instance().ShowRewardedVideo(RewardedClosedFrom([self](bool completed, std::string advertiser) {
+  Advertisements::Instance(game_object().world()).ShowRewardedVideo(RewardedClosedFrom([self](bool completed, std::string advertiser) {
     // The scene may have changed while the video ran: then nobody is left to pay.
     if (reward_video_interface* button = self.get()) button->CompleteMethod(completed, std::move(advertiser));
   }));

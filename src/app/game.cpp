@@ -463,7 +463,7 @@ int run(const Options& options, FrameTimes* times) {
   // A level played at once skips the preloading scene, which starts the ad manager once consent is
   // settled: in a window it starts here, with whatever consent is stored. Headless runs stay off
   // the network.
-  if (level > 0 && !options.headless) ads::Advertisements::Instance().Initialize();
+  if (level > 0 && !options.headless) ads::Advertisements::Instance(world).Initialize();
   // Opened here, after the one early return: the scene wakes at the end of the first frame, when
   // its sources may start playing.
   engine::open_audio(options.headless);

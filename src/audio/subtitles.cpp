@@ -37,12 +37,11 @@ Words read_words(const std::string& path) {
 
 } // namespace
 
-const std::string& words_of(engine::AudioClip clip) {
+const std::string& words_of(const engine::World& world, engine::AudioClip clip) {
   static std::unordered_map<std::string, Words> by_folder;
   static const std::string none;
-  engine::World* world = engine::World::current();
-  if (!clip || !world) return none;
-  const std::string& folder = world->content_dir();
+  if (!clip) return none;
+  const std::string& folder = world.content_dir();
   auto it = by_folder.find(folder);
   if (it == by_folder.end()) it = by_folder.emplace(folder, read_words(folder + "/sounds/subtitles.tsv")).first;
   auto w = it->second.find(clip.name());
@@ -52,7 +51,7 @@ const std::string& words_of(engine::AudioClip clip) {
 void subtitle_line::on_create() { set_text(""); }
 
 void subtitle_line::show(engine::AudioClip clip) {
-  const std::string& words = words_of(clip);
+  const std::string& words = words_of(game_object().world(), clip);
   if (words.empty() || engine::settings().get_int(session::stored_keys::SUBTITLES, 1) == 0) return;
   set_text(words);
   until_ = game_object().world().time().real_time + clip.length();

@@ -12,7 +12,7 @@
 namespace audio {
 
 /// Clip name to words, read once per content folder; a clip that is not listed has none.
-const std::string& words_of(engine::AudioClip clip);
+const std::string& words_of(const engine::World& world, engine::AudioClip clip);
 
 /// On an object with a `Text`: shows a line's words for as long as it is spoken, then clears them.
 class subtitle_line : public engine::Component {

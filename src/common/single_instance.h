@@ -1,5 +1,5 @@
 #pragma once
-// The scene-wide single instance of a component type, looked up on every access:
+// The scene-wide single instance of a component type in `world`, looked up on every access:
 //  - the remembered instance, while it still exists;
 //  - otherwise the one instance found in the scene, whose object then takes the type's name;
 //  - more than one found is an error: all of their objects are destroyed and none is used;
@@ -13,9 +13,8 @@
 
 namespace common {
 
-template <class T> T& single_instance(engine::Ref<T>& remembered) {
+template <class T> T& single_instance(engine::World& world, engine::Ref<T>& remembered) {
   if (T* known = remembered.get()) return *known;
-  engine::World& world = *engine::World::current();
   const std::string& type_name = engine::type_of<T>().name();
   std::vector<T*> found = world.find_objects_of_type<T>();
   if (found.size() == 1) {

@@ -39,7 +39,7 @@ void preloadingscene::on_start() {
   asyncOperation = game_object().world().load_scene_async(MAIN_MENU);
   asyncOperation->allow_activation = false;
   engine::GameObject* asking = dialog.get();
-  if (!ads::Advertisements::Instance().UserConsentWasSet() && asking) {
+  if (!ads::Advertisements::Instance(game_object().world()).UserConsentWasSet() && asking) {
     asking->set_active(true);
     return;
   }
@@ -63,13 +63,13 @@ void preloadingscene::write_defaults() {
 }
 
 void preloadingscene::yes_consent(bool temp) {
-  ads::Advertisements::Instance().SetUserConsent(temp);
+  ads::Advertisements::Instance(game_object().world()).SetUserConsent(temp);
   if (engine::GameObject* asking = dialog.get()) asking->set_active(false);
   consent_taken();
 }
 
 void preloadingscene::consent_taken() {
-  ads::Advertisements::Instance().Initialize();
+  ads::Advertisements::Instance(game_object().world()).Initialize();
   if (engine::GameObject* panel = loading_panel.get()) panel->set_active(true);
   else {
     engine::log_error("preloadingscene has no loading panel: the main menu comes in at once");

@@ -111,7 +111,7 @@ void Gun::on_start() {
   audiosource = game_object().get_component<engine::AudioSource>();
   if (engine::Camera* camera = NormalCamera.get()) fovTemp = camera->field_of_view;
 
-  game_data& catalogue = game_data::instance();
+  game_data& catalogue = game_data::instance(game_object().world());
   const int clip_level = catalogue.get_ist_clipsize();
   const int rounds = rounds_for(clip_level, SemiAuto, InfinityAmmo, is_machine_gun || is_machine_gun_else);
   Clip = ClipSize = AmmoIn = clip_size_bullets = rounds;
@@ -501,7 +501,7 @@ void Gun::Shoot() {
       damage = HEAD_SHOT_DAMAGE;
     }
 
-    const bool last_soldier = shot.on_soldier() && bullet_manager::instance().should_golden_bullet();
+    const bool last_soldier = shot.on_soldier() && bullet_manager::instance(game_object().world()).should_golden_bullet();
     if (last_soldier && is_rocket_launcher) {
       shot.object->send_message(DAMAGE_IS, LAUNCHER_GOLDEN_DAMAGE, engine::Receiver::Required);
       fire_bullet(shot, damage, hit.point);

@@ -22,7 +22,7 @@ void collect_guns(engine::GameObject& object, std::vector<engine::Ref<Gun>>& out
 
 void GunHanddle::on_create() {
   if (Guns.empty()) collect_guns(game_object(), Guns);
-  game_data& catalogue = game_data::instance();
+  game_data& catalogue = game_data::instance(game_object().world());
   temp = catalogue.get_ist_weapon_no();
   if (temp < 1) {
     catalogue.set_ist_weapon_no(1);
@@ -69,7 +69,7 @@ void GunHanddle::switch_button() {
   if (temp == GunIndex) {
     SwitchGun(0);
   } else {
-    temp = game_data::instance().get_ist_weapon_no();
+    temp = game_data::instance(game_object().world()).get_ist_weapon_no();
     SwitchGun(temp);
   }
 }

@@ -5,10 +5,10 @@
 
 namespace player {
 
-bullet_manager& bullet_manager::instance() {
+bullet_manager& bullet_manager::instance(engine::World& world) {
   // A handle from an older world may name another type's slot in this one.
   if (remembered_ && !dynamic_cast<bullet_manager*>(engine::resolve(remembered_.id()))) remembered_.reset();
-  return common::single_instance(remembered_);
+  return common::single_instance(world, remembered_);
 }
 
 bool bullet_manager::should_golden_bullet() const {

@@ -15,7 +15,7 @@ public:
   std::string enemy_tag = "enemy_soldier";
 
   /// The one judge: the remembered one, else the one in the scene, else a new one.
-  static bullet_manager& instance();
+  static bullet_manager& instance(engine::World& world);
 
   /// True exactly when one object tagged `enemy_tag` is left.
   bool should_golden_bullet() const;

@@ -52,7 +52,7 @@ void clip_size_controller::describe(engine::TypeBuilder<clip_size_controller>& t
 
 void test::on_start() {
   if (engine::Text* label = zoom_level_text.get())
-    label->text = std::to_string(game_data::instance().zoom * 10) + "X";
+    label->text = std::to_string(game_data::instance(game_object().world()).zoom * 10) + "X";
   else
     engine::log_error(game_object().name() + ": test has no zoom_level_text to show the zoom in");
 }

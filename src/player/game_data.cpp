@@ -8,11 +8,11 @@ namespace player {
 
 namespace keys = session::stored_keys;
 
-game_data& game_data::instance() {
+game_data& game_data::instance(engine::World& world) {
   // The remembered handle may come from a world that is gone; in a newer one its slot can hold a
   // component of another type, which must not be taken for the catalogue.
   if (remembered_ && !dynamic_cast<game_data*>(engine::resolve(remembered_.id()))) remembered_.reset();
-  return common::single_instance(remembered_);
+  return common::single_instance(world, remembered_);
 }
 
 int game_data::get_ist_weapon_no() {

@@ -22,7 +22,7 @@ public:
 
   /// The one catalogue: the remembered one, else the one in the scene, else a new one that lives
   /// across scene loads.
-  static game_data& instance();
+  static game_data& instance(engine::World& world);
   /// Drops the remembered catalogue, for a program that starts a new world (tests, tools).
   static void forget_instance() { remembered_.reset(); }
 

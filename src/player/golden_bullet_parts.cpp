@@ -40,7 +40,7 @@ void golden_bullet_starter::describe(engine::TypeBuilder<golden_bullet_starter>&
 
 bool golden_bullet_sounds::allowed() const {
   // "yes" is what the settings write when the player turns the sounds off.
-  return bullet_manager::instance().is_sound_on && engine::settings().get_string(session::stored_keys::SOUND) != "yes";
+  return bullet_manager::instance(game_object().world()).is_sound_on && engine::settings().get_string(session::stored_keys::SOUND) != "yes";
 }
 
 void golden_bullet_sounds::on_start() {
@@ -169,7 +169,7 @@ void simple_bullet_mover::update() {
   }
   transform().set_position(final_target);
   if (engine::GameObject* target = final_gb.get(); target && target->compare_tag(tags::PLAIN_ENEMY)) {
-    bullet_damage_value = bullet_manager::instance().bullet_damage_capacity;
+    bullet_damage_value = bullet_manager::instance(game_object().world()).bullet_damage_capacity;
     target->send_message(common::messages::DAMAGE_IS, bullet_damage_value);
   }
   game_object().world().destroy(game_object());

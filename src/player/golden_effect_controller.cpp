@@ -109,7 +109,7 @@ void golden_effect_controller::hit_target(engine::GameObject& target) {
   // A soldier's parts hand their damage to the soldier, as every shot's does.
   engine::GameObject* soldier = soldier_of(target);
   if (target.compare_tag(common::tags::BODY) || target.compare_tag(common::tags::ENEMY_SOLDIER)) {
-    bullet_damage_value = bullet_manager::instance().bullet_damage_capacity;
+    bullet_damage_value = bullet_manager::instance(game_object().world()).bullet_damage_capacity;
     engine::GameObject& receiver = soldier ? *soldier : target;
     receiver.send_message(common::messages::DAMAGE_IS, GOLDEN_DAMAGE, engine::Receiver::Required);
   }

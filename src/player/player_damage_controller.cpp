@@ -25,7 +25,7 @@ float player_damage_controller::healed_time_for(int level) {
 
 void player_damage_controller::on_start() {
   engine::World& world = game_object().world();
-  health = player_health_for(game_data::instance().get_ist_weapon_no());
+  health = player_health_for(game_data::instance(game_object().world()).get_ist_weapon_no());
   can_damage = true;
   if (engine::Image* flash = damage_shower_texture.get()) {
     r = flash->color.r;

@@ -28,7 +28,7 @@ void rotate::describe(engine::TypeBuilder<rotate>& t) {
 }
 
 void clip_size_manager::on_start() {
-  const int n = game_data::instance().ist_clip_size;
+  const int n = game_data::instance(game_object().world()).ist_clip_size;
   set_bullet_active(n);
   last_time_bullets = n;
 }

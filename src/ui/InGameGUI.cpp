@@ -275,10 +275,10 @@ void InGameGUI::play_sounds() { mute_ambient(game_object().world(), false); }
 // --- ads ----------------------------------------------------------------------------------------
 
 void InGameGUI::Show_Banner() {
-  ads::Advertisements::Instance().ShowBanner(ads::BannerPosition::BOTTOM, ads::BannerType::SmartBanner);
+  ads::Advertisements::Instance(game_object().world()).ShowBanner(ads::BannerPosition::BOTTOM, ads::BannerType::SmartBanner);
 }
 
-void InGameGUI::Hide_Banner() { ads::Advertisements::Instance().HideBanner(); }
+void InGameGUI::Hide_Banner() { ads::Advertisements::Instance(game_object().world()).HideBanner(); }
 
 void InGameGUI::show_ad_without_date_checker(std::string ad_is) {
   if (ad_is.empty()) {
@@ -287,18 +287,18 @@ void InGameGUI::show_ad_without_date_checker(std::string ad_is) {
   }
   ads::SupportedAdvertisers advertiser;
   if (ads::Advertisements::advertiser_named(ad_is, advertiser))
-    ads::Advertisements::Instance().ShowInterstitial(advertiser, ads::InterstitialClosed{});
+    ads::Advertisements::Instance(game_object().world()).ShowInterstitial(advertiser, ads::InterstitialClosed{});
   else
-    ads::Advertisements::Instance().ShowInterstitial(ads::InterstitialClosed{});
+    ads::Advertisements::Instance(game_object().world()).ShowInterstitial(ads::InterstitialClosed{});
 }
 
 void InGameGUI::show_ad_with_date_checker(std::string ad_is) {
   if (ads::country_gate_shut() || !ads::read_date::dev_release) return;
   ads::SupportedAdvertisers advertiser;
   if (ads::Advertisements::advertiser_named(ad_is, advertiser))
-    ads::Advertisements::Instance().ShowInterstitial(advertiser, ads::InterstitialClosed{});
+    ads::Advertisements::Instance(game_object().world()).ShowInterstitial(advertiser, ads::InterstitialClosed{});
   else
-    ads::Advertisements::Instance().ShowInterstitial(ads::InterstitialClosed{});
+    ads::Advertisements::Instance(game_object().world()).ShowInterstitial(ads::InterstitialClosed{});
 }
 
 // --- end of match and coins ---------------------------------------------------------------------

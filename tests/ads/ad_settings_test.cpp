@@ -99,7 +99,7 @@ protected:
       s.mediationSettings.push_back(m);
     }
     s.externalFileUrl = url;
-    Advertisements& manager = Advertisements::Instance();
+    Advertisements& manager = Advertisements::Instance(*world_);
     manager.Initialize(s);
     return manager;
   }

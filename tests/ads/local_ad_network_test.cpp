@@ -14,7 +14,7 @@ protected:
   Advertisements& start(const AdServerProcess& server) {
     EXPECT_FALSE(server.url().empty()) << server.first_line();
     set_ad_server(server.url());
-    Advertisements& manager = Advertisements::Instance();
+    Advertisements& manager = Advertisements::Instance(*world_);
     manager.Initialize();
     EXPECT_TRUE(Advertisements::initialized);
     return manager;
@@ -189,7 +189,7 @@ TEST_F(LocalNetworkTest, OfflineOrWithoutAServerNothingIsAskedAndTheInHouseEvent
     else engine::set_internet_reachability_override(engine::InternetReachability::ViaLocalAreaNetwork);
     if (offline) set_ad_server("http://127.0.0.1:9/");
     else common::set_servers({});
-    Advertisements& manager = Advertisements::Instance();
+    Advertisements& manager = Advertisements::Instance(*world_);
     manager.Initialize();
     frames(30);
     EXPECT_EQ(engine::http().in_flight(), 0);

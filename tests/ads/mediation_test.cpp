@@ -84,7 +84,7 @@ protected:
   void SetUp() override {
     AdsTest::SetUp();
     engine::types().add<FakeAds>();
-    manager_ = &Advertisements::Instance();
+    manager_ = &Advertisements::Instance(*world_);
   }
   /// A fake network in the manager's list with the same ranking for every ad type.
   FakeAds& add(SupportedAdvertisers network, Rank r) {
@@ -358,10 +358,10 @@ TEST_F(MediationTest, ConsentChangedAfterTheStartIsPushedToEveryNetwork) {
 TEST_F(MediationTest, TheManagerIsOneObjectThatOutlivesSceneLoads) {
   ASSERT_TRUE(world_->load_scene_text("first", R"({"objects": []})"));
   frames(1);
-  EXPECT_EQ(&Advertisements::Instance(), manager_);
+  EXPECT_EQ(&Advertisements::Instance(*world_), manager_);
   ASSERT_TRUE(world_->load_scene_text("second", R"({"objects": []})"));
   frames(2);
-  EXPECT_EQ(&Advertisements::Instance(), manager_);
+  EXPECT_EQ(&Advertisements::Instance(*world_), manager_);
   EXPECT_EQ(manager_->game_object().name(), "MobieAdsScripts");
   EXPECT_EQ(Advertisements::go.get(), &manager_->game_object());
 }

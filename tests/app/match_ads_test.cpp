@@ -36,7 +36,7 @@ TEST(MatchAds, PausingTheRealMatchShowsTheStandInInterstitialOverThePausePanelWi
   {
     StartedMatch m(5);
     ASSERT_TRUE(m.start());
-    ads::Advertisements& manager = ads::Advertisements::Instance();
+    ads::Advertisements& manager = ads::Advertisements::Instance(m.world);
     manager.Initialize();
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!manager.IsInterstitialAvailable() && std::chrono::steady_clock::now() < give_up) {

@@ -213,8 +213,8 @@ TEST_F(MatchControls, TheEquippedWeaponsUpgradesReachTheMatch) {
   store().set_int("weapon_1_clipsize", 4);
   store().set_int("weapon_1_stability", 2);
   Match m;
-  EXPECT_EQ(player::game_data::instance().ist_clip_size, 4);
-  EXPECT_EQ(player::game_data::instance().zoom, 2);
+  EXPECT_EQ(player::game_data::instance(m.world).ist_clip_size, 4);
+  EXPECT_EQ(player::game_data::instance(m.world).zoom, 2);
   m.press_start();
   for (int i = 1; i <= 10; ++i)
     EXPECT_EQ(m.shown(CONTROLS + "bullet_row/bullet_" + std::to_string(i)), i <= 4) << i;

@@ -332,7 +332,7 @@ TEST_F(MatchPacing, AVideoWatchedToItsEndDoublesTheMatchsCoinsAndOneClosedEarlyP
   for (const bool watched : {false, true}) {
     SCOPED_TRACE(watched ? "watched" : "closed early");
     MenuRun run;
-    ads::Advertisements& manager = ads::Advertisements::Instance();
+    ads::Advertisements& manager = ads::Advertisements::Instance(run.world);
     manager.Initialize();
     ui::InGameGUI& gui = start(run, 1);
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);

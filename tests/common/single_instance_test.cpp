@@ -24,16 +24,16 @@ protected:
 };
 
 TEST_F(SingleInstance, TheRememberedInstanceIsUsedWhileItExists) {
-  catalogue& first = common::single_instance(instance);
+  catalogue& first = common::single_instance(world, instance);
   first.value = 7;
-  EXPECT_EQ(&common::single_instance(instance), &first);
+  EXPECT_EQ(&common::single_instance(world, instance), &first);
   EXPECT_EQ(world.find_objects_of_type<catalogue>().size(), 1u);
 }
 
 TEST_F(SingleInstance, OneInstanceInTheSceneIsTakenAndItsObjectRenamed) {
   GameObject& o = world.create_object("weapon data holder");
   catalogue* placed = o.add_component<catalogue>();
-  EXPECT_EQ(&common::single_instance(instance), placed);
+  EXPECT_EQ(&common::single_instance(world, instance), placed);
   EXPECT_EQ(o.name(), "catalogue");
   // Found in the scene, so it goes with the scene.
   ASSERT_TRUE(world.load_scene_text("next", R"({"objects": []})"));
@@ -41,7 +41,7 @@ TEST_F(SingleInstance, OneInstanceInTheSceneIsTakenAndItsObjectRenamed) {
 }
 
 TEST_F(SingleInstance, NoneInTheSceneMakesOneThatOutlivesSceneLoads) {
-  catalogue& made = common::single_instance(instance);
+  catalogue& made = common::single_instance(world, instance);
   EXPECT_EQ(made.game_object().name(), "catalogue");
   ASSERT_TRUE(world.load_scene_text("next", R"({"objects": []})"));
   EXPECT_EQ(instance.get(), &made);
@@ -52,13 +52,13 @@ TEST_F(SingleInstance, SeveralInTheSceneAreAnErrorAndAllOfThemGo) {
   a->add_component<catalogue>();
   b->add_component<catalogue>();
   LogCapture log;
-  catalogue& made = common::single_instance(instance);
+  catalogue& made = common::single_instance(world, instance);
   EXPECT_EQ(log.count("You have more than one catalogue in the scene. You only need 1, it's a singleton!"), 1);
   world.step(0.02f);
   EXPECT_FALSE(a);
   EXPECT_FALSE(b);
   EXPECT_EQ(instance.get(), &made);
-  EXPECT_EQ(&common::single_instance(instance), &made);
+  EXPECT_EQ(&common::single_instance(world, instance), &made);
 }
 
 } // namespace

@@ -216,7 +216,7 @@ TEST_F(AimingTest, TheBulletRowShowsTheRoundsLeftAndBlipsWhenFewerThanAtTheStart
   blip.set_active(false);
   std::vector<engine::ObjectRef> icons{engine::ObjectRef()};
   for (int i = 1; i <= 5; ++i) icons.emplace_back(&world.create_object("icon " + std::to_string(i), &row));
-  game_data::instance().ist_clip_size = 4;
+  game_data::instance(world).ist_clip_size = 4;
   auto* manager = row.add_component<clip_size_manager>();
   manager->bullets = icons;
   manager->fired_bullet_anim = &blip;

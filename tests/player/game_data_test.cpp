@@ -19,7 +19,7 @@ protected:
 };
 
 TEST_F(Catalogue, AFreshInstallSelectsWeaponOneAtLevelOneEverywhere) {
-  game_data& data = game_data::instance();
+  game_data& data = game_data::instance(world);
   EXPECT_FALSE(store().has_key("weapon_sel_1"));
   EXPECT_EQ(data.get_ist_weapon_no(), 1);
   EXPECT_EQ(store().get_int("weapon_sel_1"), 1); // written by the first read
@@ -36,7 +36,7 @@ TEST_F(Catalogue, AFreshInstallSelectsWeaponOneAtLevelOneEverywhere) {
 TEST_F(Catalogue, AMissingDamageKeyReadsAsLevelOneNotZero) {
   store().set_int("weapon_sel_1", 7);
   store().set_int("weapon_7_clipsize", 2);
-  game_data& data = game_data::instance();
+  game_data& data = game_data::instance(world);
   EXPECT_EQ(data.get_ist_damage(), 1);
   EXPECT_EQ(data.get_ist_stability(), 1);
   EXPECT_EQ(data.get_ist_clipsize(), 2);
@@ -47,7 +47,7 @@ TEST_F(Catalogue, TheLevelsAreThoseOfTheEquippedWeaponUnderItsOwnKeys) {
   store().set_int("weapon_3_clipsize", 3);
   store().set_int("weapon_3_stability", 2);
   store().set_int("weapon_1_damage", 5);
-  game_data& data = game_data::instance();
+  game_data& data = game_data::instance(world);
   data.set_ist_weapon_no(3);
   EXPECT_EQ(store().get_int("weapon_sel_1"), 3);
   EXPECT_EQ(data.get_ist_weapon_no(), 3);
@@ -65,7 +65,7 @@ TEST_F(Catalogue, TheLevelsAreThoseOfTheEquippedWeaponUnderItsOwnKeys) {
 TEST_F(Catalogue, ALevelStoredAsAnotherKindReadsAsLevelOne) {
   store().set_int("weapon_sel_1", 2);
   store().set_float("weapon_2_damage", 3.0f);
-  EXPECT_EQ(game_data::instance().get_ist_damage(), 1);
+  EXPECT_EQ(game_data::instance(world).get_ist_damage(), 1);
 }
 
 TEST_F(Catalogue, RoundsPerClipFollowTheWeaponKind) {
@@ -97,19 +97,19 @@ TEST_F(Catalogue, StabilityWidensTheZoomRange) {
 }
 
 TEST_F(Catalogue, OneCatalogueServesTheWholeRunAcrossSceneLoads) {
-  game_data& made = game_data::instance();
+  game_data& made = game_data::instance(world);
   EXPECT_EQ(made.game_object().name(), "game_data");
   made.zoom = 3;
   ASSERT_TRUE(world.load_scene_text("next", R"({"objects": []})"));
   world.step(FRAME);
-  EXPECT_EQ(&game_data::instance(), &made);
-  EXPECT_EQ(game_data::instance().zoom, 3);
+  EXPECT_EQ(&game_data::instance(world), &made);
+  EXPECT_EQ(game_data::instance(world).zoom, 3);
 }
 
 TEST_F(Catalogue, ACatalogueInTheSceneIsTheOneUsed) {
   ASSERT_TRUE(world.load_scene_text("menu", R"({"objects": [
       {"name": "weapons", "components": [{"type": "game_data", "zoom": 2, "ist_clip_size": 4}]}]})"));
-  game_data& data = game_data::instance();
+  game_data& data = game_data::instance(world);
   EXPECT_EQ(data.zoom, 2);
   EXPECT_EQ(data.ist_clip_size, 4);
   EXPECT_EQ(data.game_object().name(), "game_data");

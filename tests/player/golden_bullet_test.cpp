@@ -363,14 +363,14 @@ TEST_F(GoldenBulletTest, ThePlainBulletFliesToThePointAndDealsTheManagersCapacit
   ASSERT_TRUE(world.load_scene_text("s", R"({"objects": [{"name": "target", "tag": "enemy", "position": [0, 0, 30],
     "components": [{"type": "Told"}]}]})"));
   engine::TemplateRef bullet = world.load_template_text("plain", R"({"name": "plain", "components": [{"type": "simple_bullet_mover"}]})");
-  bullet_manager::instance().set_bullet_damage_capacity(70);
+  bullet_manager::instance(world).set_bullet_damage_capacity(70);
   engine::GameObject* b = world.instantiate(bullet, {0, 0, 0}, engine::Quat::identity());
   b->send_message("set_final_target", engine::Vec3{0, 0, 30});
   b->send_message("set_final_gb", world.find("target"));
   for (int i = 0; i < 60; ++i) world.step(FRAME); // 1000 units a second: there in two frames
   EXPECT_EQ(Told::values("target", "damage_is"), std::vector<float>{70});
   EXPECT_TRUE(world.find_objects_of_type<simple_bullet_mover>().empty());
-  bullet_manager::instance().set_bullet_damage_capacity(100);
+  bullet_manager::instance(world).set_bullet_damage_capacity(100);
 }
 
 } // namespace

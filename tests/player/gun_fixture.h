@@ -232,7 +232,7 @@ public:
       engine::GameObject* o = weapon_object(weapon);
       EXPECT_TRUE(o->get_component<engine::ClipPlayer>()->load_clips_text(WEAPON_CLIPS));
     }
-    game_data::instance().zoom = options.held_stability;
+    game_data::instance(world_).zoom = options.held_stability;
     run(3); // first frames: the holder shows gun 1, whose set-up runs the frame after
   }
 

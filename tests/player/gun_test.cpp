@@ -136,7 +136,7 @@ TEST_F(GunTest, TheFirstHitOfTheMatchAlarmsEverySoldierOnce) {
 TEST_F(GunTest, AShotAtTheLastSoldierWithoutAGoldenBulletTemplateIsLoggedAndHitsAsUsual) {
   engine::LogCapture log;
   GunRig rig({.soldiers = 1});
-  ASSERT_TRUE(bullet_manager::instance().should_golden_bullet());
+  ASSERT_TRUE(bullet_manager::instance(rig.world()).should_golden_bullet());
   rig.shoot_and_land();
   EXPECT_TRUE(log.contains("golden bullet template is missing"));
   EXPECT_EQ(Told::values("soldier_a", "damage_is"), std::vector<float>{150});

@@ -78,7 +78,7 @@ TEST_F(WeaponRows, AMissingPriceIsLoggedAndShowsNoPrice) {
 }
 
 TEST_F(WeaponRows, TheZoomLabelShowsTenTimesTheHeldStability) {
-  game_data::instance().zoom = 2;
+  game_data::instance(world).zoom = 2;
   ASSERT_TRUE(world.load_scene_text("main_menu", R"({"objects": [
       {"name": "label", "components": [{"type": "Text"}, {"type": "test", "zoom_level_text": "label"}]}]})"));
   world.step(FRAME);

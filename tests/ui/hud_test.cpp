@@ -294,7 +294,7 @@ public:
 TEST_F(HudTest, AutomaticInterstitialsAlternateStartingWithTheFirstNetwork) {
   Hud hud;
   engine::types().add<RecordingNetwork>();
-  ads::Advertisements& manager = ads::Advertisements::Instance();
+  ads::Advertisements& manager = ads::Advertisements::Instance(hud.world());
   for (ads::SupportedAdvertisers a : {ads::SupportedAdvertisers::Admob, ads::SupportedAdvertisers::Ludica}) {
     auto* network = manager.game_object().add_component<RecordingNetwork>();
     network->network = a;
