@@ -457,14 +457,31 @@ void Gun::fixed_update() {
 // --- the shot ----------------------------------------------------------------------------------------
 
 void Gun::Shoot() {
-  engine::World& world = game_object().world();
   const double now = engine::time().time;
-  if (!Active || now <= timefire + FireRate || gunState != READY || AmmoIn <= 0) return;
-  if (common::kill_camera_running()) return; // the kill camera has the view
-  // A rocket fired after the result would spend one the player owns for nothing.
-  if (const common::match_state* state = common::match_state::of(world); is_rocket_launcher && state && state->decided) return;
-  shots_fired_total += 1;
+  if (!may_fire(now)) return;
+  show_the_shot();
+  engine::RaycastHit hit;
+  ShotTarget shot = aim(hit) ? classify_shot(hit) : ShotTarget{};
+  if (shot.kind != ShotKind::Nothing) {
+    note_something_hit();
+    deliver(shot, hit.point);
+    penalise_misses();
+  } else {
+    trace_into_the_distance();
+  }
+  cycle_rounds(now);
+}
 
+bool Gun::may_fire(double now) const {
+  if (!Active || now <= timefire + FireRate || gunState != READY || AmmoIn <= 0) return false;
+  if (common::kill_camera_running()) return false; // the kill camera has the view
+  // A rocket fired after the result would spend one the player owns for nothing.
+  const common::match_state* state = common::match_state::of(game_object().world());
+  return !(is_rocket_launcher && state && state->decided);
+}
+
+void Gun::show_the_shot() {
+  shots_fired_total += 1;
   if (FPSController* motor = FPSmotor.get()) motor->Stun(KickPower);
   if (engine::AudioSource* source = audiosource.get()) source->play_one_shot(SoundGunFire);
   if (is_rocket_launcher) {
@@ -477,63 +494,70 @@ void Gun::Shoot() {
     mark->transform().set_local_scale(engine::Vec3::one());
   }
   start_routine(flash_the_muzzel()); // every shot flashes, the bolt-action rifle's too
+}
 
-  engine::RaycastHit hit;
-  ShotTarget shot = aim(hit) ? classify_shot(hit) : ShotTarget{};
-  if (shot.kind != ShotKind::Nothing) {
-    if (engine::settings().get_int(keys::TUT) == 4)
-      if (engine::GameObject* tut = tutorial_object(game_object().world())) tut->send_message(COMPLETE_TUT);
-    if (!flag_alarmed) {
-      flag_alarmed = true;
-      alarm_enemies();
-    }
-    float damage = 0;
-    if (shot.kind == ShotKind::Head) {
-      if (engine::GameObject* blip = head_shot_obj.get()) {
-        shot.part->set_tag(UNTAGGED); // one head shot per head
-        head_shot_count += 1;
-        blip->set_active(true);
-        if (engine::GameObject* voices = sound_player.get()) voices->send_message(PLAY_HEAD_SHOT);
-      } else {
-        engine::log_warning("head shot blip is missing");
-      }
-      cons_bullet_miss = 0;
-      damage = HEAD_SHOT_DAMAGE;
-    }
+void Gun::note_something_hit() {
+  if (engine::settings().get_int(keys::TUT) == 4)
+    if (engine::GameObject* tut = tutorial_object(game_object().world())) tut->send_message(COMPLETE_TUT);
+  if (!flag_alarmed) {
+    flag_alarmed = true;
+    alarm_enemies();
+  }
+}
 
-    const bool last_soldier = shot.on_soldier() && bullet_manager::instance(game_object().world()).should_golden_bullet();
-    if (last_soldier && is_rocket_launcher) {
-      shot.object->send_message(DAMAGE_IS, LAUNCHER_GOLDEN_DAMAGE, engine::Receiver::Required);
-      fire_bullet(shot, damage, hit.point);
-    } else if (last_soldier && golden_bullet_obj) {
-      golden_bullet(*shot.object.get(), hit.point);
-    } else if (shot.on_enemy()) {
-      if (last_soldier) engine::log_warning("golden bullet template is missing; the last soldier takes an ordinary shot");
-      damage += gun_damage;
-      cons_bullet_miss = 0;
-      fire_bullet(shot, damage, hit.point);
+void Gun::deliver(ShotTarget& shot, engine::Vec3 point) {
+  float damage = 0;
+  if (shot.kind == ShotKind::Head) {
+    if (engine::GameObject* blip = head_shot_obj.get()) {
+      shot.part->set_tag(UNTAGGED); // one head shot per head
+      head_shot_count += 1;
+      blip->set_active(true);
+      if (engine::GameObject* voices = sound_player.get()) voices->send_message(PLAY_HEAD_SHOT);
     } else {
-      cons_bullet_miss += 1;
-      fire_bullet(shot, damage, hit.point);
+      engine::log_warning("head shot blip is missing");
     }
-
-    if (cons_bullet_miss == MISSES_PUNISHED) {
-      cons_bullet_miss = 0;
-      const bool bolt_action = !is_machine_gun && !SemiAuto && InfinityAmmo;
-      if (bolt_action)
-        if (engine::GameObject* rig = world.find_with_tag(common::tags::PLAYER))
-          rig->send_message(MAKE_DAMAGE, session::GameManager::level_no <= MISS_PENALTY_LAST_EARLY_LEVEL
-                                             ? MISS_PENALTY_EARLY
-                                             : MISS_PENALTY_LATE);
-    }
-  } else if (Bullets) {
-    if (engine::Camera* camera = NormalCamera.get()) {
-      const engine::Vec3 from = camera->screen_to_world_point({0, 0, camera->near_clip});
-      const engine::Quat facing = engine::Quat::look_rotation(camera->transform().forward());
-      if (engine::GameObject* tracer = world.instantiate(Bullets, from, facing)) world.destroy(*tracer, LifeTimeBullet);
-    }
+    cons_bullet_miss = 0;
+    damage = HEAD_SHOT_DAMAGE;
   }
 
+  const bool last_soldier = shot.on_soldier() && bullet_manager::instance(game_object().world()).should_golden_bullet();
+  if (last_soldier && is_rocket_launcher) {
+    shot.object->send_message(DAMAGE_IS, LAUNCHER_GOLDEN_DAMAGE, engine::Receiver::Required);
+    fire_bullet(shot, damage, point);
+  } else if (last_soldier && golden_bullet_obj) {
+    golden_bullet(*shot.object.get(), point);
+  } else if (shot.on_enemy()) {
+    if (last_soldier) engine::log_warning("golden bullet template is missing; the last soldier takes an ordinary shot");
+    damage += gun_damage;
+    cons_bullet_miss = 0;
+    fire_bullet(shot, damage, point);
+  } else {
+    cons_bullet_miss += 1;
+    fire_bullet(shot, damage, point);
+  }
+}
+
+void Gun::penalise_misses() {
+  if (cons_bullet_miss != MISSES_PUNISHED) return;
+  cons_bullet_miss = 0;
+  const bool bolt_action = !is_machine_gun && !SemiAuto && InfinityAmmo;
+  if (bolt_action)
+    if (engine::GameObject* rig = game_object().world().find_with_tag(common::tags::PLAYER))
+      rig->send_message(MAKE_DAMAGE, session::GameManager::level_no <= MISS_PENALTY_LAST_EARLY_LEVEL
+                                         ? MISS_PENALTY_EARLY
+                                         : MISS_PENALTY_LATE);
+}
+
+void Gun::trace_into_the_distance() {
+  engine::Camera* camera = NormalCamera.get();
+  if (!Bullets || !camera) return;
+  engine::World& world = game_object().world();
+  const engine::Vec3 from = camera->screen_to_world_point({0, 0, camera->near_clip});
+  const engine::Quat facing = engine::Quat::look_rotation(camera->transform().forward());
+  if (engine::GameObject* tracer = world.instantiate(Bullets, from, facing)) world.destroy(*tracer, LifeTimeBullet);
+}
+
+void Gun::cycle_rounds(double now) {
   if (is_machine_gun) {
     if (rotate* barrel = rot.get()) barrel->speed = engine::lerp(0.0f, gun_assign_speed, lerper);
     lerper = std::min(1.0f, lerper + 50 * engine::time().delta);

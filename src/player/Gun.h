@@ -144,6 +144,14 @@ private:
   /// Zoomed with the gun put away: what the gun shows (flash, case, the muzzle's end) is out of sight.
   bool gun_hidden_by_zoom() const { return Zooming && HideGunWhileZooming; }
   void update_field_of_view();
+  // The shot, in the order Shoot runs them.
+  bool may_fire(double now) const;
+  void show_the_shot(); // counted, kicked, heard, the rocket spent, the crosshair pulsed, the muzzle flashed
+  void note_something_hit(); // the tutorial's step and the match's first alarm
+  void deliver(ShotTarget& shot, engine::Vec3 point);
+  void penalise_misses(); // the bolt-action rifle's cost of missing again and again
+  void trace_into_the_distance(); // a shot at nothing still draws its tracer
+  void cycle_rounds(double now);
   void golden_bullet(engine::GameObject& target, engine::Vec3 point);
   void fire_bullet(const ShotTarget& shot, float damage, engine::Vec3 point);
   void zoom_panel_shown(bool shown);
