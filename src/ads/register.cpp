@@ -10,10 +10,25 @@
 #include "ads/placeholder_ads.h"
 #include "ads/promo_buttons.h"
 #include "ads/ScreenWriter.h"
+#include "session/match_counters.h"
 
 namespace ads {
 
 void register_types() {
+  session::add_process_state_reset([] {
+    Advertisements::instance.reset();
+    Advertisements::initialized = false;
+    Advertisements::go.reset();
+    Advertisements::On_Show_Custom_Interstitial.clear();
+    Advertisements::On_Hide_Custom_Banner.clear();
+    Advertisements::On_Show_Custom_Banner.clear();
+    Get_Data_From_Server::inst_random_no = Get_Data_From_Server::inst_counter = 0;
+    Get_Data_From_Server::native_random_no = Get_Data_From_Server::native_counter = 0;
+    more_games::counter = 0;
+    ScreenWriter::logMessage.clear();
+    ScreenWriter::instance.reset();
+    read_date::dev_release = false;
+  });
   engine::TypeRegistry& registry = engine::types();
   registry.add<Advertisements>();
   registry.add<ScreenWriter>();

@@ -10,10 +10,21 @@
 #include "menus/show_random_texts.h"
 #include "menus/show_values.h"
 #include "menus/volume_sliders.h"
+#include "session/match_counters.h"
 
 namespace menus {
 
 void register_types() {
+  session::add_process_state_reset([] {
+    main_menu_1::mission_no = 0;
+    preloadingscene::testing_mode = engine::is_debug_build();
+    preloadingscene::ignore_country = false;
+    mission_sel_locking::levels_in_mission = 30;
+    links::rate_us_link.clear();
+    links::more_games_link.clear();
+    links::more_games_link1.clear();
+    links::privacy_link.clear();
+  });
   engine::types().add<preloadingscene>();
   engine::types().add<fake_loading>();
   engine::types().add<main_menu_1>();

@@ -16,6 +16,8 @@ public:
 
   /// The one judge: the remembered one, else the one in the scene, else a new one.
   static bullet_manager& instance(engine::World& world);
+  /// The next `instance` looks again, as at the process start.
+  static void forget_instance() { remembered_.reset(); }
 
   /// True exactly when one object tagged `enemy_tag` is left.
   bool should_golden_bullet() const;

@@ -30,6 +30,16 @@ namespace player {
 void register_types() {
   session::add_match_counter_reset(&Gun::reset_match_counters);
   session::add_match_counter_reset(&strike_counts::reset);
+  session::add_process_state_reset([] {
+    Gun::Zooming = false;
+    Gun::IndexZoom = 0;
+    MouseLook::sensitivity = 1;
+    MouseLook::id = -1;
+    GameManager1::sound_volume = GameManager1::music_volume = 0;
+    GameManager1::make_weapon_selection = false;
+    game_data::forget_instance();
+    bullet_manager::forget_instance();
+  });
   engine::types().add<game_data>();
   engine::types().add<clip_size_controller>();
   engine::types().add<test>();

@@ -8,9 +8,20 @@
 namespace session {
 
 namespace {
-std::vector<void (*)()>& resets() {
-  static std::vector<void (*)()> list;
+using Resets = std::vector<void (*)()>;
+
+Resets& match_resets() {
+  static Resets list;
   return list;
+}
+
+Resets& process_resets() {
+  static Resets list;
+  return list;
+}
+
+void add_once(Resets& list, void (*reset)()) {
+  if (std::find(list.begin(), list.end(), reset) == list.end()) list.push_back(reset);
 }
 } // namespace
 
@@ -20,11 +31,18 @@ void reset_match_counters() {
   GameManager::heli_destroyed = 0;
   GameManager::tank_destroyed = 0;
   GameManager::waves_completed = false;
-  for (void (*reset)() : resets()) reset();
+  for (void (*reset)() : match_resets()) reset();
 }
 
-void add_match_counter_reset(void (*reset)()) {
-  if (std::find(resets().begin(), resets().end(), reset) == resets().end()) resets().push_back(reset);
+void add_match_counter_reset(void (*reset)()) { add_once(match_resets(), reset); }
+
+void add_process_state_reset(void (*reset)()) { add_once(process_resets(), reset); }
+
+void reset_process_state() {
+  reset_match_counters();
+  GameManager::level_no = 0;
+  GameManager::level_start_count = 0;
+  for (void (*reset)() : process_resets()) reset();
 }
 
 } // namespace session

@@ -1,5 +1,6 @@
 #include "session/register.h"
 
+#include "common/match_state.h"
 #include "session/GameManager.h"
 #include "session/Wave_manager.h"
 #include "session/enemy_kind.h"
@@ -7,11 +8,18 @@
 #include "session/env_start_meta.h"
 #include "session/game_starter.h"
 #include "session/level_optimizer.h"
+#include "session/match_counters.h"
 #include "session/position_distributor.h"
 
 namespace session {
 
 void register_types() {
+  add_process_state_reset([] {
+    common::match_state::is_golden_bullet = false;
+    common::match_state::is_game_end = false;
+    common::match_state::is_tut_running = false;
+    enemy_spawner::max_rockets = 0;
+  });
   engine::types().add<GameManager>();
   engine::types().add<Wave_manager>();
   engine::types().add<Spawner>();

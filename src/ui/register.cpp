@@ -3,6 +3,7 @@
 #include "ads/register.h"
 #include "audio/register.h"
 #include "menus/register.h"
+#include "session/match_counters.h"
 
 #include "session/match_counters.h"
 #include "ui/InGameGUI.h"
@@ -15,6 +16,10 @@
 namespace ui {
 
 void register_types() {
+  session::add_process_state_reset([] {
+    InGameGUI::switch_ad = false;
+    HUDFPS::frame_rates = HUDFPS::frame_counter = 0;
+  });
   engine::TypeRegistry& types = engine::types();
   types.add<InGameGUI>();
   types.add<control_hint>();

@@ -19,6 +19,7 @@
 #include "engine/net/http.h"
 #include "engine/storage/settings_store.h"
 #include "engine/widgets/widgets.h"
+#include "session/match_counters.h"
 
 namespace ads::testing {
 
@@ -32,7 +33,7 @@ protected:
     previous_store_ = engine::install_settings(std::make_unique<engine::SettingsStore>());
     engine::set_internet_reachability_override(engine::InternetReachability::ViaLocalAreaNetwork);
     common::set_servers({});
-    clear_events();
+    session::reset_process_state();
     world_ = std::make_unique<engine::World>(7, GUNSIGHT_CONTENT_DIR);
     world_->add_system(ui_);
   }
@@ -40,8 +41,7 @@ protected:
     engine::http().cancel_all();
     engine::http().update();
     world_.reset();
-    clear_events();
-    ScreenWriter::logMessage.clear();
+    session::reset_process_state();
     engine::reset_device();
     common::set_servers({});
     engine::install_settings(std::move(previous_store_));

@@ -15,6 +15,7 @@
 #include "engine/net/http.h"
 #include "engine/storage/settings_store.h"
 #include "engine/widgets/widgets.h"
+#include "session/match_counters.h"
 
 namespace ads::testing {
 namespace {
@@ -80,17 +81,11 @@ protected:
       opened.push_back(url);
       return true;
     });
-    more_games::counter = 0;
-    clear_events();
-  }
-  static void clear_events() {
-    Advertisements::On_Show_Custom_Interstitial.clear();
-    Advertisements::On_Show_Custom_Banner.clear();
-    Advertisements::On_Hide_Custom_Banner.clear();
+    session::reset_process_state();
   }
   void TearDown() override {
     world_.reset();
-    clear_events();
+    session::reset_process_state();
     engine::reset_device();
     common::set_servers(saved_);
   }

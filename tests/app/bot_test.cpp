@@ -18,6 +18,7 @@
 #include "player/Gun.h"
 #include "session/GameManager.h"
 #include "session/enemy_spawner.h"
+#include "session/match_counters.h"
 #include "session/stored_keys.h"
 #include "started_match.h"
 
@@ -45,6 +46,7 @@ protected:
   void SetUp() override {
     register_all_types();
     engine::install_settings(std::make_unique<engine::SettingsStore>());
+    session::reset_process_state();
     session::GameManager::level_no = 3;
   }
 

@@ -22,6 +22,7 @@
 #include "player/player_damage_controller.h"
 #include "session/GameManager.h"
 #include "session/enemy_kind.h"
+#include "session/match_counters.h"
 #include "started_match.h"
 
 namespace {
@@ -41,7 +42,7 @@ protected:
   void SetUp() override {
     app::register_all_types();
     engine::install_settings(std::make_unique<engine::SettingsStore>());
-    player::game_data::forget_instance();
+    session::reset_process_state();
   }
 
   static std::set<std::string> play_mission(int mission) {

@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/storage/settings_store.h"
 #include "session/GameManager.h"
+#include "session/match_counters.h"
 #include "ui/InGameGUI.h"
 
 namespace app {
@@ -17,6 +18,7 @@ protected:
   void SetUp() override {
     register_all_types();
     engine::install_settings(std::make_unique<engine::SettingsStore>());
+    session::reset_process_state();
     session::GameManager::level_no = 2;
     ASSERT_TRUE(world.load_scene("assult_scene"));
     world.step(1.0f / 60);

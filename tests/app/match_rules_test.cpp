@@ -32,6 +32,7 @@
 #include "player/player_damage_controller.h"
 #include "session/GameManager.h"
 #include "session/enemy_spawner.h"
+#include "session/match_counters.h"
 #include "session/stored_keys.h"
 #include "ui/InGameGUI.h"
 
@@ -125,11 +126,9 @@ protected:
   void SetUp() override {
     register_all_types();
     engine::install_settings(std::make_unique<engine::SettingsStore>());
-    player::game_data::forget_instance();
-    common::match_state::is_golden_bullet = false;
-    common::match_state::is_game_end = false;
+    session::reset_process_state();
   }
-  void TearDown() override { common::match_state::is_golden_bullet = false; }
+  void TearDown() override { session::reset_process_state(); }
   engine::SettingsStore& store() { return engine::settings(); }
 };
 

@@ -24,6 +24,7 @@
 #include "player/MouseLook.h"
 #include "player/game_data.h"
 #include "session/GameManager.h"
+#include "session/match_counters.h"
 
 namespace app {
 
@@ -107,11 +108,7 @@ protected:
   void SetUp() override {
     register_all_types();
     engine::install_settings(std::make_unique<engine::SettingsStore>());
-    player::game_data::forget_instance();
-    player::MouseLook::sensitivity = 1;
-    Gun::Zooming = false;
-    Gun::IndexZoom = 0;
-    Gun::shots_fired_total = 0;
+    session::reset_process_state();
   }
   engine::SettingsStore& store() { return engine::settings(); }
 };

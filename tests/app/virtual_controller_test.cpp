@@ -19,6 +19,7 @@
 #include "player/Gun.h"
 #include "player/game_data.h"
 #include "session/GameManager.h"
+#include "session/match_counters.h"
 #include "session/stored_keys.h"
 
 namespace app {
@@ -30,8 +31,7 @@ protected:
     register_all_types();
     engine::install_settings(std::make_unique<engine::SettingsStore>());
     engine::settings().set_int(session::stored_keys::LANGUAGE_SELECTED, 1);
-    player::game_data::forget_instance();
-    player::Gun::shots_fired_total = 0;
+    session::reset_process_state();
     SDL_VirtualJoystickDesc desc{};
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
     desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;

@@ -17,6 +17,7 @@
 #include "player/game_data.h"
 #include "player/names.h"
 #include "session/GameManager.h"
+#include "session/match_counters.h"
 
 namespace audio {
 namespace {
@@ -32,7 +33,7 @@ protected:
     engine::install_settings(std::make_unique<engine::SettingsStore>());
     engine::settings().set_float("sound_value", SOUND);
     engine::settings().set_float("music_value", MUSIC);
-    player::GameManager1::sound_volume = player::GameManager1::music_volume = 0;
+    session::reset_process_state();
     session::GameManager::level_no = 1;
     engine::clear_played_sounds();
     match = std::make_unique<app::StartedMatch>(5);

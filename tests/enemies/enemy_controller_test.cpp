@@ -12,6 +12,7 @@
 #include "engine/widgets/widgets.h"
 #include "player/Damage.h"
 #include "player/golden_effect_controller.h"
+#include "session/match_counters.h"
 #include "soldier_fixture.h"
 
 namespace enemies::testing {
@@ -42,9 +43,8 @@ protected:
   void SetUp() override {
     register_soldier_types();
     reset_soldier_session(1);
-    common::match_state::is_golden_bullet = false;
   }
-  void TearDown() override { common::match_state::is_golden_bullet = false; }
+  void TearDown() override { session::reset_process_state(); }
 
   enemy_controller& make(SoldierField& field, engine::Vec3 at = {0, 0, 40}, bool paratrooper = false) {
     engine::World& world = field.world();

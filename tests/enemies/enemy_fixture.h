@@ -25,6 +25,7 @@
 #include "player/golden_effect_controller.h"
 #include "player/register.h"
 #include "session/GameManager.h"
+#include "session/match_counters.h"
 #include "session/register.h"
 #include "ui/register.h"
 
@@ -85,12 +86,10 @@ inline void register_enemy_types() {
 }
 
 inline void reset_enemy_session(int level = 1) {
+  session::reset_process_state();
   session::GameManager::level_no = level;
-  common::match_state::is_golden_bullet = false;
-  common::match_state::is_game_end = false;
   Struck::log().clear();
   engine::install_settings(std::make_unique<engine::SettingsStore>());
-  player::game_data::forget_instance();
 }
 
 /// The player at `at`, a capsule 0.7 round and 2.2 tall, recording its hits; and the camera.

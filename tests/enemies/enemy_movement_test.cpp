@@ -9,6 +9,7 @@
 #include "enemies/enemy_damage.h"
 #include "engine/animation/animation.h"
 #include "player/golden_effect_controller.h"
+#include "session/match_counters.h"
 #include "soldier_fixture.h"
 
 namespace enemies::testing {
@@ -44,7 +45,6 @@ protected:
   static void SetUpTestSuite() { register_soldier_types(); }
   void SetUp() override {
     reset_soldier_session(3);
-    common::match_state::is_golden_bullet = false;
     engine::World& world = field.world();
     engine::GameObject& routes = world.create_object("routes");
     routes.set_tag("dest_wand");
@@ -60,7 +60,7 @@ protected:
       list->class_of_trans_array.emplace_back(points);
     }
   }
-  void TearDown() override { common::match_state::is_golden_bullet = false; }
+  void TearDown() override { session::reset_process_state(); }
 
   template <class T> T& make(const char* movement, int spawn_id = 1) {
     engine::World& world = field.world();

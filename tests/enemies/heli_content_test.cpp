@@ -19,9 +19,8 @@ namespace {
 class HeliInTheMatch : public ::testing::TestWithParam<int> {
 protected:
   void SetUp() override {
-    reset_vehicle_session();
     app::register_all_types();
-    player::Gun::shots_fired_total = 0;
+    reset_vehicle_session();
     session::GameManager::level_no = GetParam();
   }
   /// The match scene of the level, started as the start button does.

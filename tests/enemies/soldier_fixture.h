@@ -14,6 +14,7 @@
 #include "engine/storage/settings_store.h"
 #include "player/Gun.h"
 #include "session/GameManager.h"
+#include "session/match_counters.h"
 
 namespace enemies::testing {
 
@@ -56,11 +57,8 @@ inline void register_soldier_types() {
 }
 
 inline void reset_soldier_session(int level = 1) {
+  session::reset_process_state();
   session::GameManager::level_no = level;
-  session::GameManager::soldier_killed = 0;
-  player::Gun::head_shot_count = 0;
-  player::Gun::flag_alarmed = false;
-  player::Gun::shots_fired_total = 0;
   Heard::log().clear();
   engine::install_settings(std::make_unique<engine::SettingsStore>());
 }

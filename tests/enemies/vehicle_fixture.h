@@ -26,6 +26,7 @@
 #include "player/golden_effect_controller.h"
 #include "player/register.h"
 #include "session/GameManager.h"
+#include "session/match_counters.h"
 #include "session/register.h"
 #include "ui/register.h"
 
@@ -79,12 +80,8 @@ inline void register_vehicle_types() {
 
 /// A fresh session: no vehicle counted, nothing stored, no golden bullet.
 inline void reset_vehicle_session() {
+  session::reset_process_state();
   session::GameManager::level_no = 1;
-  session::GameManager::heli_destroyed = 0;
-  session::GameManager::humvee_destroyed = 0;
-  session::GameManager::tank_destroyed = 0;
-  session::GameManager::soldier_killed = 0;
-  common::match_state::is_golden_bullet = false;
   Heard::counts().clear();
   engine::install_settings(std::make_unique<engine::SettingsStore>());
 }

@@ -36,13 +36,9 @@ protected:
       opened.push_back(url);
       return true;
     });
-    ads::more_games::counter = 0;
   }
   void TearDown() override {
     common::set_servers(saved_);
-    ads::Advertisements::On_Show_Custom_Interstitial.clear();
-    ads::Advertisements::On_Show_Custom_Banner.clear();
-    ads::Advertisements::On_Hide_Custom_Banner.clear();
     MenuTest::TearDown();
   }
   void open(MenuRun& run) {

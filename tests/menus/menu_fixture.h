@@ -20,6 +20,7 @@
 #include "menus/preloadingscene.h"
 #include "player/game_data.h"
 #include "session/GameManager.h"
+#include "session/match_counters.h"
 
 namespace menus::testing {
 
@@ -96,19 +97,13 @@ protected:
     registered = true;
     engine::install_settings(engine::SettingsStore::open(""));
     engine::reset_device();
+    session::reset_process_state();
     preloadingscene::testing_mode = false;
-    preloadingscene::ignore_country = false;
-    main_menu_1::mission_no = 0;
-    player::GameManager1::make_weapon_selection = false;
-    player::GameManager1::sound_volume = player::GameManager1::music_volume = 0;
-    session::GameManager::level_no = 0;
   }
   void TearDown() override {
     engine::install_settings(engine::SettingsStore::open(""));
     engine::reset_device();
-    preloadingscene::testing_mode = engine::is_debug_build();
-    player::GameManager1::make_weapon_selection = false;
-    main_menu_1::mission_no = 0;
+    session::reset_process_state();
   }
   engine::SettingsStore& store() { return engine::settings(); }
 };

@@ -31,6 +31,7 @@
 #include "session/GameManager.h"
 #include "session/enemy_spawner.h"
 #include "session/game_starter.h"
+#include "session/match_counters.h"
 #include "session/register.h"
 #include "ui/InGameGUI.h"
 #include "ui/register.h"
@@ -109,7 +110,7 @@ protected:
     engine::types().add<Heard>();
     engine::install_settings(std::make_unique<engine::SettingsStore>());
     Heard::notes().clear();
-    strike_counts::reset();
+    session::reset_process_state();
   }
 
   engine::GameObject& listener(const std::string& name, engine::Name tag, engine::Vec3 at = {}) {

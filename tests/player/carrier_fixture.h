@@ -16,6 +16,7 @@
 #include "player/golden_effect_controller.h"
 #include "player/register.h"
 #include "session/GameManager.h"
+#include "session/match_counters.h"
 #include "session/register.h"
 #include "ui/register.h"
 #include "common/match_state.h"
@@ -115,11 +116,8 @@ inline std::string carrier_scene_json(const CarrierScene& s) {
 /// Starts every test from a fresh session: nothing stored, no golden bullet, no tutorial, no
 /// catalogue remembered from an earlier world.
 inline void reset_player_session() {
-  game_data::forget_instance();
+  session::reset_process_state();
   session::GameManager::level_no = 1;
-  session::GameManager::waves_completed = false;
-  common::match_state::is_golden_bullet = false;
-  common::match_state::is_tut_running = false;
   Heard::counts().clear();
   engine::install_settings(std::make_unique<engine::SettingsStore>());
 }

@@ -35,6 +35,7 @@
 #include "player/strike_counts.h"
 #include "player/register.h"
 #include "session/GameManager.h"
+#include "session/match_counters.h"
 #include "session/register.h"
 #include "ui/InGameGUI.h"
 #include "ui/register.h"
@@ -208,15 +209,8 @@ inline void register_rig_types() {
 
 /// A fresh session: nothing stored, level 1, no shared gun state left from an earlier test.
 inline void reset_gun_session() {
-  game_data::forget_instance();
+  session::reset_process_state();
   session::GameManager::level_no = 1;
-  common::match_state::is_golden_bullet = false;
-  strike_counts::reset();
-  Gun::Zooming = false;
-  Gun::IndexZoom = 0;
-  Gun::head_shot_count = 0;
-  Gun::flag_alarmed = false;
-  MouseLook::sensitivity = 1;
   Told::log().clear();
   engine::install_settings(std::make_unique<engine::SettingsStore>());
 }

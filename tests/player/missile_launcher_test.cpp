@@ -26,6 +26,7 @@
 #include "player/WeaponBase.h"
 #include "player/game_data.h"
 #include "player/register.h"
+#include "session/match_counters.h"
 #include "session/stored_keys.h"
 #include "player/strike_counts.h"
 #include "session/GameManager.h"
@@ -81,10 +82,9 @@ protected:
     engine::types().add<ExplodingSoldier>();
     engine::install_settings(std::make_unique<engine::SettingsStore>());
     Exploding::heard.clear();
-    strike_counts::reset();
-    session::enemy_spawner::max_rockets = 0;
+    session::reset_process_state();
   }
-  void TearDown() override { session::enemy_spawner::max_rockets = 0; }
+  void TearDown() override { session::reset_process_state(); }
 
   /// A display (playing, firing allowed unless told), a camera, and whatever objects are given.
   void build(const std::string& objects, bool with_display = true) {

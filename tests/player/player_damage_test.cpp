@@ -17,6 +17,7 @@
 #include "player/player_damage_controller.h"
 #include "player/register.h"
 #include "session/GameManager.h"
+#include "session/match_counters.h"
 #include "session/register.h"
 #include "session/stored_keys.h"
 #include "ui/InGameGUI.h"
@@ -63,12 +64,12 @@ protected:
     player::register_types();
     engine::types().add<HealthProbe>();
     engine::install_settings(std::make_unique<engine::SettingsStore>());
-    game_data::forget_instance();
+    session::reset_process_state();
     session::GameManager::level_no = 1;
     HealthProbe::health_changes().clear();
     HealthProbe::counts().clear();
   }
-  void TearDown() override { game_data::forget_instance(); }
+  void TearDown() override { session::reset_process_state(); }
 
   /// The rig with its health, a flash, and a display that either records (`with_session` false)
   /// or is the real one with GameManager.

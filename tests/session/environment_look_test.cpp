@@ -17,6 +17,7 @@
 #include "player/register.h"
 #include "session/GameManager.h"
 #include "session/env_start_meta.h"
+#include "session/match_counters.h"
 #include "session/register.h"
 #include "ui/register.h"
 
@@ -41,7 +42,7 @@ protected:
     player::register_types();
     enemies::register_types();
   }
-  void TearDown() override { GameManager::level_no = 1; }
+  void TearDown() override { reset_process_state(); }
 
   // A scene with the render settings and a sun, and an environment carrying the look.
   static std::string scene(const std::string& meta, bool should_not_fog = false) {

@@ -14,6 +14,7 @@
 #include "engine/storage/settings_store.h"
 #include "session/GameManager.h"
 #include "session/game_starter.h"
+#include "session/match_counters.h"
 #include "session/register.h"
 #include "ui/InGameGUI.h"
 #include "ui/register.h"
@@ -134,11 +135,8 @@ inline uint64_t seed_with_first_draw(int positions, int first) {
 }
 
 inline void reset_session() {
+  reset_process_state();
   GameManager::level_no = 1;
-  GameManager::soldier_killed = GameManager::humvee_destroyed = GameManager::heli_destroyed = 0;
-  GameManager::tank_destroyed = 0;
-  GameManager::waves_completed = false;
-  GameManager::level_start_count = 0;
   Probe::heard().clear();
   engine::install_settings(std::make_unique<engine::SettingsStore>());
 }

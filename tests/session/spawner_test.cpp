@@ -19,6 +19,7 @@
 #include "session/GameManager.h"
 #include "session/Wave_manager.h"
 #include "session/enemy_spawner.h"
+#include "session/match_counters.h"
 #include "session/register.h"
 #include "session/stored_keys.h"
 #include "ui/InGameGUI.h"
@@ -84,8 +85,8 @@ protected:
     session::register_types();
     engine::types().add<Spawned>();
     engine::install_settings(std::make_unique<engine::SettingsStore>());
+    reset_process_state();
     GameManager::level_no = 1;
-    GameManager::waves_completed = false;
     Spawned::heard().clear();
   }
 

@@ -26,6 +26,7 @@
 #include "player/game_data.h"
 #include "player/register.h"
 #include "session/GameManager.h"
+#include "session/match_counters.h"
 #include "session/register.h"
 #include "ui/InGameGUI.h"
 #include "ui/register.h"
@@ -78,14 +79,8 @@ inline void register_hud_types() {
 }
 
 inline void reset_session(int level = 1) {
+  session::reset_process_state();
   session::GameManager::level_no = level;
-  session::GameManager::soldier_killed = session::GameManager::humvee_destroyed = 0;
-  session::GameManager::heli_destroyed = session::GameManager::tank_destroyed = 0;
-  session::GameManager::waves_completed = false;
-  player::Gun::head_shot_count = 0;
-  common::match_state::is_game_end = false;
-  player::GameManager1::make_weapon_selection = false;
-  InGameGUI::switch_ad = false;
   Heard::lines().clear();
   engine::install_settings(std::make_unique<engine::SettingsStore>());
 }
