@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <set>
 #include <functional>
 #include <memory>
 #include <string>
@@ -350,17 +351,27 @@ TEST_F(MatchRules, ADeathInTheMomentsAfterAWinLeavesItAWinWithItsCoinsAndTheNext
 
 // --- a soldier's death ---------------------------------------------------------------------------
 
+/// Which of the three soldier attacks `attack` is.
+std::string kind_of(const enemies::soldier_attack& attack) {
+  if (dynamic_cast<const enemies::enemy_attacking_tower*>(&attack)) return "tower";
+  if (dynamic_cast<const enemies::enemy_attacking_active_sol*>(&attack)) return "active";
+  return "ordinary";
+}
+
 TEST_F(MatchRules, ASoldierKilledInTheMiddleOfABurstFiresNoMore) {
   Match m(3);
   m.press_start();
   m.health().health = 1000000;
-  // Every kind of soldier attack on the outpost (sentries, the tower's soldier, the walkers'), each
-  // killed in the frame right after one of its shots.
-  int killed = 0;
-  for (float waited = 0; waited < 30 && killed < 3; waited += FRAME) {
+  // The player's first hit alarms every soldier, as the gun does.
+  for (engine::GameObject* soldier : m.world.find_all_with_tag(common::tags::ENEMY_SOLDIER))
+    soldier->send_message(common::messages::START_SHOOTING);
+  // One soldier of each kind of attack on the outpost (the sentries, the tower's soldier, the
+  // walkers), each killed in the frame right after one of its shots.
+  std::set<std::string> killed;
+  for (float waited = 0; waited < 60 && killed.size() < 3; waited += FRAME) {
     std::vector<std::pair<enemies::soldier_attack*, int>> before;
     for (auto* attack : m.world.find_objects_of_type<enemies::soldier_attack>())
-      if (attack->enabled()) before.emplace_back(attack, attack->bullet_count);
+      if (attack->enabled() && !killed.contains(kind_of(*attack))) before.emplace_back(attack, attack->bullet_count);
     m.step(1);
     for (auto [attack, count] : before) {
       if (attack->bullet_count == count || !attack->game_object().compare_tag(common::tags::ENEMY_SOLDIER)) continue;
@@ -368,12 +379,12 @@ TEST_F(MatchRules, ASoldierKilledInTheMiddleOfABurstFiresNoMore) {
       soldier.send_message(common::messages::DAMAGE_IS, 100000.0f);
       const int at_death = attack->bullet_count;
       m.step(30);
-      EXPECT_EQ(attack->bullet_count, at_death) << soldier.name() << " fired after its death";
-      killed += 1;
+      EXPECT_EQ(attack->bullet_count, at_death) << kind_of(*attack) << " soldier " << soldier.name() << " fired after its death";
+      killed.insert(kind_of(*attack));
       break;
     }
   }
-  EXPECT_EQ(killed, 3);
+  EXPECT_EQ(killed, (std::set<std::string>{"active", "ordinary", "tower"}));
 }
 
 // --- a cleared field wins ------------------------------------------------------------------------
