@@ -54,8 +54,8 @@ constexpr float HEADLESS_FRAME = 1.0f / 60;
 constexpr int QUIT_AFTER_LAST_MATCH_FRAMES = 30;
 // Real seconds the analytics sink may take at quit to send what it holds.
 constexpr double ANALYTICS_DRAIN_SECONDS = 3;
-constexpr const char* FIRST_SCENE = "preloading";
-constexpr const char* MATCH_SCENE = "assult_scene";
+constexpr const char* FIRST_SCENE = common::scenes::PRELOADING;
+constexpr const char* MATCH_SCENE = common::scenes::MATCH;
 
 std::string prepare_data_dir(const Options& options) {
   std::string dir = options.data_dir.empty() ? engine::default_data_dir() : options.data_dir;

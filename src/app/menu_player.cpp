@@ -11,8 +11,8 @@ namespace app {
 
 namespace {
 
-constexpr const char* MATCH_SCENE = "assult_scene";
-constexpr const char* PRELOADING = "preloading";
+using common::scenes::PRELOADING;
+constexpr const char* MATCH_SCENE = common::scenes::MATCH;
 // Frames between two taps, and before the result panel is read: the screen has settled by then.
 constexpr int TAP_PACE = 20;
 constexpr int RESULT_READ_FRAMES = 90;

@@ -170,4 +170,11 @@ inline const engine::Name PLAY_WAVE_SOUND{"play_wave_sound"};   // to "interacti
 inline const engine::Name INCREASE_SPEED{"increase_speed"};     // to "Player": the carrier speeds up
 } // namespace messages
 
+namespace scenes {
+// The scenes the program, the menus and the display move between, by their file names.
+inline constexpr const char* PRELOADING = "preloading"; // the first scene
+inline constexpr const char* MAIN_MENU = "main_menu";
+inline constexpr const char* MATCH = "assult_scene";
+} // namespace scenes
+
 } // namespace common

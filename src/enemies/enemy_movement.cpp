@@ -35,8 +35,6 @@ constexpr std::string_view IDLE_LOOK_TAG = "idle_look_tag";
 constexpr std::string_view FIRING_STAND_TAG = "firing_stand_tag";
 constexpr std::string_view IDLE_FOR_PILLAR = "idle_for_pillar";
 
-const engine::Name START_ACTION_MESSAGE{"start_action"};
-
 engine::Vec3 position_of(const engine::ObjectRef& ref, engine::Vec3 fallback) {
   engine::GameObject* o = ref.get();
   return o ? o->transform().position() : fallback;
@@ -460,7 +458,7 @@ template <class T> void describe_route_walker(engine::TypeBuilder<T>& t) {
   t.template field<&T::wandering_class_trans>("wandering_class_trans", "routes by spawn id (an array_class_of_trans)");
   t.template field<&T::states>("states", "animator states followed");
   t.template field<&T::my_spawn_id_is>("my_spawn_id_is", "spawn id (route and firing group) of a soldier placed by hand");
-  t.template message<&T::start_action>(START_ACTION_MESSAGE);
+  t.template message<&T::start_action>(common::messages::START_ACTION);
   t.template message<&T::hit_play_2>("hit_play_2");
   t.template message<&T::request_for_next_pos>("request_for_next_pos");
   t.template message<&T::stop_movement>("stop_movement");

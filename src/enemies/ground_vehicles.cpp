@@ -6,6 +6,7 @@
 #include "common/match_state.h"
 #include "common/names.h"
 #include "enemies/enemy_weapon_controller.h"
+#include "enemies/names.h"
 #include "enemies/vehicle_names.h"
 #include "enemies/vehicle_parts.h"
 #include "player/golden_effect_controller.h"

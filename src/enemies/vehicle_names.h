@@ -7,5 +7,4 @@
 namespace enemies::messages {
 inline const engine::Name SEND_MESSAGE_FOR_FIRING{"SendMessageForFiring"};
 inline const engine::Name ASSIGN_POSITION{"AssignPosition"};
-inline const engine::Name DAMAGE{"damage"}; // the navigating humvee's own damage message
 } // namespace enemies::messages

@@ -18,7 +18,6 @@ namespace keys = session::stored_keys;
 
 namespace {
 
-constexpr const char* MATCH_SCENE = "assult_scene";
 constexpr const char* BACK_KEY = "escape";
 constexpr float FIRST_VOLUME = 0.5f;
 const engine::Name PLAY_SOUND{"Play"};
@@ -193,7 +192,7 @@ void main_menu_1::start_match() {
   }
   show(Weapon_Selection, false);
   loading->set_active(true);
-  loading->send_message(common::messages::START_LOADING, MATCH_SCENE, engine::Receiver::Required);
+  loading->send_message(common::messages::START_LOADING, common::scenes::MATCH, engine::Receiver::Required);
   if (engine::GameObject* camera = game_object().world().find_with_tag(common::tags::MAIN_CAMERA))
     camera->send_message(PLAY_SOUND);
 }

@@ -2,6 +2,7 @@
 
 #include "ads/ad_pacing.h"
 #include "ads/Advertisements.h"
+#include "common/names.h"
 #include "engine/storage/settings_store.h"
 #include "menus/show_values.h"
 #include "player/game_data.h"
@@ -13,7 +14,6 @@ namespace menus {
 namespace keys = session::stored_keys;
 
 namespace {
-constexpr const char* MAIN_MENU = "main_menu";
 constexpr float FIRST_RUN_VOLUME = 0.5f;
 } // namespace
 
@@ -36,7 +36,7 @@ void preloadingscene::on_create() {
 void preloadingscene::on_start() {
   ignore_country = can_ignour_country;
   write_defaults();
-  asyncOperation = game_object().world().load_scene_async(MAIN_MENU);
+  asyncOperation = game_object().world().load_scene_async(common::scenes::MAIN_MENU);
   asyncOperation->allow_activation = false;
   engine::GameObject* asking = dialog.get();
   if (!ads::Advertisements::Instance(game_object().world()).UserConsentWasSet() && asking) {

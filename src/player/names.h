@@ -20,7 +20,7 @@ inline const engine::Name PLAIN_ENEMY{"enemy"};                     // what the 
 
 namespace messages {
 // The weapon holder and the weapons.
-inline const engine::Name SWITCH_GUN{"SwitchGun"};
+using common::messages::SWITCH_GUN;
 inline const engine::Name SIGHT_SHOWN{"sight_shown"}; // to the rig: the sight is up (1) or down (0)
 inline const engine::Name SHOOT{"Shoot"};
 inline const engine::Name ZOOM{"Zoom"};
@@ -29,7 +29,7 @@ inline const engine::Name ZOOM_ADJUST{"ZoomAdjust"};
 inline const engine::Name RELOAD{"Reload"};
 inline const engine::Name HOLD_BREATH{"HoldBreath"};
 inline const engine::Name HIDE_GUN_NOW{"hide_gun"}; // the holder's: hide or show every weapon
-inline const engine::Name UPDATE_ROCKET{"update_rocket"};
+using common::messages::UPDATE_ROCKET;
 inline const engine::Name FOV_RADIAL_SLIDER_VALUE{"fov_radial_slider_value"};
 
 // The controls.
@@ -52,14 +52,14 @@ inline const engine::Name DORECOIL{"dorecoil"};
 inline const engine::Name SET_BULLET_ACTIVE{"set_bullet_active"};
 inline const engine::Name ACTIVATE_BLIPS{"activate_blips"};
 inline const engine::Name SET_ENEMY_TAG{"set_enemy_tag"};
-inline const engine::Name INCREASE_SPEED{"increase_speed"};
+using common::messages::INCREASE_SPEED;
 
 // The golden bullet.
 inline const engine::Name START_BACKING{"start_backing"};       // to the kill camera, with the bullet
 inline const engine::Name START_MOVING{"start_moving"};         // the bullet to itself
 inline const engine::Name MANIPULATE_FINAL_EFFECT{"manipulate_final_effect"};
 inline const engine::Name FADE_OUT{"fade_out"};
-inline const engine::Name PLAY_FIRE_SOUND{"play_fire_sound"};
+using common::messages::PLAY_FIRE_SOUND;
 inline const engine::Name PLAY_MOVING_SOUND{"play_moving_sound"};
 inline const engine::Name PLAY_HIT_SOUND{"play_hit_sound"};
 inline const engine::Name SET_REPEATING{"set_repeating"};

@@ -36,7 +36,6 @@ namespace {
 // The player's full health when the rig carries no damage controller (a scene without one): the
 // controller's own default.
 constexpr int FULL_HEALTH = 100;
-constexpr const char* MAIN_MENU = "main_menu";
 
 void set_active(const engine::ObjectRef& o, bool active) {
   if (engine::GameObject* object = o.get()) object->set_active(active);
@@ -159,7 +158,7 @@ void InGameGUI::leave_match(bool to_menu) {
     engine::log_error("InGameGUI has no loading panel: the scene cannot change");
     return;
   }
-  if (to_menu) loading->send_message(common::messages::START_LOADING, MAIN_MENU, engine::Receiver::Required);
+  if (to_menu) loading->send_message(common::messages::START_LOADING, common::scenes::MAIN_MENU, engine::Receiver::Required);
   else loading->send_message(common::messages::START_LOADING_LOADED, {}, engine::Receiver::Required);
 }
 
