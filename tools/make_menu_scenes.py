@@ -142,17 +142,27 @@ def slider(name, caption, y, components):
     ])
 
 
+def quality_row(y):
+    """The quality level of the 3D view: its name on a button that steps to the next."""
+    path = MENU + "/setting_menu_panel/card/quality"
+    return node("quality", [rect((0, y), (640, 70)), {"type": "quality_setting", "level_label": path + "/level/label"}], [
+        label("caption", "QUALITY", (-200, 0), (240, 60), 28, align_x="start"),
+        button("level", "HIGH", (110, 0), (360, 60), path, "next_quality", font=26),
+    ])
+
+
 def settings_panel():
     return panel("setting_menu_panel", 10, [
-        card((760, 520), [
-            label("title", "SETTINGS", (0, 205), (500, 70), 46),
-            slider("music", "MUSIC", 110, lambda track: [{"type": "music_value"}]),
-            slider("sound", "SOUND", 20, lambda track: [{"type": "sound_value"}]),
-            slider("sensitivity", "LOOK SPEED", -70, lambda track: [{"type": "sensitivity_value", "sen_slider": track}]),
-            button("language_button", "LANGUAGE", (-250, -160), (220, 76), MENU, "language_change", font=26),
-            button("controls_button", "CONTROLS", (0, -160), (220, 76), MENU, "controls_open", font=26),
-            button("privacy_button", "PRIVACY", (250, -160), (220, 76), MENU, "privacy", font=26),
-        ], position=(0, -30)),
+        card((760, 540), [
+            label("title", "SETTINGS", (0, 220), (500, 70), 46),
+            slider("music", "MUSIC", 135, lambda track: [{"type": "music_value"}]),
+            slider("sound", "SOUND", 60, lambda track: [{"type": "sound_value"}]),
+            slider("sensitivity", "LOOK SPEED", -15, lambda track: [{"type": "sensitivity_value", "sen_slider": track}]),
+            quality_row(-90),
+            button("language_button", "LANGUAGE", (-250, -175), (220, 76), MENU, "language_change", font=26),
+            button("controls_button", "CONTROLS", (0, -175), (220, 76), MENU, "controls_open", font=26),
+            button("privacy_button", "PRIVACY", (250, -175), (220, 76), MENU, "privacy", font=26),
+        ], position=(0, -20)),
         button("back_button", "BACK  [Esc]", (150, -50), (240, 76), MENU, "back_of_setting_pressed", font=26,
                anchor=(0, 1)),
     ])

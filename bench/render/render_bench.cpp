@@ -8,8 +8,14 @@
 // sorting of triangles into tiles, which its other threads wait for); the machine's load average
 // is printed at the start.
 //
+// BM_BusyMatchQuality/level/quality: the same at a quality level's look and resolution;
+// BM_BusyMatchDynamic/level/quality: with the dynamic resolution under it, after it has settled
+// (world_scale: the mean fraction of the window's resolution the 3D view was drawn at);
+// BM_MachineMeasurement: what the first run measures and the quality level it picks.
+//
 // BM_BusyMatchFrame: the match scene on its busiest carrier, started as the start button does,
-// with a full wave in view: two dozen soldiers, helicopters, humvees, barrels and an explosion's
+// with a full wave in view (the carrier holds still and the player takes no lasting harm, so the
+// fight stays in view for the whole run): two dozen soldiers, helicopters, humvees, barrels and an explosion's
 // smoke. BM_BusyMatchFrameSceneryShadowed: the same with every mesh casting and receiving shadows. BM_DemoFrame: the small demo scene, for comparison with earlier figures.
 
 #include <benchmark/benchmark.h>
@@ -24,17 +30,22 @@
 
 #include "app/game.h"
 #include "app/match_report.h"
+#include "app/quality.h"
 #include "engine/engine.h"
 #include "engine/navigation/navigation.h"
 #include "engine/physics/physics.h"
+#include "engine/render/dynamic_resolution.h"
 #include "engine/render/render.h"
 #include "engine/storage/settings_store.h"
 #include "engine/window/window.h"
+#include "common/match_state.h"
+#include "player/player_damage_controller.h"
 #include "session/GameManager.h"
 
 namespace {
 
 constexpr float FRAME = 1.0f / 60;
+constexpr double SETTLE_MS = 4000;
 
 struct Screen {
   std::unique_ptr<engine::Window> window;
@@ -66,7 +77,9 @@ double cpu_ms(int who) {
   return ms(use.ru_utime) + ms(use.ru_stime);
 }
 
-void time_frames(benchmark::State& state, engine::World& world, engine::Renderer& renderer) {
+// With `dynamic`, each frame's time sets the next one's resolution, as in the game.
+void time_frames(benchmark::State& state, engine::World& world, engine::Renderer& renderer,
+                 engine::DynamicResolution* dynamic = nullptr) {
   engine::UiDrawList ui;
   engine::UiItem text;
   text.kind = engine::UiItem::Kind::Text;
@@ -74,14 +87,26 @@ void time_frames(benchmark::State& state, engine::World& world, engine::Renderer
   text.min = {20, 660};
   text.max = {600, 710};
   ui.items.push_back(text);
-  std::vector<double> frame_ms;
-  const double cpu_before = cpu_ms(RUSAGE_SELF), main_before = cpu_ms(RUSAGE_THREAD);
-  for (auto _ : state) {
+  auto frame = [&] {
+    // The fight goes on for as long as the benchmark runs: the player takes no lasting harm.
+    for (player::player_damage_controller* health : world.find_objects_of_type<player::player_damage_controller>())
+      health->overall_damage = 0;
     auto start = std::chrono::steady_clock::now();
     world.step(FRAME);
     renderer.draw_ui(ui);
-    glFinish();
-    frame_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    renderer.finish();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (dynamic) renderer.set_world_scale(dynamic->frame(static_cast<float>(ms), static_cast<float>(ms / 1000)));
+    return ms;
+  };
+  // The dynamic resolution finds its level first, as it does in a match's first seconds.
+  for (double settled = 0; dynamic && settled < SETTLE_MS;) settled += frame();
+  std::vector<double> frame_ms;
+  double scales = 0;
+  const double cpu_before = cpu_ms(RUSAGE_SELF), main_before = cpu_ms(RUSAGE_THREAD);
+  for (auto _ : state) {
+    frame_ms.push_back(frame());
+    scales += renderer.world_scale();
   }
   report(state, renderer);
   if (frame_ms.empty()) return;
@@ -93,6 +118,7 @@ void time_frames(benchmark::State& state, engine::World& world, engine::Renderer
   state.counters["median_ms"] = at(0.5);
   state.counters["p99_ms"] = at(0.99);
   state.counters["fps"] = 1000.0 / at(0.5);
+  state.counters["world_scale"] = scales / frames;
 }
 
 // A wave in front of the carrier: soldiers in a loose crowd, vehicles behind them.
@@ -117,7 +143,8 @@ void fill_the_view(engine::World& world) {
   place("fx_explosion_small", 70, 0);
 }
 
-void busy_match_frames(benchmark::State& state, bool scenery_shadows) {
+// `quality`: a quality level's look, or -1 for the look the renderer has by default (the highest).
+void busy_match_frames(benchmark::State& state, bool scenery_shadows, int quality = -1, bool dynamic = false) {
   Screen screen;
   if (!screen.open(true)) {
     state.SkipWithError("no window or renderer");
@@ -139,11 +166,22 @@ void busy_match_frames(benchmark::State& state, bool scenery_shadows) {
   app::press_start(world);
   for (int i = 0; i < 60; ++i) world.step(FRAME);
   fill_the_view(world);
+  // The carrier holds still, as it does while a tutorial step shows, so the wave stays in view
+  // for as long as the benchmark runs.
+  common::match_state::is_tut_running = true;
   for (int i = 0; i < 30; ++i) world.step(FRAME); // smoke and dust fill in
   if (scenery_shadows)
     for (engine::MeshRenderer* mesh : world.find_objects_of_type<engine::MeshRenderer>())
       mesh->cast_shadows = mesh->receive_shadows = true;
-  time_frames(state, world, screen.renderer);
+  engine::DynamicResolution resolution;
+  if (quality >= 0) {
+    app::apply_quality(screen.renderer, quality);
+    const app::QualityLook look = app::quality_look(quality);
+    resolution.set({1000.0f / 60, look.floor, look.ceiling});
+    screen.renderer.set_world_scale(look.ceiling);
+  }
+  time_frames(state, world, screen.renderer, dynamic ? &resolution : nullptr);
+  common::match_state::is_tut_running = false;
   world.remove_system(screen.renderer);
 }
 
@@ -151,6 +189,27 @@ void BM_BusyMatchFrame(benchmark::State& state) { busy_match_frames(state, false
 // The same with the scenery casting and receiving shadows too, which the match's environments
 // switch off at their start: the cost of shadows on every surface.
 void BM_BusyMatchFrameSceneryShadowed(benchmark::State& state) { busy_match_frames(state, true); }
+
+// Each quality level at its own resolution, and with the dynamic resolution under it: the
+// frames a machine of two cores holds at the level it would be given.
+void BM_BusyMatchQuality(benchmark::State& state) { busy_match_frames(state, false, static_cast<int>(state.range(1))); }
+void BM_BusyMatchDynamic(benchmark::State& state) {
+  busy_match_frames(state, false, static_cast<int>(state.range(1)), true);
+}
+
+// What a new player's first run measures, and the quality level that picks.
+void BM_MachineMeasurement(benchmark::State& state) {
+  Screen screen;
+  if (!screen.open(true)) {
+    state.SkipWithError("no window or renderer");
+    return;
+  }
+  engine::register_render_types();
+  double ms = 0;
+  for (auto _ : state) ms = app::measure_machine(screen.renderer, GUNSIGHT_CONTENT_DIR);
+  state.counters["frame_ms"] = ms;
+  state.counters["quality"] = app::quality_for(ms);
+}
 
 void frame_of_the_demo(benchmark::State& state, bool shadows) {
   Screen screen;
@@ -179,6 +238,9 @@ void BM_DemoFrameWithoutShadows(benchmark::State& state) { frame_of_the_demo(sta
 // same carriers in the third mission, with every kind of enemy their grounds bring and its skies.
 BENCHMARK(BM_BusyMatchFrame)->Arg(1)->Arg(2)->Arg(3)->Arg(61)->Arg(62)->Arg(63)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_BusyMatchFrameSceneryShadowed)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_BusyMatchQuality)->ArgsProduct({{1, 2, 3}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_BusyMatchDynamic)->ArgsProduct({{1, 2, 3, 61, 62, 63}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_MachineMeasurement)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DemoFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DemoFrameWithoutShadows)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {

@@ -13,6 +13,7 @@
 #include "app/frame_pacing.h"
 #include "app/match_report.h"
 #include "app/menu_player.h"
+#include "app/quality.h"
 #include "app/replay.h"
 #include "app/touches_to_interface.h"
 #include "ads/Advertisements.h"
@@ -35,6 +36,7 @@
 #include "engine/navigation/navigation.h"
 #include "engine/net/http.h"
 #include "engine/physics/physics.h"
+#include "engine/render/dynamic_resolution.h"
 #include "engine/render/render.h"
 #include "engine/storage/settings_store.h"
 #include "engine/widgets/widgets.h"
@@ -256,6 +258,7 @@ public:
     // Read every frame: the menu's settings change them while the game runs.
     const bool want_vsync = engine::settings().get_int(session::stored_keys::VSYNC, 1) != 0;
     if (want_vsync != vsync_) window_.set_vsync(vsync_ = want_vsync);
+    follow_quality();
     double now = engine::real_seconds_now();
     const double real_dt = now - last_;
     float dt = fixed_step ? HEADLESS_FRAME : static_cast<float>(real_dt);
@@ -272,6 +275,11 @@ public:
       fps_.draw(overlay, {static_cast<float>(window_.width()), static_cast<float>(window_.height())});
       renderer_.draw_ui(overlay);
     }
+    // The frame's whole work, up to the GPU's last pixel, sets the next frame's resolution. A
+    // picture taken on a fixed step is the quality level's own, however busy the machine.
+    renderer_.finish();
+    const float work_ms = static_cast<float>((engine::real_seconds_now() - now) * 1000);
+    renderer_.set_world_scale(fixed_step ? dynamic_.def().ceiling : dynamic_.frame(work_ms, static_cast<float>(real_dt)));
     if (engine::controls().pressed(common::controls::FULLSCREEN)) window_.set_fullscreen(!window_.fullscreen());
     if (engine::controls().pressed(common::controls::SCREENSHOT) && !data_dir_.empty())
       renderer_.save_screenshot(data_dir_ + "screenshot-" + std::to_string(world_.time().frame_count) + ".png");
@@ -300,6 +308,21 @@ public:
   int code() const { return code_; }
 
 private:
+  /// The stored quality level and frame cap, as the menu's settings change them.
+  void follow_quality() {
+    const int level = engine::settings().get_int(session::stored_keys::QUALITY, session::stored_keys::QUALITY_LEVELS - 1);
+    const int cap = engine::settings().get_int(session::stored_keys::FRAME_CAP);
+    if (level == quality_ && cap == cap_) return;
+    quality_ = level;
+    cap_ = cap;
+    apply_quality(renderer_, level);
+    const QualityLook look = quality_look(level);
+    // 60 frames a second, or fewer where the player capped them lower.
+    const float budget_ms = 1000.0f / static_cast<float>(cap > 0 ? std::min(cap, 60) : 60);
+    dynamic_.set({budget_ms, look.floor, look.ceiling});
+    renderer_.set_world_scale(dynamic_.scale());
+  }
+
   engine::World& world_;
   const Options& options_;
   engine::UiSystem& ui_;
@@ -312,6 +335,8 @@ private:
   std::chrono::steady_clock::time_point start_;
   FpsOverlay fps_;
   bool vsync_ = true; // as the window opens
+  int quality_ = -1, cap_ = -1; // as last applied; -1: not yet
+  engine::DynamicResolution dynamic_;
   long frames_ = 0;
   long ended_at_ = -1;
   bool reported_ = false;
@@ -340,6 +365,10 @@ std::unique_ptr<Windowed> open_window(engine::World& world, const Options& optio
   }
   windowed->renderer = std::make_unique<engine::Renderer>();
   if (!windowed->renderer->open(*windowed->window)) return nullptr;
+  // A new player's machine is measured before the first frame; a run nobody plays (a screenshot,
+  // the automatic player) leaves the choice to that player and draws at the highest level.
+  if (options.screenshot.empty() && !options.bot)
+    stored_quality(engine::settings(), [&] { return measure_machine(*windowed->renderer, engine::content_dir()); });
   world.add_system(*windowed->renderer);
   windowed->world = &world;
   windowed->frames = std::make_unique<WindowedFrames>(world, options, ui, data_dir, driver, recorder,

@@ -7,6 +7,7 @@
 #include "menus/loading_text.h"
 #include "menus/main_menu_1.h"
 #include "menus/preloadingscene.h"
+#include "menus/quality_setting.h"
 #include "menus/show_random_texts.h"
 #include "menus/show_values.h"
 #include "menus/volume_sliders.h"
@@ -42,6 +43,7 @@ void register_types() {
   engine::types().add<level_complete_analytics>();
   engine::types().add<Level_Fail_Analytics>();
   engine::types().add<controls_settings>();
+  engine::types().add<quality_setting>();
   engine::types().add<show_random_texts>();
   engine::types().add<show_values>();
 }

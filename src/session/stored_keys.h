@@ -49,6 +49,10 @@ inline constexpr std::string_view SUBTITLES = "subtitles";
 inline constexpr std::string_view VSYNC = "vsync";
 /// At most this many frames a second (absent or 0: no cap).
 inline constexpr std::string_view FRAME_CAP = "frame_cap";
+/// How much the 3D view draws: 0 low, 1 medium, 2 high (QUALITY_LEVELS of them). Absent until the
+/// first run in a window measures the machine and stores its choice.
+inline constexpr std::string_view QUALITY = "quality";
+inline constexpr int QUALITY_LEVELS = 3;
 /// 1: moving the mouse, a finger or the stick up turns the view down (absent or 0: up is up).
 inline constexpr std::string_view INVERT_LOOK = "invert_look";
 

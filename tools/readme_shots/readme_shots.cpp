@@ -4,8 +4,12 @@
 // soldiers walking their routes as one of them falls, and soldiers firing at the player as a hit
 // flashes. The match is played through its own controls (taps on the zoom button and the radial
 // dial, drags of the look, the fire key), as the program's input would; only the targets are
-// placed. `make shots` runs it.
+// placed. Last, the quality levels and the dynamic resolution side by side. `make shots` runs it;
+// `readme_shots docs quality` draws the last picture alone.
 
+#include <stb_image_write.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +18,7 @@
 
 #include "app/game.h"
 #include "app/match_report.h"
+#include "app/quality.h"
 #include "app/touches_to_interface.h"
 #include "engine/camera/camera.h"
 #include "engine/engine.h"
@@ -24,6 +29,7 @@
 #include "engine/storage/settings_store.h"
 #include "engine/widgets/widgets.h"
 #include "engine/window/window.h"
+#include "common/match_state.h"
 #include "player/player_damage_controller.h"
 #include "session/GameManager.h"
 
@@ -182,6 +188,75 @@ bool take(const Shot& shot, engine::Renderer& renderer, const std::string& folde
   return ok;
 }
 
+// The middle of the same busy view of level 1 at each quality level and at the dynamic
+// resolution's floor, side by side (two by two, each named in its corner), with the interface and
+// the sight drawn over each as the game does, at the window's own resolution.
+bool quality_side_by_side(engine::Renderer& renderer, const std::string& folder) {
+  session::GameManager::level_no = 1;
+  engine::settings().set_int("weapon_sel_1", 1);
+  engine::World world{5};
+  engine::ScriptedInput script;
+  engine::InputSystem input{world, script};
+  engine::UiSystem ui;
+  app::TouchesToInterface touches{ui};
+  engine::PhysicsWorld physics{world};
+  engine::NavigationSystem navigation{world};
+  world.add_system(touches);
+  world.add_system(ui);
+  world.add_system(renderer);
+  Match m{world, script, ui};
+  if (!world.load_scene("assult_scene")) return false;
+  world.step(FRAME);
+  world.step(FRAME);
+  app::press_start(world);
+  m.step_for(2);
+  look_down_to(m, 50);
+  for (int i = 0; i < 8; ++i) place(m, "enemy_soldier", ahead(m, 38.0f + 5 * static_cast<float>(i % 4), -9.0f + 6 * static_cast<float>(i)));
+  place(m, "enemy_humvee", ahead(m, 62, 4));
+  common::match_state::is_tut_running = true; // the carrier holds still: each picture shows the same moment
+  m.step_for(0.5f);
+  struct Look {
+    const char* name;
+    int quality;
+    float scale;
+  } looks[] = {{"LOW", 0, app::quality_look(0).ceiling},
+               {"MEDIUM", 1, app::quality_look(1).ceiling},
+               {"HIGH", 2, 1},
+               {"HIGH AT THE DYNAMIC FLOOR", 2, app::quality_look(2).floor}};
+  const int tile_w = 640, tile_h = 360;
+  engine::Picture sheet{tile_w * 2, tile_h * 2, std::vector<uint8_t>(static_cast<size_t>(tile_w) * 2 * tile_h * 2 * 4)};
+  for (int t = 0; t < 4; ++t) {
+    app::apply_quality(renderer, looks[t].quality);
+    renderer.set_world_scale(looks[t].scale);
+    renderer.draw(world); // the same moment again: no step
+    engine::UiDrawList list = ui.draw_list();
+    engine::UiItem name;
+    name.kind = engine::UiItem::Kind::Text;
+    name.text = looks[t].name;
+    name.min = {330, 500};
+    name.max = {950, 535};
+    name.font_size = 28;
+    name.bold = true;
+    name.color = {1, 0.9f, 0.3f, 1};
+    name.align_x = engine::TextAlign::Start;
+    list.items.push_back(name);
+    renderer.draw_ui(list);
+    const engine::Picture frame = renderer.read_frame();
+    const int x0 = (frame.width - tile_w) / 2, y0 = (frame.height - tile_h) / 2;
+    for (int y = 0; y < tile_h; ++y)
+      std::copy_n(&frame.rgba[(static_cast<size_t>(y0 + y) * frame.width + x0) * 4], tile_w * 4,
+                  &sheet.rgba[(static_cast<size_t>((t / 2) * tile_h + y) * sheet.width + (t % 2) * tile_w) * 4]);
+  }
+  common::match_state::is_tut_running = false;
+  renderer.set_world_scale(1);
+  app::apply_quality(renderer, 2);
+  world.remove_system(renderer);
+  const std::string path = folder + "/quality_levels.png";
+  const bool ok = stbi_write_png(path.c_str(), sheet.width, sheet.height, 4, sheet.rgba.data(), sheet.width * 4) != 0;
+  std::printf("%s %s\n", ok ? "written" : "cannot write", path.c_str());
+  return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -316,8 +391,10 @@ int main(int argc, char** argv) {
        0.05f},
   };
   int failures = 0;
+  if (argc > 2 && std::string(argv[2]) == "quality") return quality_side_by_side(renderer, folder) ? 0 : 1;
   for (const Shot& s : shots)
     if (!take(s, renderer, folder)) ++failures;
+  if (!quality_side_by_side(renderer, folder)) ++failures;
   std::printf("%d pictures written to %s, %d failed\n", static_cast<int>(std::size(shots)) - failures, folder.c_str(), failures);
   return failures ? 1 : 0;
 }

@@ -243,6 +243,7 @@ struct RenderStats {
   int triangles = 0;
   int instances = 0;  ///< meshes drawn
   int particles = 0;
+  int world_width = 0, world_height = 0; ///< pixels the 3D view was drawn at (see set_world_scale)
 };
 
 /// Draws the active cameras' views of a world into the window's frame, then the interface.
@@ -269,6 +270,16 @@ public:
   void set_shadows(bool enabled);
   /// Resolution of the shadow map, pixels (1024 by default; 256 to 4096).
   void set_shadow_resolution(int pixels);
+  /// Draws the 3D view at this fraction of the window's width and height (0.25 to 1; 1 by
+  /// default) and scales it up to the window, so a machine whose frames run long shades fewer
+  /// pixels. The interface (draw_ui) is drawn at the window's own resolution over it either way.
+  /// Below 1 it costs an offscreen picture of that size and one scaling copy a frame.
+  void set_world_scale(float scale);
+  float world_scale() const;
+
+  /// Waits until everything asked of the GPU so far is drawn: a frame's work measured up to here
+  /// is its whole cost, without the wait for the display that the window's end_frame may add.
+  void finish();
 
   /// The frame drawn so far (before the window's end_frame), rows top to bottom.
   Picture read_frame() const;

@@ -120,6 +120,9 @@ Renderer::Impl::~Impl() {
   GLuint arrays[] = {sky_vao, particle_vao, ui_vao};
   glDeleteVertexArrays(3, arrays);
   glDeleteFramebuffers(1, &shadow_fbo);
+  glDeleteFramebuffers(1, &scaled_fbo);
+  GLuint renderbuffers[] = {scaled_color, scaled_depth};
+  glDeleteRenderbuffers(2, renderbuffers);
   glDeleteTextures(1, &shadow_map);
   glDeleteTextures(1, &joint_texture);
   glDeleteTextures(1, &cloud_texture);
@@ -139,6 +142,11 @@ bool Renderer::open(Window& window) {
 bool Renderer::is_open() const { return impl_->open; }
 void Renderer::set_shadows(bool enabled) { impl_->shadows = enabled; }
 void Renderer::set_shadow_resolution(int pixels) { impl_->shadow_size = std::clamp(pixels, 256, 4096); }
+void Renderer::set_world_scale(float scale) { impl_->world_scale = scale > 0 ? std::clamp(scale, 0.25f, 1.0f) : 1.0f; }
+float Renderer::world_scale() const { return impl_->world_scale; }
+void Renderer::finish() {
+  if (impl_->open) glFinish();
+}
 const RenderStats& Renderer::stats() const { return impl_->stats; }
 void Renderer::draw_ui(const UiDrawList& list) {
   if (impl_->open) impl_->draw_ui(list);
@@ -1032,6 +1040,34 @@ void Renderer::Impl::draw_particles(World& world, const Camera& camera, const Re
 
 // --- the frame -----------------------------------------------------------------------------------
 
+bool Renderer::Impl::bind_scaled(int width, int height) {
+  if (scaled_failed) return false;
+  if (!scaled_fbo) {
+    glGenFramebuffers(1, &scaled_fbo);
+    glGenRenderbuffers(1, &scaled_color);
+    glGenRenderbuffers(1, &scaled_depth);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, scaled_fbo);
+  if (width != scaled_width || height != scaled_height) {
+    glBindRenderbuffer(GL_RENDERBUFFER, scaled_color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, scaled_depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scaled_color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scaled_depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      log_error("the 3D view cannot be drawn below the window's resolution; it stays at full resolution");
+      scaled_failed = true;
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      return false;
+    }
+    scaled_width = width;
+    scaled_height = height;
+  }
+  return true;
+}
+
 void Renderer::draw(World& world) {
   Impl& r = *impl_;
   if (!r.open) return;
@@ -1088,13 +1124,25 @@ void Renderer::draw(World& world) {
   }
   shadowed = shadowed && r.shadows; // the pass may have found the map unusable
 
-  clear_window();
+  // The 3D view goes straight into the window at full resolution, or into the smaller offscreen
+  // picture, which is scaled up into the window's view afterwards. The cameras' rectangles are
+  // the screen's either way, shrunk to the picture.
+  const int scaled_width = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * r.world_scale)));
+  const int scaled_height = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * r.world_scale)));
+  const bool scaled = (scaled_width < width || scaled_height < height) && r.bind_scaled(scaled_width, scaled_height);
+  const int target_x = scaled ? 0 : view.x, target_y = scaled ? 0 : view.y;
+  const float shrink_x = scaled ? static_cast<float>(scaled_width) / static_cast<float>(width) : 1.0f;
+  const float shrink_y = scaled ? static_cast<float>(scaled_height) / static_cast<float>(height) : 1.0f;
+  r.stats.world_width = scaled ? scaled_width : width;
+  r.stats.world_height = scaled ? scaled_height : height;
+  if (!scaled) clear_window();
   glEnable(GL_SCISSOR_TEST);
   for (Camera* camera : cameras) {
     float x, y, w, h;
     camera->pixel_rect(x, y, w, h);
-    auto ix = static_cast<GLint>(x) + view.x, iy = static_cast<GLint>(y) + view.y;
-    auto iw = static_cast<GLsizei>(w), ih = static_cast<GLsizei>(h);
+    auto ix = static_cast<GLint>(std::lround(x * shrink_x)) + target_x;
+    auto iy = static_cast<GLint>(std::lround(y * shrink_y)) + target_y;
+    auto iw = static_cast<GLsizei>(std::lround(w * shrink_x)), ih = static_cast<GLsizei>(std::lround(h * shrink_y));
     glViewport(ix, iy, iw, ih);
     glScissor(ix, iy, iw, ih);
     glDepthMask(GL_TRUE);
@@ -1105,7 +1153,8 @@ void Renderer::draw(World& world) {
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     const Vec3 eye = camera->view_position();
-    const float pixel = 2 * std::tan(std::clamp(camera->field_of_view, 1.0f, 179.0f) * 0.5f * DEG_TO_RAD) / std::max(h, 1.0f);
+    const float pixel = 2 * std::tan(std::clamp(camera->field_of_view, 1.0f, 179.0f) * 0.5f * DEG_TO_RAD) /
+                        std::max(static_cast<float>(ih), 1.0f);
     std::vector<Batch> seen =
         visible(batches, Frustum(camera->projection_matrix() * camera->view_matrix()), false, all, {0, pixel}, &eye);
     upload_instances(r.instance_vbo, all);
@@ -1115,6 +1164,13 @@ void Renderer::draw(World& world) {
     r.draw_particles(world, *camera, settings);
   }
   glDisable(GL_SCISSOR_TEST);
+  if (scaled) {
+    clear_window(); // the letterbox's bars; the view itself is covered by the copy
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.scaled_fbo);
+    glBlitFramebuffer(0, 0, scaled_width, scaled_height, view.x, view.y, view.x + width, view.y + height,
+                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
   glViewport(view.x, view.y, width, height);
   glBindVertexArray(0);
   r.evict_unused();

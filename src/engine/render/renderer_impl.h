@@ -164,6 +164,12 @@ struct Renderer::Impl {
   } swell;             // the frame's moving water (the first water mesh that swells)
   bool shadows = true;
   int shadow_size = 1024;
+  float world_scale = 1;
+  // The 3D view drawn below the window's resolution: colour and depth at `scaled_width` by
+  // `scaled_height`, made when first needed and again when the size changes.
+  GLuint scaled_fbo = 0, scaled_color = 0, scaled_depth = 0;
+  int scaled_width = 0, scaled_height = 0;
+  bool scaled_failed = false; // the offscreen picture cannot be drawn into: always full resolution
 
   render_detail::TexturePool textures;
   render_detail::Handle white;
@@ -233,6 +239,8 @@ struct Renderer::Impl {
                                   Color sun_color, const Mat4& light_view_proj);
   void draw_particles(World& world, const Camera& camera, const RenderSettings* settings);
   void bind_instances(const render_detail::Batch& b, GLuint vao);
+  /// The offscreen picture of `width` by `height` bound for drawing; false when it cannot be had.
+  bool bind_scaled(int width, int height);
 
   // Interface.
   bool open_text();

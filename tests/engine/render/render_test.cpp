@@ -125,6 +125,38 @@ TEST_F(Rendering, AFrameShowsTheSkyAboveTheGroundBelowAndATextInItsRectangle) {
   EXPECT_EQ(count_red(p, 0, 200, 1280, 720), 0); // and nowhere else
 }
 
+TEST_F(Rendering, AWorldDrawnAtHalfResolutionFillsTheWindowWhileTheInterfaceStaysSharp) {
+  UiDrawList ui;
+  ui.items.push_back(text_item("Gunsight 123", {440, 580}, {840, 660}, {1, 0, 0, 1}, 48));
+  UiItem line; // one pixel wide: a view drawn at half resolution and scaled up would smear it
+  line.kind = UiItem::Kind::Quad;
+  line.min = {901, 100};
+  line.max = {902, 300};
+  line.color = {1, 0, 0, 1};
+  ui.items.push_back(line);
+  const Picture full = frame(ui);
+  renderer.set_world_scale(0.5f);
+  const Picture half = frame(ui);
+  EXPECT_EQ(renderer.stats().world_width, 640);
+  EXPECT_EQ(renderer.stats().world_height, 360);
+  ASSERT_EQ(half.width, 1280);
+  Rgb sky = band(half, 0, 20), ground = band(half, 700, 20);
+  EXPECT_GT(sky.b, sky.r + 60);
+  EXPECT_GT(ground.g, ground.r + 30);
+  // Scaled up, the view differs from the full one by little on average.
+  Rgb full_ground = band(full, 500, 200), half_ground = band(half, 500, 200);
+  EXPECT_NEAR(half_ground.g, full_ground.g, 12);
+  // The interface is the full-resolution frame's, pixel for pixel where it is drawn.
+  const int text_full = count_red(full, 440, 60, 840, 140), text_half = count_red(half, 440, 60, 840, 140);
+  EXPECT_GT(text_half, 300);
+  EXPECT_NEAR(text_half, text_full, text_full / 50);
+  EXPECT_EQ(count_red(half, 901, 420, 902, 620), 200);
+  EXPECT_EQ(count_red(half, 900, 420, 901, 620) + count_red(half, 902, 420, 903, 620), 0);
+  renderer.set_world_scale(1);
+  frame(ui);
+  EXPECT_EQ(renderer.stats().world_width, 1280);
+}
+
 TEST_F(Rendering, ScreenshotsAreWrittenAsPngFilesOfTheFrame) {
   frame();
   std::string path = ::testing::TempDir() + "render_test_shot_" + std::to_string(::getpid()) + ".png";
