@@ -141,6 +141,22 @@ void BM_instantiate_destroy(benchmark::State& state) {
 }
 BENCHMARK(BM_instantiate_destroy);
 
+// The same copies as the reference engine's anchor makes them: 200 a frame, each destroyed at once
+// and gone at the frame's end, so a frame's own cost is shared among them (items: copies).
+void BM_instantiate_destroy_200_a_frame(benchmark::State& state) {
+  register_types();
+  World world;
+  TemplateRef t = world.load_template_text("bench_squad", R"({"name": "squad", "children": [
+    {"name": "a"}, {"name": "b"}, {"name": "c", "components": [{"type": "BenchTicker"}]}, {"name": "d"}, {"name": "e"}]})");
+  constexpr int COPIES = 200;
+  for (auto _ : state) {
+    for (int i = 0; i < COPIES; ++i) world.destroy(*world.instantiate(t, {1, 2, 3}, Quat::identity()));
+    world.step(1.0f / 60);
+  }
+  state.SetItemsProcessed(state.iterations() * COPIES);
+}
+BENCHMARK(BM_instantiate_destroy_200_a_frame);
+
 void BM_update_1000(benchmark::State& state) {
   register_types();
   World world;
