@@ -1,3 +1,8 @@
+// Sections: helpers of the view (angles, wrapping, what lies under what); seeing and choosing a
+// target; the finger (drags, letting go, probing the view); the kit (reloading, healing, the weapon,
+// the air strike); watching the view and aiming; firing and zooming; the frame (play, the first
+// match's guide, after the frame).
+
 #include "app/bot.h"
 
 #include <algorithm>
