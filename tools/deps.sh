@@ -11,6 +11,8 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev
   libbullet-dev librecast-dev libtinygltf-dev
   libegl-mesa0 libgl1-mesa-dri libgles2
+  # DejaVu Sans draws every interface text: Latin, Cyrillic and Arabic with its presentation forms
+  # (the language files' scripts), in one face, since the text drawing has no fallback font.
   fontconfig libfontconfig-dev fonts-dejavu-core
   xvfb python3
   desktop-file-utils appstream dpkg-dev

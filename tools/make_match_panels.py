@@ -18,6 +18,9 @@ import json
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import localised_texts  # noqa: E402  (every text a player reads translated)
+
 WHITE = [1, 1, 1, 1]
 GOLD = [1, 0.85, 0.2, 1]
 RED = [1, 0.3, 0.25, 1]
@@ -250,7 +253,7 @@ def fail_panel():
         node("title", [rect((0, 135), (660, 84)), text("MISSION FAILED", 56, RED),
                        pop(2.4, speed=3, curve=STAMP, is_sound_depended=True, hit_sound="ui_stamp"), sound()],
              active=False),
-        node("hint", [rect((0, 45), (700, 56)), text("Stock up on medic kits and air strikes in the store.", 26, bold=False)]),
+        node("hint", [rect((0, 45), (700, 80)), text("Stock up on medic kits and air strikes in the store.", 26, bold=False)]),
         button("home_button", "HOME", (-220, -120), (190, 88), GUI, "home_btn_pressed", font=30),
         button("restart_button", "RESTART", (0, -120), (190, 88), GUI, "restart_btn_pressed", font=30),
         button("store_button", "STORE", (220, -120), (190, 88), GUI, "buy_button_pressed", font=30),
@@ -264,7 +267,8 @@ def tutorial_step(name, number, title, line, action=None, arrow=None):
     """A guided step: a banner at the top says what to do (with the control's key), an arrow points at
     the control, and SKIP TUTORIAL ends the guide. Nothing but the skip button takes a touch, so the
     view turns and the controls work under the banner."""
-    line_components = [rect((0, -30), (680, 44)), text(line, 26, bold=False)]
+    # Room for two lines: the languages' longer sentences with the key behind them.
+    line_components = [rect((0, -36), (680, 64)), text(line, 24, bold=False)]
     if action:
         line_components.append({"type": "control_hint", "action": action, "caption": line})
     children = [
@@ -350,7 +354,7 @@ def store_panel():
 def not_enough_panel():
     return popup("not_enough_panel", 40, (560, 320), [
         label("title", "NOT ENOUGH COINS", (0, 90), (520, 70), 40, RED),
-        node("hint", [rect((0, 20), (520, 50)), text("Win matches to earn more.", 26, bold=False)]),
+        node("hint", [rect((0, 20), (520, 80)), text("Win matches to earn more.", 26, bold=False)]),
         button("ok_button", "OK", (0, -80), (200, 80), GUI + "/not_enough_panel", "ok_pressed", font=32),
     ], components=[{"type": "nec_selection"}])
 
@@ -436,7 +440,7 @@ def loading_panel(path=GUI + "/loading_panel", sort_order=50, objs=()):
                                        "objs": list(objs)}],
                 [node("shade", [fill(), image(colour=[0.05, 0.06, 0.07, 0.96])]),
                  node("title", [rect((0, 60), (600, 90))], [
-                     node("word", [rect((-40, 0), (300, 90)), text("LOADING", 52)]),
+                     node("word", [rect((-60, 0), (360, 90)), text("LOADING", 44)]),
                      node("dots", [rect((140, 0), (90, 90)), text(" .", 52, align_x="start")]),
                  ]),
                  node("bar_back", [rect((0, -30), (640, 34)), image("ui_health_bar_back", raycast_target=False)], [
@@ -534,7 +538,7 @@ def main():
         print("rating, sharing and doubling written into " + path)
         return
     objects = scene["objects"]
-    gui = next(o for o in objects if o["name"] == GUI)
+    gui = next(o for o in objects if o.get("name") == GUI)
     comps = gui["components"]
     comps[[c["type"] for c in comps].index("InGameGUI")] = gui_fields()
     if "store" not in [c["type"] for c in comps]:
@@ -571,7 +575,8 @@ def main():
     else:
         objects.insert(names.index("store_item_controller") + 1, hints)
 
-    with open(path, "w") as f:
+    localised_texts.mark(scene, scene=True)
+    with open(path, "w", encoding="utf-8") as f:
         f.write(json.dumps(scene, indent=1, ensure_ascii=False) + "\n")
     print("panels written into " + path)
 

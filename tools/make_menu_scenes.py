@@ -19,6 +19,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_match_panels as mp  # noqa: E402  (the shared widget helpers and the store panels)
 from make_match_panels import WHITE, GOLD, RED, SHADE, rect, fill, text, image, node, label  # noqa: E402
 import make_scene_sounds  # noqa: E402  (the interface sounds on each camera)
+import localised_texts  # noqa: E402  (every text a player reads translated)
 
 GREY = [0.55, 0.58, 0.6, 1]
 BACKDROP = [0.09, 0.12, 0.1, 1]
@@ -276,10 +277,15 @@ def store_panels():
 
 
 def language_panel():
-    return popup("languages_panel", 20, (620, 380), [
-        label("title", "LANGUAGE", (0, 130), (500, 70), 44),
-        button("english_button", "ENGLISH", (0, 0), (300, 84), MENU, "language_selection_panel", argument=1, font=32),
-    ])
+    """Each language under its own name; the button's argument is the language's number, its place
+    in the language manager's list of files."""
+    names = [("english", "ENGLISH"), ("spanish", "ESPAÑOL"), ("french", "FRANÇAIS"), ("german", "DEUTSCH"),
+             ("arabic", "العربية"), ("portuguese", "PORTUGUÊS"), ("russian", "РУССКИЙ"), ("turkish", "TÜRKÇE")]
+    buttons = [button(file + "_button", name, ((n % 2) * 320 - 160, 78 - (n // 2) * 94), (290, 80), MENU,
+                      "language_selection_panel", argument=n + 1, font=30) for n, (file, name) in enumerate(names)]
+    return popup("languages_panel", 20, (700, 540), [
+        label("title", "LANGUAGE", (0, 205), (600, 70), 44),
+    ] + buttons)
 
 
 def rating_panels():
@@ -385,6 +391,7 @@ def main():
         if name == "main_menu":
             scene["objects"] += in_house_ads()
             place_promotion_views(scene)
+        localised_texts.mark(scene, scene=True)
         path = os.path.join(content, "scenes", name + ".json")
         make_scene_sounds.write(path, scene)
         print("written " + path)

@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "engine/storage/settings_store.h"
 #include "engine/widgets/widgets.h"
+#include "menus/Language_Changer_Manager.h"
 #include "session/stored_keys.h"
 
 namespace audio {
@@ -65,7 +66,7 @@ void subtitle_line::update() {
 }
 
 void subtitle_line::set_text(const std::string& words) {
-  if (auto* text = game_object().get_component<engine::Text>()) text->text = words;
+  if (auto* text = game_object().get_component<engine::Text>()) menus::show_text(*text, menus::translated_text(words));
 }
 
 void subtitle_line::describe(engine::TypeBuilder<subtitle_line>& t) { t.name("subtitle_line"); }

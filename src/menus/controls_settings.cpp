@@ -5,6 +5,7 @@
 #include "engine/input/input.h"
 #include "engine/storage/settings_store.h"
 #include "engine/widgets/widgets.h"
+#include "menus/Language_Changer_Manager.h"
 #include "session/stored_keys.h"
 
 namespace menus {
@@ -19,10 +20,8 @@ constexpr int FRAME_CAPS[] = {0, 30, 60, 120, 144};
 
 void set_text(engine::GameObject* object, const std::string& text) {
   if (!object) return;
-  if (auto* t = object->get_component<engine::Text>()) t->text = text;
+  if (auto* t = object->get_component<engine::Text>()) show_text(*t, text);
 }
-
-std::string on_off(bool on) { return on ? "ON" : "OFF"; }
 
 } // namespace
 
@@ -38,7 +37,7 @@ void controls_settings::on_create() {
     engine::GameObject* row = game_object().world().instantiate(*original, {}, {}, parent);
     row->set_name(std::string(action.name));
     if (auto* rect = row->get_component<engine::UiRect>()) rect->position.y -= row_spacing * static_cast<float>(index);
-    set_text(row->transform().find("label"), std::string(action.label));
+    set_text(row->transform().find("label"), translated_text(std::string(action.label)));
     if (engine::GameObject* key = row->transform().find("key"))
       if (auto* button = key->get_component<engine::Button>()) button->on_click = [this, index] { choose_key(index); };
     row->set_active(true);
@@ -52,15 +51,16 @@ void controls_settings::refresh() {
     for (const controls::GameAction& action : controls::ACTIONS) {
       engine::GameObject* row = parent->transform().find(action.name);
       if (!row) continue;
-      const std::string shown = waiting_for_ == action.name ? "press a key"
+      const std::string shown = waiting_for_ == action.name ? translated_text("press a key")
                                                             : controls::hint_of(engine::controls(), engine::InputDevice::KeyboardAndMouse, action.name);
       set_text(row->transform().find("key/label"), shown);
     }
   const engine::SettingsStore& store = engine::settings();
-  set_text(invert_label.get(), "INVERT LOOK: " + on_off(store.get_int(keys::INVERT_LOOK) != 0));
-  set_text(vsync_label.get(), "VSYNC: " + on_off(store.get_int(keys::VSYNC, 1) != 0));
+  // Whole sentences as keys: a translation may put the word for on or off anywhere in it.
+  set_text(invert_label.get(), translated_text(store.get_int(keys::INVERT_LOOK) != 0 ? "INVERT LOOK: ON" : "INVERT LOOK: OFF"));
+  set_text(vsync_label.get(), translated_text(store.get_int(keys::VSYNC, 1) != 0 ? "VSYNC: ON" : "VSYNC: OFF"));
   const int cap = store.get_int(keys::FRAME_CAP);
-  set_text(frame_cap_label.get(), "FPS CAP: " + (cap > 0 ? std::to_string(cap) : std::string("OFF")));
+  set_text(frame_cap_label.get(), cap > 0 ? translated_text("FPS CAP: {}", std::to_string(cap)) : translated_text("FPS CAP: OFF"));
 }
 
 void controls_settings::update() {

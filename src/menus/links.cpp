@@ -4,6 +4,7 @@
 #include "engine/device/device.h"
 #include "engine/storage/settings_store.h"
 #include "session/stored_keys.h"
+#include "menus/Language_Changer_Manager.h"
 
 namespace menus {
 
@@ -55,7 +56,7 @@ bool likes_the_game_not() { return engine::settings().get_int(keys::YES_NO_RATE_
 void rate_us_check::on_enable() {
   if (!text) text = game_object().get_component_in_children<engine::Text>(true);
   const bool more_games = likes_the_game_not();
-  if (engine::Text* label = text.get()) label->text = more_games ? "MORE GAMES" : "RATE US";
+  if (engine::Text* label = text.get()) show_text(*label, translated_text(more_games ? "MORE GAMES" : "RATE US"));
   if (engine::Image* image = icon.get()) {
     const std::string& sprite = more_games ? more_Games : rate_us;
     if (!sprite.empty()) image->sprite = sprite;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/names.h"
+#include "menus/Language_Changer_Manager.h"
 
 namespace menus {
 
@@ -50,7 +51,7 @@ bool loading_text::show_progress(float progress) {
   if (engine::Image* bar = loading_bar.get()) bar->fill_amount = progress;
   engine::Text* percent = percentage_loaded.get();
   auto say = [&](const std::string& text) {
-    if (percent) percent->text = text;
+    if (percent) show_text(*percent, text);
   };
   if (progress != HELD_BACK) {
     const float part = std::clamp(progress / HELD_BACK, 0.0f, 1.0f);
@@ -64,7 +65,7 @@ bool loading_text::show_progress(float progress) {
     return false;
   }
   loaded = true;
-  say("DONE");
+  say(translated_text("DONE"));
   if (engine::Image* bar = loading_bar.get()) bar->fill_amount = 1;
   return true;
 }

@@ -5,6 +5,7 @@
 #include "engine/device/device.h"
 #include "engine/input/input.h"
 #include "engine/storage/settings_store.h"
+#include "menus/Language_Changer_Manager.h"
 #include "menus/level_locks.h"
 #include "menus/links.h"
 #include "menus/preloadingscene.h"
@@ -234,7 +235,11 @@ void main_menu_1::controls_open() {
 
 void main_menu_1::language_selection_panel(int lang_id) {
   engine::settings().set_int(keys::LANGUAGE_SELECTED, lang_id);
+  if (Language_Changer_Manager* languages = Language_Changer_Manager::Instance()) languages->language_has_been_changed();
   show(languages_panel, false);
+  // The language button stands on the settings: they go too, rather than stay under the main
+  // menu in the language before, and show in the new one when opened again.
+  show(setting_menu_panel, false);
   show(main_menu_panel, true);
   click();
 }

@@ -1,5 +1,6 @@
 #include "menus/register.h"
 
+#include "menus/Language_Changer_Manager.h"
 #include "menus/controls_settings.h"
 #include "menus/level_analytics.h"
 #include "menus/level_locks.h"
@@ -46,6 +47,9 @@ void register_types() {
   engine::types().add<quality_setting>();
   engine::types().add<show_random_texts>();
   engine::types().add<show_values>();
+  engine::types().add<Language_Changer_Manager>();
+  engine::types().add<Langauge_Changer_UI_Text>();
+  engine::types().add<language_changer>();
 }
 
 } // namespace menus

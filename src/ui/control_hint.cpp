@@ -4,6 +4,7 @@
 #include "engine/input/controls.h"
 #include "engine/input/input.h"
 #include "engine/widgets/widgets.h"
+#include "menus/Language_Changer_Manager.h"
 
 namespace ui {
 
@@ -11,8 +12,11 @@ void control_hint::refresh() {
   auto* text = game_object().get_component<engine::Text>();
   if (!text) return;
   const std::string hint = common::controls::hint_of(engine::controls(), engine::input().last_device(), action);
-  std::string shown = hint.empty() ? caption : caption + "  " + hint;
-  if (text->text != shown) text->text = std::move(shown);
+  const std::string words = menus::translated_text(caption);
+  std::string shown = hint.empty() ? words : words + "  " + hint;
+  if (shown == shown_) return;
+  shown_ = std::move(shown);
+  menus::show_text(*text, shown_);
 }
 
 void control_hint::describe(engine::TypeBuilder<control_hint>& t) {

@@ -1,7 +1,7 @@
 #pragma once
 // A button's label that names its key: "MEDIC  [H]" with the keys, "MEDIC  (A)" while a controller
-// is in use, and the player's own key once it is rebound. The caption is the scene's (or the
-// language's); the hint follows the bindings every frame.
+// is in use, and the player's own key once it is rebound. The caption is the scene's, in the
+// player's language; the hint follows the bindings every frame.
 
 #include <string>
 
@@ -13,7 +13,7 @@ class control_hint : public engine::Component {
 public:
   /// The action whose binding the label shows ("medic", "pause", ...).
   std::string action;
-  /// What the label says before the hint.
+  /// What the label says before the hint: a key of the language files.
   std::string caption;
 
   void on_enable() override { refresh(); }
@@ -23,6 +23,7 @@ public:
 
 private:
   void refresh();
+  std::string shown_; // in reading order, before it is shaped for the screen
 };
 
 } // namespace ui

@@ -1,6 +1,6 @@
 #pragma once
 // Private to the renderer: its GL objects and caches, shared by the scene pass (renderer.cpp),
-// the interface pass (ui.cpp) and the texture pool (textures.cpp). GL, SDL and fontconfig stay
+// the interface pass (ui.cpp) and the texture pool (textures.cpp). GL and SDL stay
 // behind this line.
 
 #include "engine/window/gl.h"

@@ -1,20 +1,17 @@
 // The interface pass: coloured, textured and part-filled quads and texts from a UiDrawList, drawn
-// over the 3D view in batches that share a texture. Texts are laid out by SDL2_ttf in a font that
-// fontconfig finds, and kept as textures while they keep being drawn. On the web there is no
-// fontconfig: the page's data file carries the font at the path of its Debian package.
+// over the 3D view in batches that share a texture. Texts are laid out by SDL2_ttf in the interface
+// font (engine/text/text.h, which measures them the same way), and kept as textures while they
+// keep being drawn.
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#ifndef __EMSCRIPTEN__
-#include <fontconfig/fontconfig.h>
-#endif
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 #include "engine/log.h"
 #include "engine/render/renderer_impl.h"
+#include "engine/text/text.h"
 #include "engine/window/window.h"
 
 namespace engine {
@@ -23,62 +20,24 @@ using namespace render_detail;
 
 namespace {
 
-constexpr const char* FONT_FAMILY = "DejaVu Sans";
-constexpr const char* FONT_FALLBACK = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr uint64_t UNUSED_FRAMES = 120; // a text or picture not drawn for this long is freed
-
-// The file of the font family through fontconfig, or empty.
-std::string find_font_file(const char* family) {
-  std::string path;
-#ifdef __EMSCRIPTEN__
-  (void)family;
-  std::error_code ec;
-  if (std::filesystem::exists(FONT_FALLBACK, ec)) path = FONT_FALLBACK;
-  return path;
-#else
-  if (!FcInit()) return path;
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
-  if (!pattern) return path;
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  FcChar8* file = nullptr;
-  FcChar8* found_family = nullptr;
-  // fontconfig always answers with something; only the family asked for is taken, so that the
-  // Arabic and Latin coverage the interface counts on is really there.
-  if (match && FcPatternGetString(match, FC_FAMILY, 0, &found_family) == FcResultMatch &&
-      std::string(reinterpret_cast<char*>(found_family)) == family &&
-      FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
-    path = reinterpret_cast<char*>(file);
-  if (match) FcPatternDestroy(match);
-  FcPatternDestroy(pattern);
-  return path;
-#endif
-}
 
 } // namespace
 
 bool Renderer::Impl::open_text() {
   if (text_ready) return true;
   if (text_failed) return false; // logged once
-  if (!TTF_WasInit() && TTF_Init() != 0) {
+  if (TTF_Init() != 0) { // counted: the text measures hold their own
     log_error(std::string("cannot start the font library: ") + TTF_GetError() + "; texts are not drawn");
     text_failed = true;
     return false;
   }
-  font_path = find_font_file(FONT_FAMILY);
-  if (font_path.empty()) {
-    log_warning(std::string("fontconfig has no '") + FONT_FAMILY + "'; trying " + FONT_FALLBACK);
-    std::error_code ec;
-    if (std::filesystem::exists(FONT_FALLBACK, ec)) font_path = FONT_FALLBACK;
-  }
-  if (font_path.empty()) {
-    log_error("no font found for interface texts (install fonts-dejavu-core); texts are not drawn");
+  font_path = interface_font_file();
+  if (font_path.empty()) { // logged where it was looked for
+    TTF_Quit();
     text_failed = true;
     return false;
   }
-  log_info("interface font: " + font_path);
   text_ready = true;
   return true;
 }
@@ -87,12 +46,7 @@ void Renderer::Impl::close_text() {
   for (auto& [key, f] : fonts)
     if (f) TTF_CloseFont(f);
   fonts.clear();
-  if (text_ready) {
-    TTF_Quit();
-#ifndef __EMSCRIPTEN__
-    FcFini(); // the renderer is fontconfig's only user; this returns its configuration
-#endif
-  }
+  if (text_ready) TTF_Quit();
   text_ready = false;
 }
 

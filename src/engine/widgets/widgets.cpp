@@ -265,6 +265,11 @@ UiSystem::Layout UiSystem::layout_of(const GameObject& object) const {
 
 Rect UiSystem::screen_rect(const GameObject& object) const { return layout_of(object).rect; }
 
+Vec2 UiSystem::pixels_per_unit(const GameObject& object) const {
+  const Layout layout = layout_of(object);
+  return {layout.unit_x, layout.unit_y};
+}
+
 std::vector<const Canvas*> UiSystem::root_canvases(World& world) const {
   std::vector<const Canvas*> out;
   for (const CanvasEntry& e : canvas_registry()) {
@@ -513,6 +518,8 @@ void UiSystem::emit(const GameObject& object, const Layout& layout) {
       item.font_size = text->font_size * layout.unit_y;
       item.bold = text->bold;
       item.align_x = text->align_x;
+      if (text->right_to_left && text->align_x != TextAlign::Centre)
+        item.align_x = text->align_x == TextAlign::Start ? TextAlign::End : TextAlign::Start;
       item.align_y = text->align_y;
     } else {
       continue;
@@ -627,6 +634,7 @@ void Text::describe(TypeBuilder<Text>& t) {
   t.enum_field<&Text::align_y>("align_y", ALIGN_NAMES);
   t.field<&Text::bold>("bold");
   t.field<&Text::raycast_target>("raycast_target", "takes pointers");
+  t.field<&Text::right_to_left>("right_to_left", "mirrors the horizontal alignment");
 }
 
 void Image::describe(TypeBuilder<Image>& t) {

@@ -143,6 +143,9 @@ public:
   TextAlign align_y = TextAlign::Centre;
   bool bold = false;
   bool raycast_target = false;
+  /// The text reads right to left: a Start alignment keeps to the right edge and End to the left,
+  /// so a layout made for left-to-right texts mirrors without touching the alignments.
+  bool right_to_left = false;
   static void describe(TypeBuilder<Text>& t);
 };
 
@@ -282,6 +285,9 @@ public:
 
   /// The object's rectangle in pixels; the whole screen for an object on no canvas.
   Rect screen_rect(const GameObject& object) const;
+  /// Pixels per canvas unit at the object (its canvas's scale and the transform scales above it):
+  /// what a `Text::font_size` and a `UiRect::size` are multiplied by on this screen.
+  Vec2 pixels_per_unit(const GameObject& object) const;
   /// The top-most graphic's object under `position`, or null.
   GameObject* hit_test(World& world, Vec2 position) const;
   /// Whether the pointer began on a widget or a debug button and is still held (for game code
