@@ -535,6 +535,14 @@ TEST_F(Languages, InArabicTheMenuIsShapedAndKeepsToTheRightWhereEnglishKeepsToTh
     if (item.kind == engine::UiItem::Kind::Text && item.text == text->text)
       drawn_to_the_right = item.align_x == engine::TextAlign::End;
   EXPECT_TRUE(drawn_to_the_right);
+  // A Latin word keeps its letters' order and goes where a right-to-left line puts it: at the
+  // line's left end when it ends the sentence.
+  Language_Changer_Manager* languages = Language_Changer_Manager::Instance();
+  ASSERT_TRUE(languages);
+  const std::string share = languages->GetText("SHARE GUNSIGHT");
+  EXPECT_EQ(share.substr(0, 9), "Gunsight ") << share;
+  // A range reads from the right as the words do: 31 first, each number in its own order.
+  EXPECT_EQ(languages->GetText("LEVELS 31 - 60").substr(0, 7), "60 - 31") << languages->GetText("LEVELS 31 - 60");
   // Shaped: what is drawn is in presentation forms, never in the letters as typed.
   for (const engine::UiItem& item : drawn_words(run))
     for (const char32_t c : code_points(item.text))
