@@ -76,7 +76,7 @@ TEXTS = {
     "PLAY": ("JUGAR", "JOUER", "SPIELEN", "العب", "JOGAR", "ИГРАТЬ", "OYNA"),
     "WEAPONS": ("ARMAS", "ARMES", "WAFFEN", "الأسلحة", "ARMAS", "ОРУЖИЕ", "SİLAHLAR"),
     "STORE": ("TIENDA", "BOUTIQUE", "SHOP", "المتجر", "LOJA", "МАГАЗИН", "MAĞAZA"),
-    "SETTINGS": ("AJUSTES", "RÉGLAGES", "OPTIONEN", "الإعدادات", "AJUSTES", "НАСТРОЙКИ", "AYARLAR"),
+    "SETTINGS": ("AJUSTES", "RÉGLAGES", "OPTIONEN", "الإعدادات", "AJUSTES", "ОПЦИИ", "AYARLAR"),
     "EXIT": ("SALIR", "QUITTER", "BEENDEN", "خروج", "SAIR", "ВЫХОД", "ÇIKIŞ"),
     "Esc: back    mouse: choose": ("Esc: atrás    ratón: elegir", "Échap : retour    souris : choisir",
                                    "Esc: zurück    Maus: wählen", "Esc: رجوع    الفأرة: اختيار",
@@ -195,7 +195,7 @@ TEXTS = {
         "Eine Bewertung hilft dem Spiel, neue Spieler zu finden.", "تقييمك يساعد اللعبة على الوصول إلى لاعبين جدد.",
         "Sua nota ajuda o jogo a achar novos jogadores.", "Оценка помогает игре найти новых игроков.",
         "Puanın, oyunun yeni oyunculara ulaşmasına yardım eder."),
-    "RATE": ("VALORAR", "NOTER", "BEWERTEN", "قيم", "AVALIAR", "ОЦЕНИТЬ", "PUANLA"),
+    "RATE": ("VALORAR", "NOTER", "BEWERTE", "قيم", "AVALIAR", "ОЦЕНИТЬ", "PUANLA"),
     "LATER": ("LUEGO", "PLUS TARD", "SPÄTER", "لاحقا", "DEPOIS", "ПОЗЖЕ", "SONRA"),
     "QUIT": ("SALIR", "QUITTER", "BEENDEN", "خروج", "SAIR", "ВЫЙТИ", "ÇIK"),
     "SHARE GUNSIGHT": ("COMPARTE GUNSIGHT", "PARTAGEZ GUNSIGHT", "GUNSIGHT TEILEN", "شارك Gunsight",
@@ -282,12 +282,12 @@ TEXTS = {
     # --- the match's HUD ---
     "FIRE": ("FUEGO", "TIR", "FEUER", "إطلاق", "FOGO", "ОГОНЬ", "ATEŞ"),
     "ZOOM": ("ZOOM", "ZOOM", "ZOOM", "تقريب", "ZOOM", "ПРИЦЕЛ", "ZOOM"),
-    "RELOAD": ("RECARGAR", "RECHARGE", "LADEN", "تلقيم", "RECARGA", "ЗАРЯДИТЬ", "DOLDUR"),
+    "RELOAD": ("RECARGA", "CHARGER", "LADEN", "تلقيم", "RECARGA", "ЗАРЯД", "DOLDUR"),
     "ROCKET": ("COHETE", "ROQUETTE", "RAKETE", "صاروخ", "FOGUETE", "РАКЕТА", "ROKET"),
     "MEDIC": ("CURAR", "SOINS", "HEILEN", "إسعاف", "CURAR", "АПТЕЧКА", "SAĞLIK"),
     "AIR STRIKE": ("ATAQUE AÉREO", "FRAPPE", "LUFTSCHLAG", "غارة جوية", "ATAQUE AÉREO", "АВИАУДАР", "HAVA SALDIRISI"),
     "START": ("EMPEZAR", "JOUER", "START", "ابدأ", "COMEÇAR", "НАЧАТЬ", "BAŞLA"),
-    "KILLS": ("BAJAS", "ÉLIMINÉS", "GETÖTET", "القتلى", "ABATES", "УБИТО", "ÖLDÜRME"),
+    "KILLS": ("BAJAS", "ÉLIMINÉS", "GETÖTET", "القتلى", "ABATES", "УБИТО", "LEŞ"),
     "HEAD SHOT": ("A LA CABEZA", "TIR À LA TÊTE", "KOPFSCHUSS", "في الرأس", "NA CABEÇA", "В ГОЛОВУ", "KAFADAN"),
     "PAUSED": ("PAUSA", "PAUSE", "PAUSE", "إيقاف مؤقت", "PAUSA", "ПАУЗА", "DURAKLATILDI"),
     "RESUME": ("SEGUIR", "REPRENDRE", "WEITER", "استئناف", "CONTINUAR", "ДАЛЬШЕ", "DEVAM"),
@@ -326,7 +326,7 @@ TEXTS = {
     "SHARE  +100": ("COMPARTIR  +100", "PARTAGER  +100", "TEILEN  +100", "شارك  +100", "ENVIAR  +100",
                     "ОТПРАВИТЬ  +100", "PAYLAŞ  +100"),
     "THANKS FOR SHARING": ("¡GRACIAS!", "MERCI DU PARTAGE", "DANKE FÜRS TEILEN", "شكرا للمشاركة",
-                           "OBRIGADO POR ENVIAR", "СПАСИБО ЗА РЕПОСТ", "PAYLAŞTIĞIN İÇİN SAĞ OL"),
+                           "OBRIGADO POR ENVIAR", "СПАСИБО ЗА РЕПОСТ", "TEŞEKKÜRLER!"),
     "+100 COINS": ("+100 MONEDAS", "+100 PIÈCES", "+100 MÜNZEN", "+100 عملة", "+100 MOEDAS", "+100 МОНЕТ",
                    "+100 ALTIN"),
     "VIDEO: COINS x2": ("VÍDEO: MONEDAS x2", "VIDÉO : PIÈCES x2", "VIDEO: MÜNZEN x2", "فيديو: عملات x2",
@@ -337,7 +337,7 @@ TEXTS = {
     # --- the result panels ---
     "MISSION ACCOMPLISHED": ("MISIÓN CUMPLIDA", "MISSION ACCOMPLIE", "MISSION ERFÜLLT", "تمت المهمة",
                              "MISSÃO CUMPRIDA", "МИССИЯ ВЫПОЛНЕНА", "GÖREV TAMAMLANDI"),
-    "MISSION FAILED": ("MISIÓN FALLIDA", "MISSION ÉCHOUÉE", "MISSION GESCHEITERT", "فشلت المهمة", "MISSÃO FALHOU",
+    "MISSION FAILED": ("MISIÓN FALLIDA", "MISSION ÉCHOUÉE", "MISSION VERLOREN", "فشلت المهمة", "MISSÃO FALHOU",
                        "МИССИЯ ПРОВАЛЕНА", "GÖREV BAŞARISIZ"),
     "HEAD SHOTS": ("A LA CABEZA", "TIRS À LA TÊTE", "KOPFSCHÜSSE", "طلقات في الرأس", "NA CABEÇA", "В ГОЛОВУ",
                    "KAFADAN"),
@@ -347,7 +347,7 @@ TEXTS = {
     "HOME": ("MENÚ", "MENU", "MENÜ", "الرئيسية", "MENU", "МЕНЮ", "MENÜ"),
 
     # --- the store ---
-    "AIR STRIKES": ("ATAQUES AÉREOS", "RAIDS AÉRIENS", "LUFTSCHLÄGE", "غارات جوية", "ATAQUES AÉREOS",
+    "AIR STRIKES": ("BOMBARDEOS", "RAIDS AÉRIENS", "LUFTSCHLÄGE", "غارات جوية", "BOMBARDEIOS",
                     "АВИАУДАРЫ", "HAVA SALDIRISI"),
     "MEDIC KITS": ("BOTIQUINES", "KITS DE SOINS", "MEDIKITS", "حقائب إسعاف", "KITS MÉDICOS", "АПТЕЧКИ",
                    "İLK YARDIM"),
@@ -361,7 +361,7 @@ TEXTS = {
     "OK": ("VALE", "OK", "OK", "حسنا", "OK", "ОК", "TAMAM"),
 
     # --- our own ads ---
-    "AD": ("ANUNCIO", "PUB", "WERBUNG", "إعلان", "ANÚNCIO", "РЕКЛАМА", "REKLAM"),
+    "AD": ("ANUNCIO", "PUB", "ANZEIGE", "إعلان", "ANÚNCIO", "РЕКЛАМА", "REKLAM"),
     "AD  i": ("ANUNCIO  i", "PUB  i", "ANZEIGE  i", "إعلان  i", "ANÚNCIO  i", "РЕКЛАМА  i", "REKLAM  i"),
     "PLAY NOW": ("JUEGA YA", "JOUER", "JETZT SPIELEN", "العب الآن", "JOGUE JÁ", "ИГРАТЬ", "HEMEN OYNA"),
 

@@ -572,7 +572,7 @@ TEST_F(Languages, TheManagerOfTheFirstSceneIsKeptWithItsTableAcrossSceneLoads) {
 
 // Every translated text of the real scenes, in every language, measured as the renderer will
 // draw it on a 1280x720 screen and on a tall phone's 2400x1080: each line within its widget's
-// width, and all its lines within its height.
+// width (less a little room at the sides), and all its lines within its height.
 TEST_F(Languages, NoTranslationIsWiderOrTallerThanItsWidget) {
   ASSERT_TRUE(engine::text_metrics::ready());
   const std::vector<LanguageFile> files = real_language_files();
@@ -594,12 +594,14 @@ TEST_F(Languages, NoTranslationIsWiderOrTallerThanItsWidget) {
           if (it == file.texts.end()) continue; // reported by the test of the files
           const std::string text = it->second + after;
           const auto drawn = [](std::string_view l) { return ArabicTextShaper::Fix(std::string(l)); };
+          // A little room at the sides, so that no word touches its button's edge.
+          const float room = rect.size().x * 0.95f;
           const std::vector<std::string> lines =
-              engine::text_metrics::wrap(text, pixels, widget.bold, static_cast<int>(rect.size().x), drawn);
+              engine::text_metrics::wrap(text, pixels, widget.bold, static_cast<int>(room), drawn);
           const std::string where = std::string(scene) + " " + o.name() + " in " + file.resource + " at " +
                                     std::to_string(static_cast<int>(screen.x)) + ": \"" + text + "\"";
           for (const std::string& line : lines)
-            EXPECT_LE(engine::text_metrics::width(drawn(line), pixels, widget.bold), rect.size().x) << where;
+            EXPECT_LE(engine::text_metrics::width(drawn(line), pixels, widget.bold), room) << where;
           EXPECT_LE(static_cast<float>(lines.size()) * engine::text_metrics::line_height(pixels, widget.bold),
                     rect.size().y * 1.1f)
               << where << " takes " << lines.size() << " lines";
