@@ -28,7 +28,8 @@ WRITTEN_BY_CODE = {"control_hint": "caption"}
 WRITES_TEXTS_BELOW = {"rate_us_check"}
 # Components that write the texts their fields lead to (translated in code).
 WRITES_TEXTS_AT = {"controls_settings": ("invert_label", "vsync_label", "frame_cap_label"),
-                   "loading_text": ("loading_string", "percentage_loaded")}
+                   "loading_text": ("loading_string", "percentage_loaded"),
+                   "quality_setting": ("level_label",)}
 SCENES = ("preloading", "main_menu", "assult_scene")
 # The stand-in ad network's views speak for the network, as a real network's own pages would, and
 # the network's code (below the menus) writes them in English.

@@ -123,6 +123,11 @@ TEXTS = {
                      "ЛИМИТ FPS: ВЫКЛ", "FPS SINIRI: KAPALI"),
     "FPS CAP: {}": ("LÍMITE FPS: {}", "LIMITE FPS : {}", "FPS-LIMIT: {}", "حد الإطارات: {}", "LIMITE FPS: {}",
                     "ЛИМИТ FPS: {}", "FPS SINIRI: {}"),
+    "QUALITY": ("CALIDAD", "QUALITÉ", "GRAFIK", "الجودة", "QUALIDADE", "КАЧЕСТВО", "KALİTE"),
+    # the quality levels, named in code
+    "LOW": ("BAJA", "BASSE", "NIEDRIG", "منخفضة", "BAIXA", "НИЗКОЕ", "DÜŞÜK"),
+    "MEDIUM": ("MEDIA", "MOYENNE", "MITTEL", "متوسطة", "MÉDIA", "СРЕДНЕЕ", "ORTA"),
+    "HIGH": ("ALTA", "HAUTE", "HOCH", "عالية", "ALTA", "ВЫСОКОЕ", "YÜKSEK"),
     # the keys' names in the controls panel
     "Fire": ("Disparar", "Tirer", "Feuern", "إطلاق النار", "Atirar", "Огонь", "Ateş"),
     "Zoom": ("Zoom", "Zoom", "Zoom", "تقريب", "Zoom", "Прицел", "Yakınlaştır"),

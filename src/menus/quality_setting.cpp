@@ -4,6 +4,7 @@
 
 #include "engine/storage/settings_store.h"
 #include "engine/widgets/widgets.h"
+#include "menus/Language_Changer_Manager.h"
 #include "session/stored_keys.h"
 
 namespace menus {
@@ -23,7 +24,7 @@ int stored_level() {
 
 void quality_setting::refresh() {
   if (engine::GameObject* label = level_label.get())
-    if (auto* text = label->get_component<engine::Text>()) text->text = NAMES[stored_level()];
+    if (auto* text = label->get_component<engine::Text>()) show_text(*text, translated_text(NAMES[stored_level()]));
 }
 
 void quality_setting::next_quality() {

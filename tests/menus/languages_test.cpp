@@ -72,6 +72,7 @@ const std::set<std::string> AS_THEY_ARE = {"GUNSIGHT"};
 const std::map<std::string, std::vector<std::string>> WRITES_TEXTS_AT = {
     {"controls_settings", {"invert_label", "vsync_label", "frame_cap_label"}},
     {"loading_text", {"loading_string", "percentage_loaded"}},
+    {"quality_setting", {"level_label"}},
 };
 // And those that write the text under them.
 const std::set<std::string> WRITES_TEXTS_BELOW = {"rate_us_check"};
