@@ -16,6 +16,8 @@ constexpr const char* MATCH_SCENE = common::scenes::MATCH;
 // Frames between two taps, and before the result panel is read: the screen has settled by then.
 constexpr int TAP_PACE = 20;
 constexpr int RESULT_READ_FRAMES = 90;
+// The success panel's offer to double the match's coins by watching a rewarded video.
+constexpr const char* DOUBLING_OFFER = "VIDEO: COINS x2";
 
 void collect_text(const engine::GameObject& object, std::string& out) {
   if (!object.active_in_hierarchy()) return;
@@ -82,10 +84,13 @@ std::optional<MatchReport> MenuPlayer::after_frame(engine::World& world, const e
                                                    engine::ScriptedInput& script) {
   if (wait_ > 0) --wait_;
   std::vector<ScreenButton> screen = wait_ > 0 ? std::vector<ScreenButton>{} : buttons_on_screen(world, ui);
-  // An ad over the screen is closed as soon as it lets itself be; that is this frame's tap.
-  for (const char* close : {"X", "SKIP"})
+  // An ad over the screen is closed as soon as it lets itself be; that is this frame's tap. A
+  // video the player asked for is watched to its end.
+  for (const char* close : {"X", video_asked_ ? "CLOSE" : "SKIP"})
     if (const ScreenButton* b = find(screen, close)) {
       tap(*b, script);
+      // What the video paid is read before going on.
+      if (std::string_view(close) == "CLOSE") wait_ = RESULT_READ_FRAMES;
       screen.clear();
       break;
     }
@@ -140,6 +145,7 @@ std::optional<MatchReport> MenuPlayer::in_match(engine::World& world, const std:
     if (const ScreenButton* start = find(screen, "START")) {
       tap(*start, script);
       started_ = true;
+      video_asked_ = false;
     }
     return std::nullopt;
   }
@@ -154,7 +160,13 @@ std::optional<MatchReport> MenuPlayer::in_match(engine::World& world, const std:
     bot_->let_go(script);
   }
   if (++ended_frames_ < RESULT_READ_FRAMES || wait_ > 0) return report;
-  for (const char* choice : {"NO", "NEXT", "RESTART"})
+  // Coins doubled for a video are worth the wait: once a match, and the panel that says so is closed.
+  if (const ScreenButton* b = find(screen, DOUBLING_OFFER); b && !video_asked_) {
+    tap(*b, script);
+    video_asked_ = true;
+    return report;
+  }
+  for (const char* choice : {"NO", "OK", "NEXT", "RESTART"})
     if (const ScreenButton* b = find(screen, choice)) {
       tap(*b, script);
       return report;

@@ -3,8 +3,9 @@
 // first screen, only through what the screen shows. It answers the consent question, picks the
 // language, waits for the bars, presses PLAY, opens the newest open mission and its newest open
 // level, passes the weapon selection, presses START, lets the match bot play, and on the result
-// panel says no to the rating question and presses NEXT (or RESTART after a loss). An ad is closed
-// as soon as its close button shows.
+// panel says no to the rating question, watches the video that doubles the match's coins when one is
+// offered, and presses NEXT (or RESTART after a loss). An ad is closed as soon as its close button
+// shows; the video it asked for is watched to its end.
 //
 // What it reads of the screen are the buttons that a pointer would reach (not covered by another
 // panel) and the words on them; what it does are taps, written into the scripted input.
@@ -54,6 +55,7 @@ private:
   std::optional<Bot> bot_;        // for the match under way
   engine::ObjectRef match_;       // the match scene's display, while it stands
   bool started_ = false;          // START pressed in this match
+  bool video_asked_ = false;      // the coin doubling's video asked for in this match
   bool ended_ = false;            // the end of this match has been reported
   int ended_frames_ = 0;          // frames the result has been on screen
   long start_frame_ = 0;
