@@ -480,10 +480,14 @@ int run(const Options& options, FrameTimes* times) {
   register_all_types();
   auto running = std::make_unique<Running>(options, seed, data_dir, replay.has_value());
   engine::World& world = running->world;
-  // The preloading scene writes a new player's first-run values; a level played at once from the
-  // command line skips it, so they are written here (a key already there is left alone).
+  // The preloading scene writes a new player's first-run values, and the main menu the first open
+  // level; a level played at once from the command line skips both, so they are written here (a
+  // key already there is left alone). Without the open level a first win would leave level 1 the
+  // newest unlocked one, and the next win there would be paid as a first clear again.
   if (level > 0) {
     session::write_first_run_defaults(engine::settings());
+    if (!engine::settings().has_key(session::stored_keys::LEVELS_UNLOCKED))
+      engine::settings().set_int(session::stored_keys::LEVELS_UNLOCKED, 1);
     session::GameManager::level_no = level;
   }
   audio::apply_stored_volumes(engine::settings());
