@@ -11,6 +11,7 @@
 #include "menus/show_random_texts.h"
 #include "menus/show_values.h"
 #include "menus/volume_sliders.h"
+#include "menus/weapon_selection.h"
 #include "session/match_counters.h"
 
 namespace menus {
@@ -46,6 +47,11 @@ void register_types() {
   engine::types().add<quality_setting>();
   engine::types().add<show_random_texts>();
   engine::types().add<show_values>();
+  engine::types().add<weapon_selection>();
+  engine::types().add<guns>();
+  engine::types().add<equip_weapon_buttons>();
+  engine::types().add<inventory>();
+  engine::types().add<weapon_turntable>();
 }
 
 } // namespace menus
