@@ -33,8 +33,10 @@ def canvas(sort_order):
             "match": 1, "sort_order": sort_order}
 
 
-def button(name, caption, position, size, target, message, argument=None, font=30, anchor=(0.5, 0.5)):
-    return mp.button(name, caption, position, size, target, message, argument=argument, anchor=anchor, font=font)
+def button(name, caption, position, size, target, message, argument=None, font=30, anchor=(0.5, 0.5),
+           click_object=None):
+    return mp.button(name, caption, position, size, target, message, argument=argument, anchor=anchor, font=font,
+                     click_object=click_object)
 
 
 def panel(name, sort_order, children, active=False, components=(), tag=None):
@@ -51,14 +53,29 @@ def popup(name, sort_order, card_size, children, components=(), tag=None):
                  components=components, tag=tag)
 
 
-def camera():
-    return node("Main Camera", [], tag="MainCamera")
+def camera(sees=False):
+    """The scene's main camera. One that sees draws the dark field behind the panels itself, so
+    that the weapon on its stand shows through the weapon selection."""
+    components = [{"type": "Camera", "field_of_view": CAMERA_FOV, "near_clip": 0.1, "far_clip": 20,
+                   "background": BACKDROP}] if sees else []
+    return node("Main Camera", components, tag="MainCamera")
 
 
-def backdrop(title_size=96):
-    """The still picture behind every panel: a dark field, the title and a line of hints."""
-    return panel("backdrop", 0, [
-        node("field", [fill(), image(colour=BACKDROP)]),
+def match_lighting(match_file):
+    """The match's sun and ambient light, so the weapon on the stand is lit as it is in play."""
+    with open(match_file, encoding="utf-8") as f:
+        match = json.load(f)
+    by_name = {o.get("name"): o for o in match["objects"]}
+    sun = json.loads(json.dumps(by_name["sun"]))
+    settings = next(c for c in by_name["render_settings"]["components"] if c["type"] == "RenderSettings")
+    look = {"type": "RenderSettings", "ambient_color": settings["ambient_color"], "fog": False}
+    return [node("render_settings", [look]), sun]
+
+
+def backdrop(title_size=96, field=True):
+    """The still picture behind every panel: a dark field (or the camera's), the title and a line
+    of hints."""
+    return panel("backdrop", 0, ([node("field", [fill(), image(colour=BACKDROP)])] if field else []) + [
         node("band", [rect((0, 250), (1280 * 3, 150)), image(colour=[0, 0, 0, 0.35])]),
         label("title", "GUNSIGHT", (0, 262), (900, 130), title_size, GOLD),
     ], active=True)
@@ -240,20 +257,124 @@ def level_selection_panel():
     ])
 
 
-def weapon_selection_panel():
-    # The weapon display, its paging, buying, equipping and upgrading come in under "weapons".
-    return panel("Weapon_Selection", 10, [
-        label("title", "WEAPON", (0, 135), (700, 60), 40),
-        node("weapons", [rect((0, -20), (900, 240))], [
-            node("frame", [fill(), image("ui_panel")]),
-            label("caption", "YOUR RIFLE IS READY", (0, 0), (800, 60), 32),
+# The weapons of the player's rig as the weapon selection sells them, and what it charges: the
+# price of a weapon (the first is owned from the start) and, for each stat, the price of each
+# step indexed by the level it gives (entries 0 and 1 unused: every stat starts at level 1 and
+# stops at level 3). The balance report's spending policy reads these prices from the scene.
+STATS = [("damage", "DAMAGE"), ("clipsize", "CLIP SIZE"), ("stability", "STABILITY")]
+TOP_LEVEL = 3
+WEAPONS = [
+    {"name": "BOLT RIFLE", "model": "bolt_rifle.glb", "price": 0,
+     "upgrades": {"damage": [0, 0, 60, 150], "clipsize": [0, 0, 60, 150], "stability": [0, 0, 60, 150]}},
+    {"name": "SEMI-AUTO RIFLE", "model": "semi_auto_rifle.glb", "price": 100,
+     "upgrades": {"damage": [0, 0, 120, 250], "clipsize": [0, 0, 120, 250], "stability": [0, 0, 120, 250]}},
+    {"name": "MACHINE GUN", "model": "machine_gun.glb", "barrel": "machine_gun_barrel.glb", "price": 600,
+     "upgrades": {"damage": [0, 0, 200, 400], "clipsize": [0, 0, 200, 400], "stability": [0, 0, 200, 400]}},
+]
+
+WEAPON_PANEL = MENU + "/Weapon_Selection"
+# The menu's camera looks along +Z from the origin with this field of view; the weapon turns on
+# its stand where the panel leaves the left of the screen clear (canvas units (-215, -30)), right of
+# where the in-house icon ad may show.
+CAMERA_FOV = 30
+STAND_DISTANCE = 3.4
+
+
+def stand_position():
+    import math
+    metres_per_unit = 2 * STAND_DISTANCE * math.tan(math.radians(CAMERA_FOV / 2)) / 720
+    return [round(-215 * metres_per_unit, 3), round(-30 * metres_per_unit, 3), STAND_DISTANCE]
+
+
+def weapon_stand(weapon):
+    """The weapon as the player will hold it, turning on a stand: 3D objects under the display."""
+    body = {"name": "body", "components": [{"type": "Model", "model": weapon["model"], "cast_shadows": True}]}
+    if "barrel" in weapon:
+        body["children"] = [{"name": "barrel", "position": [0, 0.03, 0.3],
+                             "components": [{"type": "Model", "model": weapon["barrel"], "cast_shadows": True}]}]
+    return {"name": "stand", "position": stand_position(), "components": [], "children": [
+        {"name": "base", "position": [0, -0.24, 0], "components": [
+            {"type": "MeshRenderer", "mesh": "cylinder", "size": [0.8, 0.06, 0.8], "color": [0.3, 0.32, 0.3]}]},
+        {"name": "post", "position": [0, -0.17, 0], "components": [
+            {"type": "MeshRenderer", "mesh": "cylinder", "size": [0.05, 0.1, 0.05], "color": [0.2, 0.2, 0.2]}]},
+        {"name": "turntable", "rotation": [0, 90, 0], "components": [{"type": "weapon_turntable", "degrees_per_second": 30}],
+         "children": [body]},
+    ]}
+
+
+def stat_row(path, n, weapon, stat, caption, y):
+    """One upgrade bar: the stat's level, the next step's price and, among the owned weapon's
+    parts, its + button."""
+    row = path + "/stats/" + stat
+    prices = weapon["upgrades"][stat]
+    return node(stat, [rect((0, y), (520, 70)),
+                       {"type": "inventory", "inventory_name": stat, "weapon_number": n, "initial_value": 1,
+                        "final_value": TOP_LEVEL, "upgrade_price_text": row + "/price", "bar_image": row + "/bar_back/bar",
+                        "upgrade_btn": path + "/unlocked/upgrade_" + stat, "not_enough_coinobj": MENU + "/nec_panel",
+                        "upgrade_prices": prices}], [
+        label("caption", caption, (-185, 0), (150, 50), 22, align_x="start"),
+        # The bar is full at level 5 and the stats stop at 3: its back shows the three fifths a
+        # stat can fill.
+        node("bar_back", [rect((-10, 0), (180, 22)), image("ui_health_bar_back", raycast_target=False)], [
+            node("bar", [rect((60, 0), (300, 22)), image("ui_health_bar_fill", GOLD, fill_method="horizontal",
+                                                         fill_amount=0.2, raycast_target=False)]),
         ]),
-        button("play_button", "PLAY", (0, -220), (300, 90), MENU, "start_match", font=40),
-        button("store_button", "STORE", (-340, -220), (200, 76), MENU, "store_open", font=26),
-        button("back_button", "BACK  [Esc]", (150, -50), (240, 76), MENU, "back_of_weapon_selection_pressed", font=26,
+        node("coin", [rect((110, 0), (34, 34)), image("ui_coin_icon", raycast_target=False)]),
+        label("price", str(prices[2]), (190, 0), (110, 50), 22, GOLD, align_x="start"),
+    ])
+
+
+def weapon_display(n, weapon):
+    path = WEAPON_PANEL + "/weapons/weapon_%d" % n
+    upgrade_buttons = [button("upgrade_" + stat, "+", (575, CARD_Y + STATS_Y[i]), (56, 56), path + "/stats/" + stat,
+                              "upgrade_pressed", font=34) for i, (stat, _) in enumerate(STATS)]
+    return node("weapon_%d" % n, [
+        fill(),
+        {"type": "guns", "this_weapon_no": n, "locked_obj": path + "/locked", "unlocked_obj": path + "/unlocked"},
+        {"type": "equip_weapon_buttons", "equip_btn_obj": path + "/unlocked/equip_button",
+         "equiped_btn_obj": path + "/unlocked/equipped", "play_button": WEAPON_PANEL + "/play_button"},
+    ], [
+        label("name", weapon["name"], (0, 150), (700, 60), 40, GOLD),
+        label("number", "WEAPON %d OF %d" % (n, len(WEAPONS)), (-215, 95), (400, 30), 20, GREY),
+        weapon_stand(weapon),
+        node("stats", [rect((330, CARD_Y), (560, 270)), image("ui_panel")],
+             [stat_row(path, n, weapon, stat, caption, STATS_Y[i]) for i, (stat, caption) in enumerate(STATS)]),
+        node("unlocked", [fill()], upgrade_buttons + [
+            button("equip_button", "EQUIP", (330, ACTION_Y), (220, 56), path, "btn_equip", font=28),
+            label("equipped", "EQUIPPED", (330, ACTION_Y), (260, 56), 28, GOLD),
+        ]),
+        node("locked", [fill()], [
+            node("coin", [rect((220, ACTION_Y), (40, 40)), image("ui_coin_icon", raycast_target=False)]),
+            label("price", str(weapon["price"]), (290, ACTION_Y), (100, 56), 30, GOLD, align_x="start"),
+            button("buy_button", "BUY", (440, ACTION_Y), (170, 56), WEAPON_PANEL, "buy_weapon", font=28,
+                   click_object=path + "/locked/price"),
+        ], active=False),
+    ])
+
+
+# The stats card on the right: its centre, the rows in it, and the row of BUY or EQUIP at its foot.
+CARD_Y = -15
+STATS_Y = [95, 30, -35]
+ACTION_Y = CARD_Y - 100
+
+
+def weapon_selection_panel():
+    displays = [weapon_display(n, w) for n, w in enumerate(WEAPONS, start=1)]
+    controller = {"type": "weapon_selection",
+                  "guns": [""] + [WEAPON_PANEL + "/weapons/" + d["name"] for d in displays],
+                  "loading_panel": MENU + "/loading_panel", "not_enough_coinobj": MENU + "/nec_panel",
+                  "level_sel_panel": MENU + "/level_selection_panel", "store_panel": MENU + "/store_panel"}
+    return panel("Weapon_Selection", 10, [
+        node("weapons", [fill()], displays),
+        button("previous_button", "<", (-490, -30), (80, 120), WEAPON_PANEL, "prev_weapon_btn_click", font=56),
+        button("next_button", ">", (10, -30), (80, 120), WEAPON_PANEL, "next_weapon_btn_click_2", font=56),
+        button("play_button", "PLAY", (0, -220), (300, 90), WEAPON_PANEL, "next_pressed", font=40),
+        button("store_button", "STORE", (-340, -220), (200, 76), WEAPON_PANEL, "open_store", font=26),
+        button("rate_button", "RATE US", (340, -220), (200, 76), WEAPON_PANEL, "rate_us_pressed", font=26),
+        button("back_button", "BACK  [Esc]", (150, -50), (240, 76), WEAPON_PANEL, "back_pressed", font=26,
                anchor=(0, 1)),
         coins_badge((-330, -50), anchor=(1, 1)),
-    ])
+    ], components=[controller])
 
 
 def store_panels():
@@ -319,9 +440,9 @@ def kept_panel(path, name):
     return [c for c in menu.get("children", []) if c.get("name") == name]
 
 
-def main_menu_scene(old_file):
+def main_menu_scene(old_file, match_file):
     loading = mp.loading_panel(MENU + "/loading_panel", sort_order=60)
-    panels = [backdrop(), main_menu_panel(), settings_panel(), level_selection_panel(), weapon_selection_panel()] + \
+    panels = [backdrop(field=False), main_menu_panel(), settings_panel(), level_selection_panel(), weapon_selection_panel()] + \
         store_panels() + [language_panel()] + kept_panel(old_file, "controls_panel") + rating_panels() + [loading]
     fields = {"type": "main_menu_1"}
     for field, name in [("main_menu_panel", "main_menu_panel"), ("setting_menu_panel", "setting_menu_panel"),
@@ -334,7 +455,7 @@ def main_menu_scene(old_file):
     fields["missions_view"] = MENU + "/level_selection_panel/missions_view"
     fields["levels_view"] = LEVELS
     root = node(MENU, [fields, mp.STORE_LINKS, mp.share(MENU + "/share_note")], panels + [mp.share_note()])
-    return {"objects": [PROMO_CLIENT, camera(), root]}
+    return {"objects": [PROMO_CLIENT, camera(sees=True)] + match_lighting(match_file) + [root]}
 
 
 def in_house_ads():
@@ -386,7 +507,8 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "content")
     menu_file = os.path.join(content, "scenes", "main_menu.json")
-    for name, scene in (("preloading", preloading_scene()), ("main_menu", main_menu_scene(menu_file))):
+    match_file = os.path.join(content, "scenes", "assult_scene.json")
+    for name, scene in (("preloading", preloading_scene()), ("main_menu", main_menu_scene(menu_file, match_file))):
         make_scene_sounds.menu_scene(scene)
         if name == "main_menu":
             scene["objects"] += in_house_ads()

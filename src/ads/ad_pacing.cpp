@@ -7,7 +7,6 @@
 #include "common/names.h"
 #include "engine/net/analytics.h"
 #include "engine/storage/settings_store.h"
-#include "menus/preloadingscene.h"
 #include "session/stored_keys.h"
 
 namespace ads {
@@ -15,7 +14,7 @@ namespace ads {
 namespace keys = session::stored_keys;
 
 bool country_gate_shut() {
-  return !menus::preloadingscene::ignore_country &&
+  return !ignore_country &&
          engine::settings().get_string(keys::WHICH_COUNTRY) == RESTRICTED_COUNTRY;
 }
 

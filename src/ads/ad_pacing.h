@@ -22,6 +22,10 @@ class Get_Data_From_Server;
 /// The country where the date-gated ads and elements stay off, whatever the date.
 inline constexpr std::string_view RESTRICTED_COUNTRY = "Pakistan";
 
+/// Whether the country rule is ignored this launch. The preloading scene sets it (its own name for
+/// it is `preloadingscene::ignore_country`); it lives here, where the rule is applied.
+inline bool ignore_country = false;
+
 /// Whether the stored country keeps the gated things off (never when the country rule is ignored).
 bool country_gate_shut();
 

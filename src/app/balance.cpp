@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -38,20 +39,6 @@ constexpr const char* RUN_SECONDS = "900";
 constexpr int ROCKETS_TO_SPARE = 1;
 // Runs of one level played side by side (the machine is shared).
 constexpr size_t RUNS_AT_ONCE = 4;
-
-// The prices the spending policy assumes for the weapon screens, which the game does not build
-// yet; when they are built they are to show these (docs/balance.md repeats the table). A level won
-// for the first time pays about 100 to 170 coins early on, less the rockets its vehicles take: the
-// first rifle's two steps come after the first two or three levels, the second weapon with its
-// damage step (250) for the river levels from the fifth (its five rounds a second clear a wave
-// before the boat reaches the fail point, which the first rifle does not), the machine gun with its
-// own (750) after about five wins on the second weapon. Each weapon costs more than the last, and
-// each upgrade step more than the step before.
-constexpr WeaponPrices WEAPON_PRICES[WEAPONS] = {
-    {0, 100, 200},    // the first rifle, owned from the start
-    {100, 150, 300},  // the second: 200 health, five rounds a second
-    {500, 250, 500},  // the machine gun: 300 health
-};
 
 // The scene is read as the game's loader reads it: values of another type than the reader wants
 // (a message that is a number, a count of 1e300) are passed over, never thrown at the reader.
@@ -231,15 +218,110 @@ std::string fixed(double value, int decimals) {
 } // namespace
 
 namespace {
-nlohmann::json read_match_scene() {
-  std::ifstream file(engine::content_dir() + "/scenes/assult_scene.json");
+nlohmann::json read_scene(const char* name) {
+  std::ifstream file(engine::content_dir() + "/scenes/" + name + ".json");
   std::stringstream text;
   text << file.rdbuf();
   return nlohmann::json::parse(text.str(), nullptr, false);
 }
+nlohmann::json read_match_scene() { return read_scene("assult_scene"); }
+
+/// The object at `path` ("menu/panel/label") among the scene's objects, or null.
+const nlohmann::json* object_at(const nlohmann::json& scene, const std::string& path) {
+  const nlohmann::json* level = scene.is_object() && scene.contains("objects") ? &scene["objects"] : nullptr;
+  const nlohmann::json* found = nullptr;
+  for (size_t from = 0; level && level->is_array() && from <= path.size();) {
+    const size_t slash = std::min(path.find('/', from), path.size());
+    const std::string name = path.substr(from, slash - from);
+    found = nullptr;
+    for (const nlohmann::json& o : *level)
+      if (o.is_object() && text_of(o, "name") == name) {
+        found = &o;
+        break;
+      }
+    if (!found || slash == path.size()) return found;
+    level = found->contains("children") ? &(*found)["children"] : nullptr;
+    from = slash + 1;
+  }
+  return nullptr;
+}
+
+/// The whole number a label object's text shows, as the weapon selection reads its price labels.
+std::optional<int> label_number(const nlohmann::json* label) {
+  if (!label || !label->contains("components") || !(*label)["components"].is_array()) return std::nullopt;
+  for (const nlohmann::json& c : (*label)["components"]) {
+    if (!c.is_object() || text_of(c, "type") != "Text") continue;
+    const std::string text = text_of(c, "text");
+    int n = -1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (error == std::errc() && end == text.data() + text.size() && n >= 0) return n;
+  }
+  return std::nullopt;
+}
+
+/// Walks the scene for the weapon displays (`guns`), their BUY buttons and their upgrade bars.
+void collect_prices(const nlohmann::json& scene, const nlohmann::json& node, int weapon, WeaponCatalogue& prices,
+                    std::array<bool, WEAPONS + 1>& priced, int depth = 0) {
+  if (depth > MAX_SCENE_NESTING) return;
+  if (node.is_object() && node.contains("components") && node["components"].is_array()) {
+    for (const nlohmann::json& c : node["components"]) {
+      if (!c.is_object()) continue;
+      const std::string type = text_of(c, "type");
+      if (type == "guns") weapon = whole_number_or(c, "this_weapon_no", 1);
+      if (weapon < 1 || weapon > WEAPONS) continue;
+      WeaponPrices& p = prices[static_cast<size_t>(weapon)];
+      if (type == "Button" && text_of(c, "click_message") == "buy_weapon") {
+        if (const std::optional<int> price = label_number(object_at(scene, text_of(c, "click_object")))) {
+          p.weapon = *price;
+          priced[static_cast<size_t>(weapon)] = true;
+        }
+      } else if (type == "inventory") {
+        const int bar = whole_number_or(c, "weapon_number", 1);
+        if (bar < 1 || bar > WEAPONS) continue;
+        const std::string stat = text_of(c, "inventory_name");
+        WeaponPrices& q = prices[static_cast<size_t>(bar)];
+        std::array<int, TOP_UPGRADE + 1>* steps = stat == "damage" ? &q.damage : stat == "clipsize" ? &q.clip_size
+                                                  : stat == "stability" ? &q.stability : nullptr;
+        const std::vector<int> listed = whole_numbers(c, "upgrade_prices");
+        if (steps)
+          for (size_t level = 2; level <= TOP_UPGRADE && level < listed.size(); ++level)
+            if (listed[level] >= 0) (*steps)[level] = listed[level];
+      }
+    }
+  }
+  if (node.is_object() && node.contains("children") && node["children"].is_array())
+    for (const nlohmann::json& child : node["children"]) collect_prices(scene, child, weapon, prices, priced, depth + 1);
+}
 } // namespace
 
 StorePacks read_store_packs() { return store_packs_of(read_match_scene()); }
+
+WeaponCatalogue read_weapon_prices() { return weapon_prices_of(read_scene("main_menu")); }
+
+WeaponCatalogue weapon_prices_of(const nlohmann::json& scene) {
+  WeaponCatalogue prices;
+  for (WeaponPrices& p : prices) {
+    p.weapon = NOT_FOR_SALE;
+    p.damage.fill(NOT_FOR_SALE);
+    p.clip_size.fill(NOT_FOR_SALE);
+    p.stability.fill(NOT_FOR_SALE);
+  }
+  std::array<bool, WEAPONS + 1> priced{};
+  if (scene.is_object() && scene.contains("objects") && scene["objects"].is_array())
+    for (const nlohmann::json& object : scene["objects"]) collect_prices(scene, object, 0, prices, priced);
+  prices[1].weapon = 0; // owned from the start
+  bool complete = true;
+  for (int weapon = 1; weapon <= WEAPONS; ++weapon) {
+    const WeaponPrices& p = prices[static_cast<size_t>(weapon)];
+    complete = complete && (weapon == 1 || priced[static_cast<size_t>(weapon)]);
+    for (int level = 2; level <= TOP_UPGRADE; ++level)
+      complete = complete && p.damage[level] != NOT_FOR_SALE && p.clip_size[level] != NOT_FOR_SALE &&
+                 p.stability[level] != NOT_FOR_SALE;
+  }
+  if (!complete)
+    engine::log_error("the main menu's weapon prices cannot all be read: the balance runs buy none of what is missing");
+  return prices;
+}
 
 std::vector<int> read_level_vehicles() { return level_vehicles_of(read_match_scene()); }
 
@@ -271,27 +353,29 @@ std::vector<int> level_vehicles_of(const nlohmann::json& scene) {
   return vehicles;
 }
 
-WeaponPrices weapon_prices(int weapon) { return WEAPON_PRICES[std::clamp(weapon, 1, WEAPONS) - 1]; }
-
 namespace {
 
 /// The upgrade or weapon the player saves for next, as the arms it leaves and its price; none once
 /// everything is bought.
-std::optional<std::pair<Arms, int>> next_wish(const Arms& arms) {
-  const WeaponPrices prices = weapon_prices(arms.weapon);
+std::optional<std::pair<Arms, int>> next_wish(const Arms& arms, const WeaponCatalogue& catalogue) {
+  const WeaponPrices& prices = catalogue[static_cast<size_t>(std::clamp(arms.weapon, 1, WEAPONS))];
+  auto steps_of = [&](int Arms::*stat) -> const std::array<int, TOP_UPGRADE + 1>& {
+    return stat == &Arms::damage ? prices.damage : stat == &Arms::clip_size ? prices.clip_size : prices.stability;
+  };
   auto step = [&](int Arms::*stat, int to) -> std::optional<std::pair<Arms, int>> {
-    if (arms.*stat >= to) return std::nullopt;
+    if (arms.*stat >= to || to > TOP_UPGRADE) return std::nullopt;
     Arms better = arms;
     better.*stat = to;
-    return std::pair{better, to == 2 ? prices.level_2 : prices.level_3};
+    return std::pair{better, steps_of(stat)[static_cast<size_t>(to)]};
   };
   if (auto wish = step(&Arms::damage, 2)) return wish;
   if (auto wish = step(&Arms::clip_size, 2)) return wish;
   // A new weapon at damage level 1 hits no harder than the old one at level 2, so the player saves
   // for the weapon and its first damage step together.
   if (arms.weapon < WEAPONS) {
-    const WeaponPrices next = weapon_prices(arms.weapon + 1);
-    return std::pair{Arms{arms.weapon + 1, 2}, next.weapon + next.level_2};
+    const WeaponPrices& next = catalogue[static_cast<size_t>(arms.weapon + 1)];
+    // Both prices are at most NOT_FOR_SALE, so their sum stays an int.
+    return std::pair{Arms{arms.weapon + 1, 2}, next.weapon + next.damage[2]};
   }
   for (int Arms::*stat : {&Arms::damage, &Arms::clip_size, &Arms::stability, &Arms::stability})
     if (auto wish = step(stat, arms.*stat < 2 ? 2 : TOP_UPGRADE)) return wish;
@@ -300,19 +384,44 @@ std::optional<std::pair<Arms, int>> next_wish(const Arms& arms) {
 
 } // namespace
 
-Purse spend_as_a_player_would(Purse purse, const StorePacks& packs, int vehicles) {
-  auto buy = [&](const Pack& pack, int& owned, int wanted) {
+std::vector<Purchase> shopping_list(Purse purse, const StorePacks& packs, const WeaponCatalogue& prices, int vehicles) {
+  std::vector<Purchase> list;
+  auto buy = [&](const Pack& pack, Purchase::Kind kind, int& owned, int wanted) {
     while (pack.items > 0 && pack.price > 0 && owned < wanted && purse.coins >= pack.price) {
       purse.coins -= pack.price;
       owned += pack.items;
+      list.push_back({kind, 0, nullptr, 0, pack.price});
     }
   };
-  buy(packs.rockets, purse.rockets, vehicles > 0 ? vehicles + ROCKETS_TO_SPARE : 0);
+  buy(packs.rockets, Purchase::RocketPack, purse.rockets, vehicles > 0 ? vehicles + ROCKETS_TO_SPARE : 0);
   // Until the last weapon is owned its price comes first; after it, the kits a late level takes.
-  buy(packs.medic_kits, purse.medic_kits, purse.arms.weapon == WEAPONS ? packs.medic_kits.items : 1);
-  for (auto wish = next_wish(purse.arms); wish && purse.coins >= wish->second; wish = next_wish(purse.arms)) {
+  buy(packs.medic_kits, Purchase::MedicPack, purse.medic_kits, purse.arms.weapon == WEAPONS ? packs.medic_kits.items : 1);
+  for (auto wish = next_wish(purse.arms, prices); wish && purse.coins >= wish->second;
+       wish = next_wish(purse.arms, prices)) {
+    const Arms& to = wish->first;
+    if (to.weapon != purse.arms.weapon) {
+      const WeaponPrices& p = prices[static_cast<size_t>(to.weapon)];
+      list.push_back({Purchase::Weapon, to.weapon, nullptr, 0, p.weapon});
+      list.push_back({Purchase::Upgrade, to.weapon, &Arms::damage, to.damage, p.damage[static_cast<size_t>(to.damage)]});
+    } else {
+      for (int Arms::*stat : {&Arms::damage, &Arms::clip_size, &Arms::stability})
+        if (to.*stat != purse.arms.*stat) list.push_back({Purchase::Upgrade, to.weapon, stat, to.*stat, wish->second});
+    }
     purse.coins -= wish->second;
-    purse.arms = wish->first;
+    purse.arms = to;
+  }
+  return list;
+}
+
+Purse spend_as_a_player_would(Purse purse, const StorePacks& packs, const WeaponCatalogue& prices, int vehicles) {
+  for (const Purchase& p : shopping_list(purse, packs, prices, vehicles)) {
+    purse.coins -= p.price;
+    switch (p.kind) {
+    case Purchase::RocketPack: purse.rockets += packs.rockets.items; break;
+    case Purchase::MedicPack: purse.medic_kits += packs.medic_kits.items; break;
+    case Purchase::Weapon: purse.arms = Arms{p.weapon, 1, 1, 1}; break;
+    case Purchase::Upgrade: purse.arms.*p.stat = p.level; break;
+    }
   }
   return purse;
 }
@@ -328,7 +437,8 @@ bool read_report_line(const std::string& line, BalanceRun& run) {
   return true;
 }
 
-LevelTries play_until_won(const std::optional<Purse>& reaching, const StorePacks& packs, int vehicles,
+LevelTries play_until_won(const std::optional<Purse>& reaching, const StorePacks& packs, const WeaponCatalogue& prices,
+                          int vehicles,
                           const std::function<BalanceRun(int seed, const std::optional<Purse>& purse)>& play_try) {
   LevelTries tries;
   std::optional<Purse> purse = reaching;
@@ -338,7 +448,7 @@ LevelTries play_until_won(const std::optional<Purse>& reaching, const StorePacks
     tries.won = run.won;
     tries.after = run.after;
     // Between two tries the player may visit the store as well: a lost try can use up the kits.
-    purse = spend_as_a_player_would(run.after, packs, vehicles);
+    purse = spend_as_a_player_would(run.after, packs, prices, vehicles);
   }
   return tries;
 }
@@ -380,6 +490,7 @@ std::string format_table(const std::vector<LevelRow>& rows) {
 
 int run_balance(const Options& options) {
   const StorePacks packs = read_store_packs();
+  const WeaponCatalogue prices = read_weapon_prices();
   const std::vector<int> level_vehicles = read_level_vehicles();
   auto vehicles = [&](int level) {
     return level < static_cast<int>(level_vehicles.size()) ? level_vehicles[static_cast<size_t>(level)] : 1;
@@ -405,8 +516,8 @@ int run_balance(const Options& options) {
       replays.push_back(std::to_string(seed) + ' ' + run.report_line);
       return run;
     };
-    const LevelTries tries = play_until_won(purse, packs, vehicles(level), play_try);
-    purse = spend_as_a_player_would(tries.after, packs, vehicles(level + 1));
+    const LevelTries tries = play_until_won(purse, packs, prices, vehicles(level), play_try);
+    purse = spend_as_a_player_would(tries.after, packs, prices, vehicles(level + 1));
     if (!shown) continue;
     std::cout << "purse " << level << ' ' << describe(reaching) << '\n';
     for (const BalanceRun& run : runs) std::cout << "run " << run.report_line << '\n';

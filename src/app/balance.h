@@ -9,6 +9,7 @@
 // the first one asked for are played as well, to earn what the player would have earned there, but
 // not printed.
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -43,14 +44,23 @@ struct Purse {
 inline constexpr int WEAPONS = 3;
 inline constexpr int TOP_UPGRADE = 3;
 
-/// What the weapon screens charge for a weapon and for one upgrade step of any of its stats.
+/// What the weapon selection charges for a weapon and for each step of its stats, indexed by the
+/// level a step gives (entries 0 and 1 unused: every stat starts at level 1).
 struct WeaponPrices {
-  int weapon = 0;   ///< buying it (the first weapon is owned from the start)
-  int level_2 = 0;  ///< one stat from level 1 to 2
-  int level_3 = 0;  ///< one stat from level 2 to 3
+  int weapon = 0; ///< buying it (the first weapon is owned from the start)
+  std::array<int, TOP_UPGRADE + 1> damage{}, clip_size{}, stability{};
 };
-/// The prices of weapon `weapon` (1-based) the spending policy assumes.
-WeaponPrices weapon_prices(int weapon);
+/// Weapons 1 to `WEAPONS`; entry 0 unused.
+using WeaponCatalogue = std::array<WeaponPrices, WEAPONS + 1>;
+/// What nothing the player earns pays for: a price the scene does not say.
+inline constexpr int NOT_FOR_SALE = 1 << 29;
+
+/// The prices the main menu's weapon selection charges, read from the "main_menu" scene: each
+/// weapon's price label (the text its BUY button names) and each upgrade bar's `upgrade_prices`.
+WeaponCatalogue read_weapon_prices();
+/// The same from a scene's JSON. A price the scene does not give (no label, a label that holds no
+/// whole number, a bar or a step missing) is `NOT_FOR_SALE`, logged once.
+WeaponCatalogue weapon_prices_of(const nlohmann::json& scene);
 
 /// A pack of the match store: how many items it holds and what it costs.
 struct Pack {
@@ -72,7 +82,19 @@ std::vector<int> read_level_vehicles();
 /// The same from a scene's JSON: a list with an entry that is not a whole number is passed over.
 std::vector<int> level_vehicles_of(const nlohmann::json& scene);
 
-/// The store visit before a level. A sensible player who pays nothing first buys what a match
+/// One purchase of a store visit, as a player makes it at the store or the weapon selection.
+struct Purchase {
+  enum Kind { RocketPack, MedicPack, Weapon, Upgrade } kind = RocketPack;
+  int weapon = 0;            ///< Weapon and Upgrade: the weapon, 1-based
+  int Arms::*stat = nullptr; ///< Upgrade: the stat raised
+  int level = 0;             ///< Upgrade: the level it gives
+  int price = 0;             ///< coins
+};
+
+/// The purchases of the store visit below, in the order the player makes them.
+std::vector<Purchase> shopping_list(Purse purse, const StorePacks& packs, const WeaponCatalogue& prices, int vehicles);
+
+/// The store visit before a level, at the weapon selection's `prices`. A sensible player who pays nothing first buys what a match
 /// cannot do without: rocket packs until there is a rocket for each of the `vehicles` the level
 /// sends and one to spare, then a pack of medic kits when none is left (once the last weapon is
 /// owned, whenever fewer than a pack's worth are left: the late levels take a kit or two each).
@@ -82,7 +104,7 @@ std::vector<int> level_vehicles_of(const nlohmann::json& scene);
 /// would hit no harder than the old one); on the last weapon, damage, clip size and stability to
 /// level 3. Air strikes are not bought: the first run's three and level 9's three are what a
 /// player who pays nothing calls in.
-Purse spend_as_a_player_would(Purse purse, const StorePacks& packs, int vehicles);
+Purse spend_as_a_player_would(Purse purse, const StorePacks& packs, const WeaponCatalogue& prices, int vehicles);
 
 /// One run of a level: its report line and what its data folder held at the end.
 struct BalanceRun {
@@ -114,7 +136,8 @@ struct LevelTries {
 /// Plays a level as a player would: try t plays seed t; the first try starts from `reaching` (none:
 /// the game's first-run defaults), each later one from what the try before it left, after a visit
 /// to the store (for the level's `vehicles`). Stops at the first win or after `MAX_TRIES` tries.
-LevelTries play_until_won(const std::optional<Purse>& reaching, const StorePacks& packs, int vehicles,
+LevelTries play_until_won(const std::optional<Purse>& reaching, const StorePacks& packs, const WeaponCatalogue& prices,
+                          int vehicles,
                           const std::function<BalanceRun(int seed, const std::optional<Purse>& purse)>& play_try);
 
 /// One row of the table.

@@ -254,7 +254,7 @@ public:
     // picture however fast the machine draws; the automatic player plays at that rate too, so a
     // seed plays the same match as headless, however slow the machine (or the browser) draws.
     const bool screenshot = !options_.screenshot.empty();
-    const bool fixed_step = screenshot || (options_.bot && options_.level > 0);
+    const bool fixed_step = screenshot || options_.bot;
     // Read every frame: the menu's settings change them while the game runs.
     const bool want_vsync = engine::settings().get_int(session::stored_keys::VSYNC, 1) != 0;
     if (want_vsync != vsync_) window_.set_vsync(vsync_ = want_vsync);
@@ -380,8 +380,7 @@ std::unique_ptr<Windowed> open_window(engine::World& world, const Options& optio
 /// the automatic player nobody is at the controls) or what SDL reports.
 std::unique_ptr<engine::InputSource> input_source(const Options& options, bool replayed) {
   if (replayed) return std::make_unique<ReplaySource>();
-  if (options.headless || !options.screenshot.empty() || (options.bot && options.level > 0))
-    return std::make_unique<engine::ScriptedInput>();
+  if (options.headless || !options.screenshot.empty() || options.bot) return std::make_unique<engine::ScriptedInput>();
   return std::make_unique<engine::SdlInputSource>();
 }
 
@@ -481,10 +480,14 @@ int run(const Options& options, FrameTimes* times) {
   register_all_types();
   auto running = std::make_unique<Running>(options, seed, data_dir, replay.has_value());
   engine::World& world = running->world;
-  // The preloading scene writes a new player's first-run values; a level played at once from the
-  // command line skips it, so they are written here (a key already there is left alone).
+  // The preloading scene writes a new player's first-run values, and the main menu the first open
+  // level; a level played at once from the command line skips both, so they are written here (a
+  // key already there is left alone). Without the open level a first win would leave level 1 the
+  // newest unlocked one, and the next win there would be paid as a first clear again.
   if (level > 0) {
     session::write_first_run_defaults(engine::settings());
+    if (!engine::settings().has_key(session::stored_keys::LEVELS_UNLOCKED))
+      engine::settings().set_int(session::stored_keys::LEVELS_UNLOCKED, 1);
     session::GameManager::level_no = level;
   }
   audio::apply_stored_volumes(engine::settings());

@@ -124,6 +124,10 @@ inline const engine::Name UPDATE_ROCKET{"update_rocket"}; // to "gun": re-read t
 inline const engine::Name PLAY_REQUEST_AIR_STRIKE{"play_request_air_strike"};
 inline const engine::Name CLICK{"Click"}; // interface sounds of the store
 inline const engine::Name BUY{"Buy"};
+inline const engine::Name NEXT{"Next"}; // interface sounds of the weapon selection
+inline const engine::Name PLAY{"Play"};
+inline const engine::Name SET_GAME_DATA_VALUES{"set_game_data_values"}; // to the weapon selection: equip
+inline const engine::Name SHOW_TOTAL_COINS{"show_total_coins"};         // to the weapon selection
 inline const engine::Name UPDATE_SOLDIER_KILLED{"update_soldier_killed"}; // a soldier died: refresh the count
 
 // Tutorial and fade.

@@ -21,7 +21,6 @@ namespace {
 
 constexpr const char* BACK_KEY = "escape";
 constexpr float FIRST_VOLUME = 0.5f;
-const engine::Name PLAY_SOUND{"Play"};
 const engine::Name OK_PRESSED{"ok_pressed"};
 const engine::Name BACK_PRESSED{"back_pressed"};
 
@@ -103,8 +102,8 @@ void main_menu_1::go_back() {
   } else if (shown(languages_panel)) {
     show(languages_panel, false);
     show(main_menu_panel, true);
-  } else if (shown(Weapon_Selection)) {
-    back_of_weapon_selection_pressed();
+  } else if (engine::GameObject* weapons = Weapon_Selection.get(); weapons && weapons->active_self()) {
+    weapons->send_message(BACK_PRESSED);
   } else if (shown(level_selection_panel)) {
     if (shown(levels_view)) back_to_missions_pressed();
     else back_of_level_selection_pressed();
@@ -177,25 +176,6 @@ void main_menu_1::level_btn_pressed(int level_no_pressed) {
   show(level_selection_panel, false);
   show(Weapon_Selection, true);
   click();
-}
-
-void main_menu_1::back_of_weapon_selection_pressed() {
-  show(Weapon_Selection, false);
-  show(level_selection_panel, true);
-  click();
-}
-
-void main_menu_1::start_match() {
-  engine::GameObject* loading = loading_panel.get();
-  if (!loading) {
-    engine::log_error("main_menu_1 has no loading panel: the match cannot start");
-    return;
-  }
-  show(Weapon_Selection, false);
-  loading->set_active(true);
-  loading->send_message(common::messages::START_LOADING, common::scenes::MATCH, engine::Receiver::Required);
-  if (engine::GameObject* camera = game_object().world().find_with_tag(common::tags::MAIN_CAMERA))
-    camera->send_message(PLAY_SOUND);
 }
 
 void main_menu_1::store_open() {
@@ -327,8 +307,6 @@ void main_menu_1::describe(engine::TypeBuilder<main_menu_1>& t) {
   t.message<&main_menu_1::mission_btn_pressed>("mission_btn_pressed");
   t.message<&main_menu_1::back_to_missions_pressed>("back_to_missions_pressed");
   t.message<&main_menu_1::level_btn_pressed>("level_btn_pressed");
-  t.message<&main_menu_1::back_of_weapon_selection_pressed>("back_of_weapon_selection_pressed");
-  t.message<&main_menu_1::start_match>("start_match");
   t.message<&main_menu_1::store_open>("store_open");
   t.message<&main_menu_1::nec_open>("nec_open");
   t.message<&main_menu_1::language_change>("language_change");

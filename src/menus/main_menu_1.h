@@ -1,8 +1,8 @@
 #pragma once
 // The main menu's scene controller. It switches between the menu's panels one at a time (main
 // menu, settings, level selection with its missions, weapon selection, store, not-enough-coins,
-// language, rating and sharing pop-ups), keeps the chosen mission and level, starts the match
-// through the loading panel, and answers the exit button with the rating question once a visit.
+// language, rating and sharing pop-ups), keeps the chosen mission and level, and answers the exit
+// button with the rating question once a visit. The weapon selection starts the match.
 //
 // Its operations are bound to the panels' buttons; Escape goes back one panel, as the panel's
 // back button would.
@@ -40,10 +40,6 @@ public:
   /// From the level pages back to the mission cards.
   void back_to_missions_pressed();
   void level_btn_pressed(int level_no_pressed);
-  /// From the weapon selection back to the level pages.
-  void back_of_weapon_selection_pressed();
-  /// Shows the loading panel and loads the match of the chosen level.
-  void start_match();
   void store_open();
   void nec_open();
   void language_change();

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "ads/ad_pacing.h"
 #include "engine/device/device.h"
 #include "engine/engine.h"
 #include "engine/widgets/widgets.h"
@@ -19,7 +20,7 @@ public:
   /// Whether this launch runs in testing mode; a debug build's, unless a test says otherwise.
   static inline bool testing_mode = engine::is_debug_build();
   /// Set from `can_ignour_country` at the first frame: the country rule of the ads is ignored.
-  static inline bool ignore_country = false;
+  static inline bool& ignore_country = ads::ignore_country;
 
   bool can_show_direct_rate_us = false;
   bool can_ignour_country = false;

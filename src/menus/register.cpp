@@ -12,6 +12,7 @@
 #include "menus/show_random_texts.h"
 #include "menus/show_values.h"
 #include "menus/volume_sliders.h"
+#include "menus/weapon_selection.h"
 #include "session/match_counters.h"
 
 namespace menus {
@@ -50,6 +51,11 @@ void register_types() {
   engine::types().add<Language_Changer_Manager>();
   engine::types().add<Langauge_Changer_UI_Text>();
   engine::types().add<language_changer>();
+  engine::types().add<weapon_selection>();
+  engine::types().add<guns>();
+  engine::types().add<equip_weapon_buttons>();
+  engine::types().add<inventory>();
+  engine::types().add<weapon_turntable>();
 }
 
 } // namespace menus

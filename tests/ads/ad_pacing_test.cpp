@@ -10,7 +10,6 @@
 #include "ads/Get_Data_From_Server.h"
 #include "ads_fixture.h"
 #include "analytics_capture.h"
-#include "menus/preloadingscene.h"
 #include "session/stored_keys.h"
 
 namespace ads::testing {
@@ -37,11 +36,11 @@ protected:
     engine::types().add<DoublingProbe>();
     DoublingProbe::doublings = 0;
     read_date::dev_release = false;
-    menus::preloadingscene::ignore_country = false;
+    ads::ignore_country = false;
   }
   void TearDown() override {
     read_date::dev_release = false;
-    menus::preloadingscene::ignore_country = false;
+    ads::ignore_country = false;
     AdsTest::TearDown();
   }
   /// Loads the objects and plays a frame; the first T among them, active or not (an element
@@ -81,7 +80,7 @@ TEST_F(AdPacing, TheReleaseDateOpensTheGateOnItsDayOutsideTheRestrictedCountry) 
     engine::install_settings(std::make_unique<engine::SettingsStore>());
     if (*c.country) engine::settings().set_string(keys::WHICH_COUNTRY, c.country);
     engine::settings().set_int(keys::DEV_REL, 0);
-    menus::preloadingscene::ignore_country = c.ignore_country;
+    ads::ignore_country = c.ignore_country;
     read_date::dev_release = c.flag_before;
     gate.date = c.day;
     gate.month = c.month;
@@ -130,7 +129,7 @@ TEST_F(AdPacing, GatedElementsShowAfterTheReleaseDateAndNeverInTheRestrictedCoun
     engine::install_settings(std::make_unique<engine::SettingsStore>());
     if (*c.country) engine::settings().set_string(keys::WHICH_COUNTRY, c.country);
     read_date::dev_release = c.released;
-    menus::preloadingscene::ignore_country = c.ignore_country;
+    ads::ignore_country = c.ignore_country;
     engine::GameObject& thing =
       load<can_enable>(std::string(R"({"name": "thing", "components": [{"type": "can_enable", "can_show_without_date": )") +
            (c.without_date ? "true" : "false") + R"(, "is_language_changer_button": )" +

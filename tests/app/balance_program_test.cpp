@@ -5,10 +5,15 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "engine/storage/settings_store.h"
 
 namespace {
 
@@ -108,6 +113,56 @@ TEST(BalanceProgram, AGivenPurseIsWhatThePlayerBringsToEveryLevel) {
     ++rows;
   }
   EXPECT_EQ(rows, 2) << out;
+}
+
+} // namespace
+
+namespace {
+
+// The table docs/balance.md shows for mission 1 stands for the game as it is: its first row is
+// what the program prints for level 1 today. Any change to what a match plays (a scene object
+// more is enough) gives other runs, and the table must then be made again.
+TEST(BalanceProgram, TheReportsMissionOneTableIsMadeOnTheGameAsItIs) {
+  std::ifstream doc(GUNSIGHT_BALANCE_DOC);
+  std::string documented;
+  bool in_mission_1 = false, in_table = false;
+  for (std::string line; std::getline(doc, line);) {
+    if (line.rfind("## ", 0) == 0) in_mission_1 = line == "## Mission 1";
+    if (!in_mission_1) continue;
+    if (line.rfind("level runs won", 0) == 0) in_table = true;
+    else if (in_table && line.rfind("1 ", 0) == 0) {
+      documented = line;
+      break;
+    }
+  }
+  ASSERT_FALSE(documented.empty()) << "no mission 1 table in " << GUNSIGHT_BALANCE_DOC;
+  const std::string out = run("SDL_AUDIODRIVER=dummy '" + std::string(GUNSIGHT_PROGRAM) +
+                              "' --balance --levels 1-1 --seeds 5 --skill 0.5 2>/dev/null");
+  std::istringstream lines(out);
+  std::string printed;
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("1 5 ", 0) == 0) printed = line;
+  EXPECT_EQ(printed, documented) << "docs/balance.md is not the table of the game as it is: make it again with\n"
+                                    "gunsight --balance --levels 1-30 --seeds 5 --skill 0.5";
+}
+
+// A level played at once from the command line opens the first level as the main menu would:
+// its first win opens level 2, and a second win of level 1 is no first clear.
+TEST(BalanceProgram, ALevelPlayedAtOnceOnAFreshInstallOpensTheNextLevelWhenWon) {
+  char folder[] = "/tmp/gunsight-direct-level-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string out = run("SDL_AUDIODRIVER=dummy '" + std::string(GUNSIGHT_PROGRAM) +
+                              "' --headless --level 1 --bot --seed 1 --max-seconds 300 --report json --data-dir " +
+                              folder + " 2>/dev/null");
+  const nlohmann::json report = nlohmann::json::parse(out.substr(0, out.find('\n')), nullptr, false);
+  ASSERT_TRUE(report.is_object()) << out;
+  ASSERT_EQ(report["result"], "won") << out;
+  {
+    auto store = engine::SettingsStore::open(folder);
+    EXPECT_EQ(store->get_int("levels_unlocked"), 2);
+    EXPECT_EQ(store->get_int("total_coins"), 10 + report["coins"].get<int>());
+  }
+  std::filesystem::remove_all(folder);
 }
 
 } // namespace

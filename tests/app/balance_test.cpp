@@ -6,14 +6,31 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <optional>
 
 namespace app {
 namespace {
 
+// A weapon selection's prices for the policy's cases: each step of a weapon's stats costs the same.
+WeaponCatalogue prices_of_steps(std::array<std::array<int, 3>, WEAPONS + 1> table) {
+  WeaponCatalogue prices;
+  for (size_t w = 1; w <= WEAPONS; ++w) {
+    prices[w].weapon = table[w][0];
+    for (auto* steps : {&prices[w].damage, &prices[w].clip_size, &prices[w].stability}) {
+      (*steps)[2] = table[w][1];
+      (*steps)[3] = table[w][2];
+    }
+  }
+  return prices;
+}
+
+const WeaponCatalogue STEP_PRICES = prices_of_steps({{{0, 0, 0}, {0, 100, 200}, {100, 150, 300}, {500, 250, 500}}});
+
 TEST(Balance, ThePlayerBuysARocketPerVehicleAndKitsWhenShortThenSavesForTheWeaponStepByStep) {
   const StorePacks packs{{3, 150}, {2, 300}, {5, 100}};
+  const WeaponCatalogue& prices = STEP_PRICES;
   struct Case {
     const char* what;
     int vehicles;
@@ -39,7 +56,7 @@ TEST(Balance, ThePlayerBuysARocketPerVehicleAndKitsWhenShortThenSavesForTheWeapo
       {"everything bought, the coins stay", 0, {5000, 3, 0, 2, {3, 2, 2, 1}}, {3250, 3, 0, 2, {3, 3, 3, 3}}},
   };
   for (const Case& c : cases) {
-    Purse p = spend_as_a_player_would(c.before, packs, c.vehicles);
+    Purse p = spend_as_a_player_would(c.before, packs, prices, c.vehicles);
     EXPECT_EQ(p.coins, c.after.coins) << c.what;
     EXPECT_EQ(p.medic_kits, c.after.medic_kits) << c.what;
     EXPECT_EQ(p.air_strikes, c.after.air_strikes) << c.what;
@@ -80,18 +97,51 @@ TEST(Balance, OddValuesInTheSceneThatTheGameAcceptsArePassedOverInsteadOfAbortin
   EXPECT_LT(vehicles[0], 2147483647); // three counts near the int limit do not wrap round
 }
 
-TEST(Balance, EachWeaponAndEachUpgradeStepCostsMoreThanTheOneBefore) {
-  EXPECT_EQ(weapon_prices(1).weapon, 0); // owned from the start
-  for (int weapon = 1; weapon <= WEAPONS; ++weapon) {
-    const WeaponPrices prices = weapon_prices(weapon);
-    EXPECT_GT(prices.level_2, 0) << weapon;
-    EXPECT_GT(prices.level_3, prices.level_2) << weapon;
+TEST(Balance, EachWeaponAndEachUpgradeStepOfTheWeaponSelectionCostsMoreThanTheOneBefore) {
+  engine::LogCapture log;
+  const WeaponCatalogue prices = read_weapon_prices();
+  EXPECT_FALSE(log.contains("cannot all be read"));
+  EXPECT_EQ(prices[1].weapon, 0); // owned from the start
+  for (size_t weapon = 1; weapon <= WEAPONS; ++weapon) {
+    SCOPED_TRACE("weapon " + std::to_string(weapon));
+    const WeaponPrices& p = prices[weapon];
+    for (const auto* steps : {&p.damage, &p.clip_size, &p.stability}) {
+      EXPECT_GT((*steps)[2], 0);
+      EXPECT_GT((*steps)[3], (*steps)[2]);
+      EXPECT_LT((*steps)[3], NOT_FOR_SALE);
+    }
     if (weapon == 1) continue;
-    const WeaponPrices before = weapon_prices(weapon - 1);
-    EXPECT_GT(prices.weapon, before.weapon) << weapon;
-    EXPECT_GT(prices.level_2, before.level_2) << weapon;
-    EXPECT_GT(prices.level_3, before.level_3) << weapon;
+    const WeaponPrices& before = prices[weapon - 1];
+    EXPECT_GT(p.weapon, before.weapon);
+    EXPECT_LT(p.weapon, NOT_FOR_SALE);
+    EXPECT_GT(p.damage[2], before.damage[2]);
   }
+}
+
+TEST(Balance, AWeaponPriceTheSceneDoesNotSayIsNotForSale) {
+  const auto scene = nlohmann::json::parse(R"({"objects": [{"name": "menu", "children": [
+      {"name": "w2", "components": [{"type": "guns", "this_weapon_no": 2}], "children": [
+        {"name": "price", "components": [{"type": "Text", "text": "120"}]},
+        {"name": "buy", "components": [{"type": "Button", "click_message": "buy_weapon", "click_object": "menu/w2/price"}]},
+        {"name": "damage", "components": [{"type": "inventory", "weapon_number": 2, "inventory_name": "damage",
+                                           "upgrade_prices": [0, 0, 70, 90]}]}]},
+      {"name": "w3", "components": [{"type": "guns", "this_weapon_no": 3}], "children": [
+        {"name": "price", "components": [{"type": "Text", "text": "lots"}]},
+        {"name": "buy", "components": [{"type": "Button", "click_message": "buy_weapon", "click_object": "menu/w3/price"}]},
+        {"name": "damage", "components": [{"type": "inventory", "weapon_number": 3, "inventory_name": "damage",
+                                           "upgrade_prices": [0, 0, 1e300]}]}]}]}]})");
+  engine::LogCapture log;
+  const WeaponCatalogue prices = weapon_prices_of(scene);
+  EXPECT_TRUE(log.contains("cannot all be read"));
+  EXPECT_EQ(prices[2].weapon, 120);
+  EXPECT_EQ(prices[2].damage[2], 70);
+  EXPECT_EQ(prices[2].damage[3], 90);
+  EXPECT_EQ(prices[2].clip_size[2], NOT_FOR_SALE); // no bar
+  EXPECT_EQ(prices[3].weapon, NOT_FOR_SALE);       // a label that holds no whole number
+  EXPECT_EQ(prices[3].damage[2], NOT_FOR_SALE);    // a list the game's loader refuses
+  // Nothing not for sale is ever bought, however rich the player.
+  const Purse rich{NOT_FOR_SALE - 1, 3, 0, 9, {2, 3, 1, 1}};
+  EXPECT_EQ(spend_as_a_player_would(rich, StorePacks{}, prices, 0).arms, (Arms{2, 3, 1, 1}));
 }
 
 TEST(Balance, ThePacksAreTheOnesTheMatchStoreSells) {
@@ -147,7 +197,7 @@ TEST(Balance, ALostLevelIsPlayedAgainOnTheNextSeedWithWhatTheLostTryLeft) {
   const StorePacks packs{{3, 150}, {2, 300}, {5, 200}};
   ScriptedTries script{{false, false, true}};
   const Purse reaching{160, 2, 1, 2, {1, 2, 2, 1}};
-  const LevelTries tries = play_until_won(reaching, packs, 1, std::ref(script));
+  const LevelTries tries = play_until_won(reaching, packs, STEP_PRICES, 1, std::ref(script));
   EXPECT_EQ(tries.tries, 3);
   EXPECT_TRUE(tries.won);
   EXPECT_EQ(script.seeds, (std::vector<int>{1, 2, 3}));
@@ -164,7 +214,7 @@ TEST(Balance, ALostLevelIsPlayedAgainOnTheNextSeedWithWhatTheLostTryLeft) {
 TEST(Balance, APlayerStopsTryingAfterTheLastTryAndGoesOnWithWhatItLeft) {
   const StorePacks packs{{3, 150}, {2, 300}, {5, 200}};
   ScriptedTries script{std::vector<bool>(MAX_TRIES + 3, false)};
-  const LevelTries tries = play_until_won(std::nullopt, packs, 1, std::ref(script));
+  const LevelTries tries = play_until_won(std::nullopt, packs, STEP_PRICES, 1, std::ref(script));
   EXPECT_EQ(tries.tries, MAX_TRIES);
   EXPECT_FALSE(tries.won);
   EXPECT_EQ(script.seeds.size(), static_cast<size_t>(MAX_TRIES));
@@ -178,7 +228,7 @@ TEST(Balance, APlayerStopsTryingAfterTheLastTryAndGoesOnWithWhatItLeft) {
 
 TEST(Balance, AWonFirstTryIsTheOnlyTry) {
   ScriptedTries script{{true, false}};
-  const LevelTries tries = play_until_won(Purse{}, StorePacks{}, 0, std::ref(script));
+  const LevelTries tries = play_until_won(Purse{}, StorePacks{}, STEP_PRICES, 0, std::ref(script));
   EXPECT_EQ(tries.tries, 1);
   EXPECT_TRUE(tries.won);
   EXPECT_EQ(script.seeds, (std::vector<int>{1}));
