@@ -333,3 +333,50 @@ TEST_F(MatchControls, EscapeClosesTheNotEnoughCoinsPanelBackToThePausePanel) {
 
 } // namespace
 } // namespace app
+
+namespace app {
+namespace {
+
+// --- what the buttons and the count show ---------------------------------------------------------
+
+TEST_F(MatchControls, TheCountBesideTheWeaponTellsTheShotsLeftAndTheButtonsDimWhileItReloads) {
+  for (int weapon : {1, 2}) {
+    SCOPED_TRACE(weapon);
+    SetUp();
+    store().set_int("weapon_sel_1", weapon);
+    store().set_int("weapon_" + std::to_string(weapon) + "_clipsize", 1);
+    Match m;
+    m.press_start();
+    const engine::Text& count = *m.object(CONTROLS + "bullet_row/rounds").get_component<engine::Text>();
+    const int first = std::stoi(count.text);
+    ASSERT_GT(first, 0);
+    int fired = 0;
+    bool dimmed = false, hidden = false;
+    const int frames = m.frames_in(30);
+    m.script.press_key("space", m.script.now(), frames);
+    for (int i = 0; i < frames && m.gun().gunState != Gun::RELOADING; ++i) {
+      const int before = Gun::shots_fired_total;
+      m.step(1);
+      if (Gun::shots_fired_total > before) {
+        fired += Gun::shots_fired_total - before;
+        if (m.gun().gunState != Gun::RELOAD_REQUESTED) EXPECT_EQ(std::stoi(count.text), first - fired) << "after shot " << fired;
+      }
+    }
+    ASSERT_EQ(m.gun().gunState, Gun::RELOADING);
+    EXPECT_EQ(fired, first) << "the count promised every shot the clip gave";
+    EXPECT_EQ(count.text, "0");
+    for (const char* button : {"fire_button", "switch_button", "non_zoom_panel/zoom_button"}) {
+      hidden |= !m.shown(CONTROLS + button);
+      dimmed |= !m.object(CONTROLS + button).get_component<engine::Button>()->interactable;
+    }
+    EXPECT_FALSE(hidden) << "shown dimmed, not hidden";
+    EXPECT_TRUE(dimmed);
+    m.script.at(m.script.now()).key_up("space");
+    m.step_for(4);
+    EXPECT_GT(std::stoi(count.text), 0) << "reloaded";
+    EXPECT_TRUE(m.object(CONTROLS + "fire_button").get_component<engine::Button>()->interactable);
+  }
+}
+
+} // namespace
+} // namespace app
