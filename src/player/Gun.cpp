@@ -489,8 +489,7 @@ bool Gun::may_fire(double now) const {
   if (!Active || now <= timefire + FireRate || gunState != READY || AmmoIn <= 0) return false;
   if (common::kill_camera_running()) return false; // the kill camera has the view
   // A rocket fired after the result would spend one the player owns for nothing.
-  const common::match_state* state = common::match_state::of(game_object().world());
-  return !(is_rocket_launcher && state && state->decided);
+  return !(is_rocket_launcher && common::match_decided());
 }
 
 void Gun::show_the_shot() {

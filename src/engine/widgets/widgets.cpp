@@ -502,6 +502,8 @@ void UiSystem::emit(const GameObject& object, const Layout& layout) {
       item.fill_origin = image->fill_origin;
       item.fill_clockwise = image->fill_clockwise;
       item.preserve_aspect = image->preserve_aspect;
+      // An image turns with its object about the screen's axis (a dial's knob, a pointer).
+      item.rotation = object.transform().local_euler_angles().z;
     } else if (auto* raw = dynamic_cast<const RawImage*>(component.get())) {
       item.color = multiply(raw->color, tint);
       item.picture = raw->picture();
