@@ -496,3 +496,41 @@ TEST_F(MatchControls, TheHeadShotTextAndTheMarkersFadeAfterAMomentAtAnyFrameRate
 
 } // namespace
 } // namespace app
+
+namespace app {
+namespace {
+
+TEST_F(MatchControls, ReturnAndSpacePressThePanelsDefaultButton) {
+  for (const char* key : {"return", "space"}) {
+    SCOPED_TRACE(key);
+    SetUp();
+    Match m;
+    auto& gui = *m.object("ingamegui").get_component<ui::InGameGUI>();
+    ASSERT_EQ(gui.Mode, common::match_state::WAITING);
+    press(m, key);
+    m.step(2);
+    EXPECT_EQ(gui.Mode, common::match_state::PLAYING) << "START";
+    m.step_for(0.5f);
+    press(m, "escape");
+    ASSERT_TRUE(m.shown("ingamegui/pause_panel"));
+    // The pause asks for an interstitial: once its close shows, the key closes it first (its
+    // close is that panel's default), and then presses RESUME.
+    m.step_for(4);
+    int presses = 0;
+    for (; presses < 3 && m.shown("ingamegui/pause_panel"); ++presses) {
+      press(m, key);
+      m.step(2);
+    }
+    EXPECT_FALSE(m.shown("ingamegui/pause_panel")) << "RESUME";
+    EXPECT_LE(presses, 2);
+    EXPECT_EQ(gui.Mode, common::match_state::PLAYING);
+    gui.not_enough_panel->set_active(true);
+    m.step(2);
+    press(m, "return");
+    m.step(2);
+    EXPECT_FALSE(m.shown("ingamegui/not_enough_panel")) << "OK";
+  }
+}
+
+} // namespace
+} // namespace app
