@@ -73,10 +73,12 @@ def label(name, value, position, size, font=28, colour=WHITE, anchor=(0.5, 0.5),
 
 
 def button(name, caption, position, size, target, message, argument=None, anchor=(0.5, 0.5), font=28,
-           sprite="ui_button", click_object=None, extra=(), hint=None):
+           sprite="ui_button", click_object=None, extra=(), hint=None, default=False):
     """A button with its caption; `hint` = (action, words): the caption names the action's key or
     controller button after the words, following the bindings."""
     b = {"type": "Button", "click_target": target, "click_message": message}
+    if default:
+        b["is_default"] = True  # Return (and space off the running match) presses it
     if argument is not None:
         b["click_argument"] = str(argument)
     if click_object:
@@ -144,7 +146,7 @@ def pause_panel():
     return popup("pause_panel", 20, (520, 440), [
         label("title", "PAUSED", (0, 150), (440, 80), 56),
         button("resume_button", "RESUME  [Esc]", (0, 50), (320, 84), GUI, "resume_pressed", font=30,
-               hint=("pause", "RESUME")),
+               hint=("pause", "RESUME"), default=True),
         button("restart_button", "RESTART", (0, -50), (320, 84), GUI, "restart_btn_pressed", font=30),
         button("home_button", "HOME", (0, -150), (320, 84), GUI, "home_btn_pressed", font=30),
     ])
@@ -355,7 +357,8 @@ def not_enough_panel():
     return popup("not_enough_panel", 40, (560, 320), [
         label("title", "NOT ENOUGH COINS", (0, 90), (520, 70), 40, RED),
         node("hint", [rect((0, 20), (520, 80)), text("Win matches to earn more.", 26, bold=False)]),
-        button("ok_button", "OK", (0, -80), (200, 80), GUI + "/not_enough_panel", "ok_pressed", font=32),
+        button("ok_button", "OK", (0, -80), (200, 80), GUI + "/not_enough_panel", "ok_pressed", font=32,
+               default=True),
     ], components=[{"type": "nec_selection"}])
 
 
@@ -382,7 +385,7 @@ def share_added_panel():
     return popup("share_added_coins", 27, (520, 300), [
         label("title", "THANKS FOR SHARING", (0, 80), (480, 70), 36, GOLD),
         node("coins", [rect((0, 10), (480, 60)), text("+100 COINS", 40, GOLD)]),
-        button("ok_button", "OK", (0, -90), (200, 76), GUI, "ok_pressed_share_added_coins", font=30),
+        button("ok_button", "OK", (0, -90), (200, 76), GUI, "ok_pressed_share_added_coins", font=30, default=True),
     ])
 
 
@@ -390,7 +393,7 @@ def doubled_panel():
     return popup("doubled_panel", 27, (520, 300), [
         label("title", "COINS DOUBLED", (0, 80), (480, 70), 40, GOLD),
         node("coins", [rect((0, 10), (480, 60)), text("0", 44, GOLD)]),
-        button("ok_button", "OK", (0, -90), (200, 76), GUI, "ok_pressed_doubled", font=30),
+        button("ok_button", "OK", (0, -90), (200, 76), GUI, "ok_pressed_doubled", font=30, default=True),
     ])
 
 

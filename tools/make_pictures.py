@@ -177,6 +177,25 @@ def crosshair(x, y, size=64):
     return over(with_alpha((1.0, 1.0, 1.0, 1.0), coverage(ticks)), rim)
 
 
+def hit_marker(x, y, size=64):
+    """The hit mark around the reticle: four diagonal ticks, white with a dark rim (tinted red for a kill)."""
+    c = size / 2
+    u, v = (x - c + y - c) / math.sqrt(2), (x - c - (y - c)) / math.sqrt(2)
+    ticks = min(box(u, v, 0, 18, 2, 8), box(u, v, 0, -18, 2, 8), box(u, v, 18, 0, 8, 2), box(u, v, -18, 0, 8, 2))
+    rim = with_alpha((0.0, 0.0, 0.0, 0.6), coverage(ticks - 1.5))
+    return over(with_alpha((1.0, 1.0, 1.0, 1.0), coverage(ticks)), rim)
+
+
+def hurt_marker(x, y, w=128, h=64):
+    """The marker at the screen's edge towards whoever hurt the player: a red wedge pointing up."""
+    # A triangle: apex at the top centre, base along the bottom, drawn by its three edges.
+    cx = w / 2
+    half = (y - 6) / (h - 12) * (w / 2 - 8)
+    inside = max(abs(x - cx) - half, 6 - y, y - (h - 6))
+    colour = with_alpha((1.0, 0.15, 0.1, 0.9), coverage(inside))
+    return over(colour, with_alpha((0.0, 0.0, 0.0, 0.5), coverage(inside - 2)))
+
+
 def damage_flash(x, y, w=256, h=144):
     """The red flash of a hit: clear in the middle, darkening red towards the edges."""
     dx, dy = (x - w / 2) / (w / 2), (y - h / 2) / (h / 2)
@@ -260,6 +279,8 @@ def main():
         ("ui_health_bar_fill", 256, 32, health_bar_fill),
         ("ui_health_icon", 64, 64, health_icon),
         ("ui_crosshair", 64, 64, crosshair),
+        ("ui_hit_marker", 64, 64, hit_marker),
+        ("ui_hurt_marker", 128, 64, hurt_marker),
         ("ui_damage_flash", 256, 144, damage_flash),
         ("ui_scratches", 256, 128, scratches),
         ("ui_panel", 256, 256, panel_background),

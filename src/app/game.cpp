@@ -291,6 +291,12 @@ public:
       if (!renderer_.save_screenshot(options_.screenshot)) code_ = 1;
       return false;
     }
+    if (options_.bot && !screenshot && options_.max_seconds > 0 && world_.time().time >= options_.max_seconds) {
+      // As headless: the match the menu player was in the middle of is reported as it stood.
+      if (options_.report_json && driver_.plays_the_menus())
+        if (auto report = driver_.cut_short(world_)) std::cout << to_json(*report) << std::endl;
+      return false;
+    }
     if (screenshot && options_.max_seconds > 0 && world_.time().time >= options_.max_seconds) {
       engine::log_error("the screenshot's moment did not come within --max-seconds; none was taken");
       code_ = 1;
@@ -380,6 +386,8 @@ std::unique_ptr<Windowed> open_window(engine::World& world, const Options& optio
 /// the automatic player nobody is at the controls) or what SDL reports.
 std::unique_ptr<engine::InputSource> input_source(const Options& options, bool replayed) {
   if (replayed) return std::make_unique<ReplaySource>();
+  // The automatic player plays in a window as it does headless, the menus included: its hands are
+  // the script, and what the window's own mouse and keys do is not its input.
   if (options.headless || !options.screenshot.empty() || options.bot) return std::make_unique<engine::ScriptedInput>();
   return std::make_unique<engine::SdlInputSource>();
 }

@@ -50,7 +50,7 @@ MatchReport read_match(const engine::World& world) {
   r.shots_fired = player::Gun::shots_fired_total;
   r.heli_destroyed = session::GameManager::heli_destroyed;
   r.humvee_destroyed = session::GameManager::humvee_destroyed;
-  r.tank_destroyed = session::GameManager::tank_destroyed;
+  r.boats_destroyed = session::GameManager::tank_destroyed;
   r.golden_bullets = player::strike_counts::golden_bullets;
   r.rockets_fired = player::strike_counts::rockets_fired;
   r.air_strikes = player::strike_counts::air_strikes;
@@ -88,7 +88,7 @@ std::string to_json(const MatchReport& r) {
   j["shots_fired"] = r.shots_fired;
   j["heli_destroyed"] = r.heli_destroyed;
   j["humvee_destroyed"] = r.humvee_destroyed;
-  j["tank_destroyed"] = r.tank_destroyed;
+  j["boats_destroyed"] = r.boats_destroyed;
   j["golden_bullets"] = r.golden_bullets;
   j["rockets_fired"] = r.rockets_fired;
   j["air_strikes"] = r.air_strikes;

@@ -21,7 +21,10 @@ struct MatchReport {
   int shots_fired = 0;
   int heli_destroyed = 0;
   int humvee_destroyed = 0;
-  int tank_destroyed = 0;
+  /// Enemy boats sunk: the session's tank counter, which by the game's rules counts the boats.
+  int boats_destroyed = 0;
+  /// Flights of the golden bullet's kill camera: one for each shot at a soldier who was the last
+  /// one standing at that moment (a wave's last as well as the match's).
   int golden_bullets = 0;
   int rockets_fired = 0;
   int air_strikes = 0;

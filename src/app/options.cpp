@@ -73,7 +73,7 @@ const Flag FLAGS[] = {
      [](Options& o, const std::string& v, std::string& error) { return non_empty(o.data_dir, v, error, "--data-dir needs a folder"); }},
     {"--servers", "FILE", "server and page addresses over the built-in ones (JSON, see README)",
      [](Options& o, const std::string& v, std::string& error) { return non_empty(o.servers, v, error, "--servers needs a file"); }},
-    {"--max-seconds", "T", "stop after T seconds of game time (headless)",
+    {"--max-seconds", "T", "stop after T seconds of game time (headless, or with --bot)",
      [](Options& o, const std::string& v, std::string& error) {
        // A day of game time is far beyond any match; nan and inf would never end the run.
        constexpr double MAX_SECONDS = 24 * 3600;
@@ -118,8 +118,9 @@ const Flag FLAGS[] = {
        return true;
      }},
     {"--bot", nullptr,
-     "with --level: the automatic player plays the match through the\n"
-     "player's inputs (drags, fire, zoom, reload, medic kit)",
+     "the automatic player plays through the player's inputs (drags, fire,\n"
+     "zoom, reload, medic kit): with --level that match, else the menus and\n"
+     "match after match; in a window as headless, at the same fixed step",
      [](Options& o, const std::string&, std::string&) { return o.bot = true; }},
     {"--matches", "N",
      "with --bot and no --level: quit once the automatic player has played N\n"

@@ -26,6 +26,11 @@ public:
     }
     ui_.process_pointers(pointers_);
     controller_navigation(world, in);
+    // Return, and space outside a running match (where it fires), press the panel's default
+    // button: START, RESUME, OK.
+    const common::match_state* match = common::match_state::of(world);
+    const bool match_running = match && match->Mode == common::match_state::PLAYING;
+    if (in.key_pressed("return") || (in.key_pressed("space") && !match_running)) ui_.press_default(world);
   }
 
 private:

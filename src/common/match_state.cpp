@@ -35,7 +35,7 @@ float resumed_time_scale(const match_state* state) { return state && state->pane
 bool match_playing(const match_state* state) { return !state || state->Mode == match_state::PLAYING; }
 
 bool fire_permitted(const match_state* state) {
-  return state && state->Mode == match_state::PLAYING && state->can_fire && !state->decided;
+  return state && state->Mode == match_state::PLAYING && state->can_fire && !match_decided();
 }
 
 bool kill_camera_running() { return match_state::is_golden_bullet; }

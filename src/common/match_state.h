@@ -31,10 +31,6 @@ public:
   static inline bool is_tut_running = false;
 
   int Mode = PLAYING;
-  /// The match's result is decided (set by the session the moment it decides, before the display
-  /// hears of it): from then on nothing the player would spend acts, neither the medic kit, the air
-  /// strike nor a rocket.
-  bool decided = false;
   bool can_fire = false; // the player's weapons may fire: set 0.3 s after the start
   bool red_cross_hair = false; // the sight is on an enemy
   bool should_show_crosshair = false; // the missile launcher's current weapon aims with the crosshair

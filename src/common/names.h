@@ -89,6 +89,9 @@ inline const engine::Name TURN_OFF{"TurnOff"};
 // Damage and hits.
 inline const engine::Name DAMAGE_IS{"damage_is"};
 inline const engine::Name MAKE_DAMAGE{"make_damage"}; // to the player: damage taken
+inline const engine::Name HURT_FROM{"hurt_from"}; // to the player, before "make_damage": where the shot came from
+inline const engine::Name SHOW_HIT_MARKER{"show_hit_marker"}; // to the display: a round struck an enemy (1 hit, 2 kill, 3 head shot)
+inline const engine::Name SHOW_HURT_FROM{"show_hurt_from"};   // to the display: the player was hurt from there
 inline const engine::Name EXPLODE{"explode"};
 inline const engine::Name EXPLODE_BARREL{"explode_barrel"};
 inline const engine::Name EXPLODE_BARREL_ROCKET{"explode_barrel_rocket"};

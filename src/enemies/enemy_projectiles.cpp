@@ -36,9 +36,12 @@ void enemy_shot_counts::count_made() {
 }
 
 namespace {
-/// Damage reaches the player only while the match is undecided.
-void hurt_player(engine::GameObject& rig, float damage) {
-  if (!common::match_decided()) rig.send_message(MAKE_DAMAGE, damage);
+/// Damage reaches the player only while the match is undecided. The player hears first where the
+/// shot was fired from, so the display can point there.
+void hurt_player(engine::GameObject& rig, float damage, engine::Vec3 fired_from) {
+  if (common::match_decided()) return;
+  rig.send_message(common::messages::HURT_FROM, fired_from);
+  rig.send_message(MAKE_DAMAGE, damage);
 }
 } // namespace
 
@@ -79,6 +82,7 @@ bool projectile_flight::first_touch(const engine::GameObject& object) {
 
 void enemy_bullet_mover::on_create() {
   enemy_shot_counts::count_made();
+  fired_from_ = transform().position();
   face(transform(), target);
 }
 
@@ -124,7 +128,7 @@ void enemy_bullet_mover::arrive() {
     if (one_in_four())
       if (engine::GameObject* rig = world.find_with_tag(PLAYER)) {
         shake_main_camera(game_object().world());
-        hurt_player(*rig, ROCKET_DAMAGE);
+        hurt_player(*rig, ROCKET_DAMAGE, fired_from_);
       }
   }
   world.destroy(game_object());
@@ -136,13 +140,13 @@ void enemy_bullet_mover::touch(engine::GameObject& other) {
   if (!other.compare_tag(PLAYER) || !flight_.first_touch(other)) return;
   if (on_boat) damage = BOAT_DAMAGE;
   if (is_rocket) {
-    hurt_player(other, ROCKET_DAMAGE);
+    hurt_player(other, ROCKET_DAMAGE, fired_from_);
     shake_main_camera(game_object().world());
     game_object().send_message(SHOW_EXPLOSION);
     game_object().send_message(ACTIVE);
   } else {
     // A bullet flies on through the player to its target.
-    hurt_player(other, damage);
+    hurt_player(other, damage, fired_from_);
   }
 }
 
@@ -157,6 +161,7 @@ void enemy_bullet_mover::describe(engine::TypeBuilder<enemy_bullet_mover>& t) {
 
 void enemy_rocket_mover::on_create() {
   enemy_shot_counts::count_made();
+  fired_from_ = transform().position();
   face(transform(), target);
 }
 
@@ -178,7 +183,7 @@ void enemy_rocket_mover::arrive() {
     if (one_in_four())
       if (engine::GameObject* rig = world.find_with_tag(PLAYER))
         if (rig->get_component<player::player_damage_controller>())
-          hurt_player(*rig, LANDING_DAMAGE);
+          hurt_player(*rig, LANDING_DAMAGE, fired_from_);
   }
   world.destroy(game_object());
 }
@@ -187,7 +192,7 @@ void enemy_rocket_mover::on_trigger_enter(engine::GameObject& other) { touch(oth
 
 void enemy_rocket_mover::touch(engine::GameObject& other) {
   if (other.compare_tag(PLAYER)) {
-    if (flight_.first_touch(other)) hurt_player(other, damage);
+    if (flight_.first_touch(other)) hurt_player(other, damage, fired_from_);
   } else if (is_rocket && other.compare_tag(BASE) && flight_.first_touch(other)) {
     game_object().send_message(SHOW_EXPLOSION);
     game_object().send_message(ACTIVE);

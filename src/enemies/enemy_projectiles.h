@@ -79,6 +79,7 @@ private:
   void arrive();
   void hide_near_the_eye();
   projectile_flight flight_;
+  engine::Vec3 fired_from_; // where it was made: the shooter's muzzle
   engine::Ref<engine::Camera> eye_; // the view it flies at, found once when it sets off
   bool hidden_ = false;
 };
@@ -105,6 +106,7 @@ private:
   void touch(engine::GameObject& other);
   void arrive();
   projectile_flight flight_;
+  engine::Vec3 fired_from_;
 };
 
 /// The blast part of an enemy rocket: "show_explosion" leaves the blast effect where the rocket

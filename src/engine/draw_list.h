@@ -33,6 +33,7 @@ struct UiItem {
   int fill_origin = 0;   ///< horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top; radial: 0 bottom, 1 right, 2 top, 3 left
   bool fill_clockwise = true;
   bool preserve_aspect = false;
+  float rotation = 0; ///< degrees anticlockwise about the rectangle's centre, the picture and its fill with it
 
   // Texts: UTF-8, already shaped for display; wrapped to the rectangle's width.
   std::string text;

@@ -87,7 +87,6 @@ void Gun::on_create() {
 }
 
 void Gun::on_enable() {
-  show_controls(true);
   if (is_rocket_launcher) update_rocket();
 }
 
@@ -168,9 +167,23 @@ float Gun::clip_time(const std::string& clip) {
 }
 
 void Gun::show_controls(bool show) {
-  set_active(zoom_btn, show);
-  set_active(shoot_btn, show);
-  set_active(switch_btn, show);
+  // Dimmed, never hidden: a player sees the buttons wait for the bolt or the reload instead of
+  // losing them. The switch stays live on a launcher with nothing left to load.
+  auto live = [](const engine::ObjectRef& ref, bool on) {
+    if (engine::GameObject* o = ref.get())
+      if (auto* button = o->get_component<engine::Button>()) button->interactable = on;
+  };
+  const bool launcher_spent = is_rocket_launcher && AmmoPack < 1 && !(rocket && rocket->active_self());
+  live(zoom_btn, show);
+  live(shoot_btn, show);
+  live(switch_btn, show || launcher_spent);
+}
+
+int Gun::rounds_left() const {
+  if (gunState == RELOAD_REQUESTED || gunState == RELOADING) return 0;
+  // A semi-automatic keeps one round chambered and the rest in the clip; the others fire what is
+  // chambered, then bolt a round in from the clip.
+  return SemiAuto ? Clip + (AmmoIn > 0 ? 1 : 0) : AmmoIn + Clip;
 }
 
 void Gun::zoom_panel_shown(bool shown) {
@@ -269,7 +282,6 @@ void Gun::update() {
     if (HideGunWhileZooming && NormalCamera && NormalCamera->is_active_and_enabled()) motor->HideGun(!Zooming);
 
   engine::ClipPlayer* player = clips();
-  if (player && player->is_playing(BoltPose) && player->normalized_time(BoltPose) > CLIPS_DONE) show_controls(true);
   if (player && player->is_playing(ReloadPose) && player->normalized_time(ReloadPose) >= ROCKET_SHOWN_AT &&
       is_rocket_launcher && AmmoPack > 0)
     set_active(rocket, true);
@@ -294,6 +306,11 @@ void Gun::update() {
     lerper = spinning ? std::min(1.0f, lerper + 50 * clock.delta) : std::max(0.0f, lerper - clock.delta);
   }
   run_state_machine();
+  show_controls(gunState == READY || gunState == COOLDOWN);
+  // Told again until the count has been shown: the display may be hidden when it first changes.
+  if (const int left = rounds_left(); left != shown_rounds_)
+    if (engine::GameObject* panel = clip_size_panel.get(); panel && panel->send_message(messages::SHOW_ROUNDS_LEFT, left))
+      shown_rounds_ = left;
 
   if (FPSController* motor = FPSmotor.get()) {
     motor->sensitivityXMult = motor->sensitivityYMult = Zooming ? MouseSensitiveZoom : MouseSensitive;
@@ -344,7 +361,6 @@ void Gun::run_state_machine() {
     if (t > CLIPS_DONE) {
       gunState = READY;
       AmmoIn = 1;
-      show_controls(true);
       bullet_fired();
       if (player.has_clip(IdlePose)) player.cross_fade(IdlePose, 0.5f);
       play(SoundBoltEnd);
@@ -353,8 +369,6 @@ void Gun::run_state_machine() {
   }
   case RELOAD_REQUESTED: {
     if (Zooming) Zoom();
-    const bool launcher_spent = is_rocket_launcher && AmmoPack < 1 && !(rocket && rocket->active_self());
-    if (!launcher_spent) show_controls(false);
     if (player.has_clip(ReloadPose) && AmmoPack >= 1) {
       player.cross_fade(ReloadPose, 1);
       gunState = RELOADING;
@@ -366,7 +380,6 @@ void Gun::run_state_machine() {
   case RELOADING:
     if (clip_time(ReloadPose) >= CLIPS_DONE) {
       gunState = READY;
-      if (SemiAuto && InfinityAmmo) show_controls(true);
       if (InfinityAmmo) {
         Clip = ClipSize;
       } else {
@@ -476,8 +489,7 @@ bool Gun::may_fire(double now) const {
   if (!Active || now <= timefire + FireRate || gunState != READY || AmmoIn <= 0) return false;
   if (common::kill_camera_running()) return false; // the kill camera has the view
   // A rocket fired after the result would spend one the player owns for nothing.
-  const common::match_state* state = common::match_state::of(game_object().world());
-  return !(is_rocket_launcher && state && state->decided);
+  return !(is_rocket_launcher && common::match_decided());
 }
 
 void Gun::show_the_shot() {

@@ -123,6 +123,8 @@ public:
   void Zoom();
   void ZoomDelta(int plus);
   void Reload();
+  /// Rounds the player can fire before the gun reloads, as the count beside the weapon shows them.
+  int rounds_left() const;
   void update_rocket();
   void fov_radial_slider_value(float value) { value_radial_slider = value; }
   engine::Routine flash_the_muzzel();
@@ -136,7 +138,9 @@ private:
   /// A clip's normalised time; a clip the weapon lacks counts as played through (logged once), so
   /// broken content cannot lock the gun in a state.
   float clip_time(const std::string& clip);
-  void show_controls(bool show);
+  /// The fire, zoom and switch buttons answer (`live`) or show dimmed.
+  void show_controls(bool live);
+  int shown_rounds_ = -1;
   bool aim(engine::RaycastHit& hit) const;
   void update_aim_colour();
   void run_state_machine();

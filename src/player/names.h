@@ -21,6 +21,7 @@ inline const engine::Name PLAIN_ENEMY{"enemy"};                     // what the 
 namespace messages {
 // The weapon holder and the weapons.
 using common::messages::SWITCH_GUN;
+inline const engine::Name SHOW_ROUNDS_LEFT{"show_rounds_left"}; // to the clip panel: the count beside the weapon
 inline const engine::Name SIGHT_SHOWN{"sight_shown"}; // to the rig: the sight is up (1) or down (0)
 inline const engine::Name SHOOT{"Shoot"};
 inline const engine::Name ZOOM{"Zoom"};

@@ -61,6 +61,12 @@ void player_bullet_mover::impact(engine::GameObject& hit) {
 void player_bullet_mover::deal(engine::GameObject& to, float damage) {
   damage_is = damage;
   to.send_message(DAMAGE_IS, damage, engine::Receiver::Required);
+  // The display marks the strike on the reticle, more strongly for a head shot or a kill.
+  int what = 1;
+  if (hit_kind == ShotKind::Head) what = 3;
+  else if (engine::GameObject* soldier = soldier_of(to); soldier && soldier->compare_tag(common::tags::DEAD_SOLDIER)) what = 2;
+  if (engine::GameObject* gui = game_object().world().find_with_tag(common::tags::INGAMEGUI))
+    gui->send_message(common::messages::SHOW_HIT_MARKER, what);
 }
 
 void player_bullet_mover::impact_of_bullet(engine::GameObject& hit) {

@@ -55,8 +55,11 @@ void player_damage_controller::make_damage(float current_damage) {
     can_damage = true;
     hide_flash();
   }
+  const bool from_known = hurt_from_known_;
+  hurt_from_known_ = false;
   if (!can_damage || is_player_dead) return;
   can_damage = false;
+  if (engine::GameObject* gui = gui_obj.get(); gui && from_known) gui->send_message(common::messages::SHOW_HURT_FROM, hurt_from_);
   overall_damage += current_damage;
   damage_taken += current_damage;
   if (common::match_decided()) damage_after_end += current_damage;
@@ -134,6 +137,7 @@ void player_damage_controller::describe(engine::TypeBuilder<player_damage_contro
   t.field<&player_damage_controller::ragdol_player>("ragdol_player", "falling body template");
   t.field<&player_damage_controller::pos_to_shoot_heli>("pos_to_shoot_heli", "points on the carrier that boats aim at");
   t.message<&player_damage_controller::make_damage>(common::messages::MAKE_DAMAGE);
+  t.message<&player_damage_controller::hurt_from>(common::messages::HURT_FROM);
   t.message<&player_damage_controller::use_medic_kit>(common::messages::USE_MEDIC_KIT);
   t.message<&player_damage_controller::kill_the_player>("kill_the_player");
   t.message<&player_damage_controller::show_damage>("show_damage");

@@ -39,6 +39,11 @@ public:
   void update() override;
 
   void make_damage(float current_damage);
+  /// Where the next "make_damage" comes from; the display points there if the hit is taken.
+  void hurt_from(engine::Vec3 where) {
+    hurt_from_ = where;
+    hurt_from_known_ = true;
+  }
   void use_medic_kit();
   /// For scene content (a control, an animation event): scratches, the falling body, then death.
   void kill_the_player();
@@ -54,6 +59,8 @@ private:
   void hide_flash();
   void set_flash_alpha(float alpha);
   engine::RoutineId recovery_;
+  engine::Vec3 hurt_from_;
+  bool hurt_from_known_ = false;
 };
 
 /// The scratches over the screen when the player is killed outright: the picture fills in, then

@@ -1,5 +1,7 @@
 #include "player/rotate.h"
 
+#include <algorithm>
+
 #include "player/game_data.h"
 #include "player/names.h"
 
@@ -40,11 +42,17 @@ void clip_size_manager::set_bullet_active(int numbers) {
     if (engine::GameObject* icon = bullets[i].get()) icon->set_active(static_cast<int>(i) <= numbers);
 }
 
+void clip_size_manager::show_rounds_left(int rounds) {
+  if (engine::Text* text = rounds_text.get()) text->text = std::to_string(std::max(rounds, 0));
+}
+
 void clip_size_manager::describe(engine::TypeBuilder<clip_size_manager>& t) {
   t.name("clip_size_manager");
   t.field<&clip_size_manager::bullets>("bullets", "icon objects; entry 0 is not touched");
   t.field<&clip_size_manager::fired_bullet_anim>("fired_bullet_anim");
+  t.field<&clip_size_manager::rounds_text>("rounds_text", "Text: rounds left before a reload");
   t.message<&clip_size_manager::set_bullet_active>(messages::SET_BULLET_ACTIVE);
+  t.message<&clip_size_manager::show_rounds_left>(messages::SHOW_ROUNDS_LEFT);
 }
 
 } // namespace player

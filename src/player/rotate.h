@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/widgets/widgets.h"
 
 namespace player {
 
@@ -26,9 +27,11 @@ public:
   std::vector<engine::ObjectRef> bullets; // icon i shows round i; entry 0 is not touched
   engine::ObjectRef fired_bullet_anim;    // the "round spent" blip
   int last_time_bullets = 0;
+  engine::Ref<engine::Text> rounds_text; // the count of rounds left, beside the icons
 
   void on_start() override;
   void set_bullet_active(int numbers);
+  void show_rounds_left(int rounds);
   static void describe(engine::TypeBuilder<clip_size_manager>& t);
 };
 

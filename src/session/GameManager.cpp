@@ -91,7 +91,6 @@ void GameManager::call_game_end() {
   // The first request decides the match; a loss after a win, or a win after a loss, changes nothing.
   if (game_end_called) return;
   game_end_called = true;
-  if (common::match_state* state = common::match_state::of(game_object().world())) state->decided = true;
   // From here nothing hurts anyone: the enemies hold their fire and the player's weapons stop.
   common::match_state::is_game_end = true;
   invoke(common::messages::SEND_MSG_FOR_GAME_END.text(), 0.4f);

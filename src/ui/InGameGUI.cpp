@@ -199,7 +199,8 @@ void InGameGUI::open_store_from(engine::GameObject* back_to) {
 }
 
 void InGameGUI::air_strike_pressed() {
-  if (decided) return; // the buttons still show for a moment after the result
+  // The buttons still show for a moment after the result; nothing is spent then.
+  if (common::match_decided()) return;
   if (total_air_strikes > 0) {
     if (store_item_controller* controller = store_controller.get()) controller->bombard_enemies();
     if (engine::GameObject* camera = game_object().world().find_with_tag(common::tags::MAIN_CAMERA))
@@ -211,7 +212,7 @@ void InGameGUI::air_strike_pressed() {
 }
 
 void InGameGUI::medi_kit_pressed() {
-  if (decided) return;
+  if (common::match_decided()) return;
   if (total_medic_packs > 0) {
     if (store_item_controller* controller = store_controller.get()) controller->use_medic_kit();
     return;
@@ -456,7 +457,7 @@ void InGameGUI::update() {
     paused_btn_pressed();
     return;
   }
-  if (Mode != PLAYING || store_open || decided) return;
+  if (Mode != PLAYING || store_open || common::match_decided()) return;
   if (engine::controls().pressed(common::controls::MEDIC)) medi_kit_pressed();
   if (engine::controls().pressed(common::controls::AIR_STRIKE)) air_strike_pressed();
 }

@@ -8,6 +8,7 @@
 #include "session/match_counters.h"
 #include "ui/InGameGUI.h"
 #include "ui/control_hint.h"
+#include "ui/hud_feedback.h"
 #include "ui/result_panels.h"
 #include "ui/store.h"
 #include "ui/tutorial.h"
@@ -24,6 +25,7 @@ void register_types() {
   types.add<InGameGUI>();
   types.add<control_hint>();
   types.add<HUDFPS>();
+  types.add<hud_feedback>();
   types.add<store_item_controller>();
   types.add<purchase_meta>();
   types.add<store_selection>();

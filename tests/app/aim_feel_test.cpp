@@ -14,6 +14,10 @@
 #include "player/zoom_controls.h"
 #include "app/match_report.h"
 #include "ui/InGameGUI.h"
+#include "ui/hud_feedback.h"
+#include "enemies/enemy_damage.h"
+#include "enemies/enemy_projectiles.h"
+#include "common/names.h"
 #include <SDL.h>
 
 namespace app {
@@ -329,6 +333,203 @@ TEST_F(MatchControls, EscapeClosesTheNotEnoughCoinsPanelBackToThePausePanel) {
   press(m, "escape");
   EXPECT_FALSE(m.shown("ingamegui/not_enough_panel"));
   EXPECT_FALSE(m.shown("ingamegui/pause_panel"));
+}
+
+} // namespace
+} // namespace app
+
+namespace app {
+namespace {
+
+// --- what the buttons and the count show ---------------------------------------------------------
+
+TEST_F(MatchControls, TheCountBesideTheWeaponTellsTheShotsLeftAndTheButtonsDimWhileItReloads) {
+  for (int weapon : {1, 2}) {
+    SCOPED_TRACE(weapon);
+    SetUp();
+    store().set_int("weapon_sel_1", weapon);
+    store().set_int("weapon_" + std::to_string(weapon) + "_clipsize", 1);
+    Match m;
+    m.press_start();
+    const engine::Text& count = *m.object(CONTROLS + "bullet_row/rounds").get_component<engine::Text>();
+    const int first = std::stoi(count.text);
+    ASSERT_GT(first, 0);
+    int fired = 0;
+    bool dimmed = false, hidden = false;
+    const int frames = m.frames_in(30);
+    m.script.press_key("space", m.script.now(), frames);
+    for (int i = 0; i < frames && m.gun().gunState != Gun::RELOADING; ++i) {
+      const int before = Gun::shots_fired_total;
+      m.step(1);
+      if (Gun::shots_fired_total > before) {
+        fired += Gun::shots_fired_total - before;
+        if (m.gun().gunState != Gun::RELOAD_REQUESTED) EXPECT_EQ(std::stoi(count.text), first - fired) << "after shot " << fired;
+      }
+    }
+    ASSERT_EQ(m.gun().gunState, Gun::RELOADING);
+    EXPECT_EQ(fired, first) << "the count promised every shot the clip gave";
+    EXPECT_EQ(count.text, "0");
+    for (const char* button : {"fire_button", "switch_button", "non_zoom_panel/zoom_button"}) {
+      hidden |= !m.shown(CONTROLS + button);
+      dimmed |= !m.object(CONTROLS + button).get_component<engine::Button>()->interactable;
+    }
+    EXPECT_FALSE(hidden) << "shown dimmed, not hidden";
+    EXPECT_TRUE(dimmed);
+    m.script.at(m.script.now()).key_up("space");
+    m.step_for(4);
+    EXPECT_GT(std::stoi(count.text), 0) << "reloaded";
+    EXPECT_TRUE(m.object(CONTROLS + "fire_button").get_component<engine::Button>()->interactable);
+  }
+}
+
+} // namespace
+} // namespace app
+
+namespace app {
+namespace {
+
+// --- what a hit and a hurt show ------------------------------------------------------------------
+
+const std::string HIT_MARKER = CONTROLS + "hit_marker", HURT_MARKER = CONTROLS + "hurt_marker";
+
+const engine::Image& image_of(Match& m, const std::string& path) { return *m.object(path).get_component<engine::Image>(); }
+bool showing(Match& m, const std::string& path) {
+  const engine::Image& i = image_of(m, path);
+  return i.enabled() && i.color.a > 0.05f;
+}
+
+TEST_F(MatchControls, ARoundOnASoldierMarksTheReticleAndAKillMarksItRedAndLarger) {
+  store().set_int("weapon_sel_1", 2); // the semi-automatic: a body shot leaves a new soldier standing
+  Match m(2);
+  m.press_start();
+  std::vector<engine::GameObject*> soldiers = m.world.find_all_with_tag(common::tags::ENEMY_SOLDIER);
+  ASSERT_GE(soldiers.size(), 2u) << "one is left over, so the kill is no golden bullet";
+  engine::Camera* eye = engine::Camera::main(m.world);
+  engine::GameObject& target = *soldiers[0];
+  target.transform().set_position(eye->transform().position() + eye->transform().forward() * 45 - engine::Vec3{0, 1.2f, 0});
+  m.step(3);
+  EXPECT_FALSE(showing(m, HIT_MARKER)) << "nothing struck yet";
+  auto& health = *target.get_component<enemies::enemy_damage>();
+  bool marked = false, marked_plain = false, marked_kill = false;
+  for (int shot = 0; shot < 8 && target.compare_tag(common::tags::ENEMY_SOLDIER); ++shot) {
+    // The first round leaves him standing (his health is set at the first hit), the next takes him.
+    health.health_value = shot == 0 ? 100000 : 1;
+    m.script.press_key("space", m.script.now(), 1);
+    for (int i = 0; i < m.frames_in(1.2f); ++i) { // the kick settles before the next round
+      if (i == 1 && shot == 0) health.health_value = 100000;
+      const bool alive = target.compare_tag(common::tags::ENEMY_SOLDIER);
+      m.step(1);
+      if (!showing(m, HIT_MARKER)) continue;
+      marked = true;
+      const engine::Image& mark = image_of(m, HIT_MARKER);
+      const bool strong = mark.color.g < 0.5f && m.object(HIT_MARKER).transform().local_scale().x > 1.2f;
+      if (alive && !target.compare_tag(common::tags::ENEMY_SOLDIER)) marked_kill |= strong;
+      if (target.compare_tag(common::tags::ENEMY_SOLDIER)) marked_plain |= !strong;
+    }
+  }
+  EXPECT_TRUE(marked);
+  EXPECT_TRUE(marked_plain) << "a hit that leaves him standing is marked plainly";
+  EXPECT_TRUE(marked_kill) << "the kill is marked red and larger";
+  m.step_for(1);
+  EXPECT_FALSE(showing(m, HIT_MARKER)) << "the mark fades";
+}
+
+TEST_F(MatchControls, AHitOnThePlayerPointsToTheShooterFromTheScreensEdgeAsTheViewTurns) {
+  for (float fps : RATES) {
+    SCOPED_TRACE(fps);
+    SetUp();
+    Match m(3, fps);
+    m.press_start();
+    for (engine::GameObject* s : m.world.find_all_with_tag(common::tags::ENEMY_SOLDIER)) m.world.destroy(*s);
+    m.step(2);
+    engine::Camera* eye = engine::Camera::main(m.world);
+    engine::GameObject& rig = m.object("Player");
+    const engine::Vec3 right = eye->transform().right();
+    const engine::Vec3 from = eye->transform().position() + engine::Vec3{right.x, 0, right.z}.normalized() * 40;
+    engine::GameObject* shot = m.world.instantiate(m.world.load_template("enemy_bullet"), from, engine::Quat::identity());
+    ASSERT_NE(shot, nullptr);
+    shot->get_component<enemies::enemy_bullet_mover>()->target = rig.transform().position();
+    auto& health = *rig.get_component<player::player_damage_controller>();
+    for (int i = 0; i < m.frames_in(1) && health.damage_taken == 0; ++i) m.step(1);
+    ASSERT_GT(health.damage_taken, 0);
+    m.step(1);
+    ASSERT_TRUE(showing(m, HURT_MARKER));
+    const Vec2 at = m.object(HURT_MARKER).get_component<engine::UiRect>()->position;
+    EXPECT_GT(at.x, 250) << "at the right edge";
+    EXPECT_LT(std::abs(at.y), 60);
+    // Turned 60 degrees towards the shooter, the marker comes round towards the top.
+    m.drag({400, 360}, {1000, 360}, 0.2f);
+    const Vec2 later = m.object(HURT_MARKER).get_component<engine::UiRect>()->position;
+    EXPECT_LT(later.x, at.x - 80);
+    EXPECT_GT(later.y, 150);
+  }
+}
+
+TEST_F(MatchControls, TheHeadShotTextAndTheMarkersFadeAfterAMomentAtAnyFrameRate) {
+  for (float fps : RATES) {
+    SCOPED_TRACE(fps);
+    SetUp();
+    Match m(1, fps);
+    m.press_start();
+    // As the gun shows it at a head shot, and the bullet marks the reticle.
+    engine::GameObject& text = *m.gun().head_shot_obj.get();
+    text.set_active(true);
+    m.object("ingamegui").send_message("show_hit_marker", 3);
+    // And, as the rig tells it, a hit on the player from behind.
+    const engine::Transform& eye = m.object("Player/view/look/Main Camera").transform();
+    m.object("ingamegui").send_message("show_hurt_from", eye.position() - eye.forward() * 30);
+    m.step(1);
+    EXPECT_LT(m.object(HURT_MARKER).get_component<engine::UiRect>()->position.y, -250) << "behind: the bottom edge";
+    m.step_for(0.65f);
+    EXPECT_FALSE(showing(m, HIT_MARKER));
+    EXPECT_TRUE(showing(m, HURT_MARKER));
+    m.step_for(0.35f);
+    EXPECT_TRUE(text.active_self()) << "it stands a moment";
+    EXPECT_NEAR(text.get_component<engine::Text>()->color.a, 1, 1e-3);
+    m.step_for(0.45f);
+    EXPECT_LT(text.get_component<engine::Text>()->color.a, 0.9f) << "then fades";
+    m.step_for(0.4f);
+    EXPECT_FALSE(text.active_self()) << "and is gone";
+    EXPECT_FALSE(showing(m, HURT_MARKER));
+  }
+}
+
+} // namespace
+} // namespace app
+
+namespace app {
+namespace {
+
+TEST_F(MatchControls, ReturnAndSpacePressThePanelsDefaultButton) {
+  for (const char* key : {"return", "space"}) {
+    SCOPED_TRACE(key);
+    SetUp();
+    Match m;
+    auto& gui = *m.object("ingamegui").get_component<ui::InGameGUI>();
+    ASSERT_EQ(gui.Mode, common::match_state::WAITING);
+    press(m, key);
+    m.step(2);
+    EXPECT_EQ(gui.Mode, common::match_state::PLAYING) << "START";
+    m.step_for(0.5f);
+    press(m, "escape");
+    ASSERT_TRUE(m.shown("ingamegui/pause_panel"));
+    // The pause asks for an interstitial: once its close shows, the key closes it first (its
+    // close is that panel's default), and then presses RESUME.
+    m.step_for(4);
+    int presses = 0;
+    for (; presses < 3 && m.shown("ingamegui/pause_panel"); ++presses) {
+      press(m, key);
+      m.step(2);
+    }
+    EXPECT_FALSE(m.shown("ingamegui/pause_panel")) << "RESUME";
+    EXPECT_LE(presses, 2);
+    EXPECT_EQ(gui.Mode, common::match_state::PLAYING);
+    gui.not_enough_panel->set_active(true);
+    m.step(2);
+    press(m, "return");
+    m.step(2);
+    EXPECT_FALSE(m.shown("ingamegui/not_enough_panel")) << "OK";
+  }
 }
 
 } // namespace

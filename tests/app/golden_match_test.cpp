@@ -8,6 +8,7 @@
 #include "engine/camera/camera.h"
 #include "engine/engine.h"
 #include "engine/storage/settings_store.h"
+#include "engine/widgets/widgets.h"
 #include "player/golden_effect_controller.h"
 #include "player/strike_counts.h"
 #include "session/GameManager.h"
@@ -27,6 +28,8 @@ struct Outcome {
   float time_scale = 0;
   bool golden = true;
   long frames = 0;
+  bool flew = false;                // the kill camera ran
+  bool controls_in_flight = false;  // the match's buttons showed while it ran
 };
 
 /// Level 2 with every soldier but one already down, every wave out and its vehicles destroyed; the script fires once at
@@ -62,10 +65,17 @@ Outcome play(bool skip) {
 
   script.press_key("space", script.now() + 1, 2);
   if (skip) script.tap(5, {900, 500}, script.now() + 40);
-  for (int i = 0; i < LONGEST_MATCH_FRAMES && !match_ended(world); ++i) world.step(FRAME);
+  bool flew = false, controls_in_flight = false;
+  const engine::Canvas* controls = world.find("ingamegui/controls")->get_component<engine::Canvas>();
+  for (int i = 0; i < LONGEST_MATCH_FRAMES && !match_ended(world); ++i) {
+    world.step(FRAME);
+    if (!common::match_state::is_golden_bullet) continue;
+    flew = true;
+    controls_in_flight |= controls->enabled();
+  }
   const MatchReport r = read_match(world);
   return {r.result, r.soldiers_killed, r.golden_bullets, world.time().time_scale,
-          common::match_state::is_golden_bullet, r.frames};
+          common::match_state::is_golden_bullet, r.frames, flew, controls_in_flight};
 }
 
 TEST(GoldenMatch, TheGoldenBulletOnTheLastSoldierPlaysThroughAndTheMatchIsWon) {
@@ -75,6 +85,8 @@ TEST(GoldenMatch, TheGoldenBulletOnTheLastSoldierPlaysThroughAndTheMatchIsWon) {
   EXPECT_EQ(watched.golden_bullets, 1);
   EXPECT_EQ(watched.time_scale, 1);
   EXPECT_FALSE(watched.golden);
+  EXPECT_TRUE(watched.flew);
+  EXPECT_FALSE(watched.controls_in_flight) << "the kill camera's view is clear of the match's buttons";
 }
 
 TEST(GoldenMatch, SkippingTheKillCameraWithATapEndsTheMatchInTheSameStateSooner) {

@@ -78,7 +78,7 @@ TEST_P(SpawnedVehicles, EachKindSetsOffForTheLevelsPointsAndIsCountedOnceWhenDes
   const app::MatchReport report = app::read_match(world);
   EXPECT_EQ(report.heli_destroyed, 1);
   EXPECT_EQ(report.humvee_destroyed, 1);
-  EXPECT_EQ(report.tank_destroyed, 1);
+  EXPECT_EQ(report.boats_destroyed, 1);
   for (const engine::LogLine& line : log.lines()) EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
 }
 

@@ -157,7 +157,8 @@ inline std::string rig_scene_json(const RigOptions& o) {
      {"name": "head_blip", "active": false},
      {"name": "zoom_panel", "active": false},
      {"name": "non_zoom_panel"},
-     {"name": "zoom_btn"}, {"name": "shoot_btn"}, {"name": "switch_btn"}]},
+     {"name": "zoom_btn", "components": [{"type": "Button"}]}, {"name": "shoot_btn", "components": [{"type": "Button"}]},
+     {"name": "switch_btn", "components": [{"type": "Button"}]}]},
   {"name": "fade", "tag": "fade", "components": [{"type": "Told"}]},
   {"name": "tutorial", "tag": "tutorial", "components": [{"type": "Told"}]},
   {"name": "Player", "tag": "Player", "components": [

@@ -276,7 +276,8 @@ TEST_F(GunTest, AReloadRefillsTheClipFromThePackOrForNothing) {
       continue;
     }
     EXPECT_EQ(gun.gunState, Gun::RELOADING);
-    EXPECT_FALSE(rig.hud("shoot_btn")->active_self());
+    EXPECT_TRUE(rig.hud("shoot_btn")->active_self()) << "dimmed, not hidden";
+    EXPECT_FALSE(rig.hud("shoot_btn")->get_component<engine::Button>()->interactable);
     rig.run_for(0.6f);
     EXPECT_EQ(gun.gunState, Gun::READY);
     EXPECT_EQ(gun.Clip, c.clip_after);

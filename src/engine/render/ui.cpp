@@ -145,13 +145,23 @@ void Renderer::Impl::evict_unused() {
 
 namespace {
 
-void push_quad(std::vector<UiVertex>& out, Vec2 lo, Vec2 hi, Vec2 uv_lo, Vec2 uv_hi, Color c, const float fill[4]) {
+void push_quad(std::vector<UiVertex>& out, Vec2 lo, Vec2 hi, Vec2 uv_lo, Vec2 uv_hi, Color c, const float fill[4],
+               float degrees = 0) {
   UiVertex v[4] = {
       {lo.x, lo.y, uv_lo.x, uv_lo.y, c.r, c.g, c.b, c.a, fill[0], fill[1], fill[2], fill[3]},
       {hi.x, lo.y, uv_hi.x, uv_lo.y, c.r, c.g, c.b, c.a, fill[0], fill[1], fill[2], fill[3]},
       {hi.x, hi.y, uv_hi.x, uv_hi.y, c.r, c.g, c.b, c.a, fill[0], fill[1], fill[2], fill[3]},
       {lo.x, hi.y, uv_lo.x, uv_hi.y, c.r, c.g, c.b, c.a, fill[0], fill[1], fill[2], fill[3]},
   };
+  if (degrees != 0) {
+    const float a = degrees * DEG_TO_RAD, cs = std::cos(a), sn = std::sin(a);
+    const Vec2 centre = (lo + hi) * 0.5f;
+    for (UiVertex& corner : v) {
+      const float x = corner.x - centre.x, y = corner.y - centre.y;
+      corner.x = centre.x + x * cs - y * sn;
+      corner.y = centre.y + x * sn + y * cs;
+    }
+  }
   out.insert(out.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
 }
 
@@ -214,7 +224,7 @@ void Renderer::Impl::draw_ui(const UiDrawList& list) {
                        item.fill_clockwise ? 1.0f : 0.0f};
       if (item.fill != FillMethod::None && item.fill_amount <= 0) continue;
       use(h);
-      push_quad(vertices, lo, hi, {0, 0}, {1, 1}, item.color, fill);
+      push_quad(vertices, lo, hi, {0, 0}, {1, 1}, item.color, fill, item.rotation);
     } else {
       const CachedText* t = text(item, static_cast<int>(hi.x - lo.x));
       if (!t || !textures.get(t->texture)) continue;

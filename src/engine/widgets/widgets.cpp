@@ -452,6 +452,18 @@ bool UiSystem::press_focused(World& world) {
   return true;
 }
 
+bool UiSystem::press_default(World& world) {
+  // Listed from the bottom canvas up: the last default button found is the top-most.
+  const Button* chosen = nullptr;
+  Rect at;
+  for (const auto& [button, rect] : pressable_buttons(world))
+    if (button->is_default) chosen = button, at = rect;
+  if (!chosen) return false;
+  pointer(CONTROLLER_POINTER, PointerPhase::Began, at.centre());
+  pointer(CONTROLLER_POINTER, PointerPhase::Ended, at.centre());
+  return true;
+}
+
 void UiSystem::draw_focus(World& world) {
   const GameObject* button = focused(world);
   if (!button) return;
@@ -507,6 +519,8 @@ void UiSystem::emit(const GameObject& object, const Layout& layout) {
       item.fill_origin = image->fill_origin;
       item.fill_clockwise = image->fill_clockwise;
       item.preserve_aspect = image->preserve_aspect;
+      // An image turns with its object about the screen's axis (a dial's knob, a pointer).
+      item.rotation = object.transform().local_euler_angles().z;
     } else if (auto* raw = dynamic_cast<const RawImage*>(component.get())) {
       item.color = multiply(raw->color, tint);
       item.picture = raw->picture();
@@ -658,6 +672,7 @@ void RawImage::describe(TypeBuilder<RawImage>& t) {
 void Button::describe(TypeBuilder<Button>& t) {
   t.name("Button");
   t.field<&Button::interactable>("interactable");
+  t.field<&Button::is_default>("is_default", "Return presses it (the panel's default)");
   t.field<&Button::pressed_tint>("pressed_tint");
   t.field<&Button::disabled_tint>("disabled_tint");
   t.field<&Button::click_target>("click_target", "object that receives click_message");

@@ -187,6 +187,8 @@ private:
 class Button : public Component, public PointerTarget {
 public:
   bool interactable = true;
+  /// The panel's default button: `UiSystem::press_default` presses it (the keyboard's Return).
+  bool is_default = false;
   Color pressed_tint{0.78f, 0.78f, 0.78f, 1};
   Color disabled_tint{0.78f, 0.78f, 0.78f, 0.5f};
   /// A scene binding: a named message sent on click. `click_argument` empty sends none; a whole
@@ -302,6 +304,9 @@ public:
   /// false when nothing is focused.
   void move_focus(World& world, Vec2 direction);
   bool press_focused(World& world);
+  /// Presses the default button (`Button::is_default`) that a pointer could press now, the top-most
+  /// if several, as a tap at its centre would, at the start of the next frame; false when none is.
+  bool press_default(World& world);
   /// The focused button's object while the outline shows, or null (also when it can no longer
   /// be pressed).
   GameObject* focused(World& world) const;
