@@ -250,19 +250,6 @@ HttpClient::~HttpClient() {
   if (impl_->multi) curl_multi_cleanup(impl_->multi);
 }
 
-std::shared_ptr<HttpRequest> HttpClient::get_text(std::string_view url) {
-  return start(HttpRequest::Kind::Text, url, {}, {});
-}
-
-std::shared_ptr<HttpRequest> HttpClient::get_picture(std::string_view url) {
-  return start(HttpRequest::Kind::Picture, url, {}, {});
-}
-
-std::shared_ptr<HttpRequest> HttpClient::post(std::string_view url, std::string body,
-                                              std::string_view content_type) {
-  return start(HttpRequest::Kind::Post, url, std::move(body), content_type);
-}
-
 std::shared_ptr<HttpRequest> HttpClient::start(HttpRequest::Kind kind, std::string_view url,
                                                std::string body, std::string_view content_type) {
   const std::string scheme = scheme_of(url);

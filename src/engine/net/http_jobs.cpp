@@ -27,6 +27,20 @@ HttpClient& http() {
   return client;
 }
 
+// The requests that only name their kind start alike on either backend.
+std::shared_ptr<HttpRequest> HttpClient::get_text(std::string_view url) {
+  return start(HttpRequest::Kind::Text, url, {}, {});
+}
+
+std::shared_ptr<HttpRequest> HttpClient::get_picture(std::string_view url) {
+  return start(HttpRequest::Kind::Picture, url, {}, {});
+}
+
+std::shared_ptr<HttpRequest> HttpClient::post(std::string_view url, std::string body,
+                                              std::string_view content_type) {
+  return start(HttpRequest::Kind::Post, url, std::move(body), content_type);
+}
+
 namespace http_jobs {
 
 std::string refusal(HttpRequest::Kind kind, const std::string& scheme) {

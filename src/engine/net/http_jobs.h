@@ -1,6 +1,7 @@
 #pragma once
 // What both HTTP backends share (private to the net service): the result of a job beside the
-// transfers (decoding a picture, reading a local file) and the jobs themselves.
+// transfers (decoding a picture, reading a local file) and the jobs themselves. Its source also
+// holds the client's calls that only name a kind of request and hand it to the backend's start().
 
 #include <cstddef>
 #include <filesystem>

@@ -221,19 +221,6 @@ HttpClient::HttpClient(HttpLimits limits) : limits_(limits), impl_(std::make_uni
 
 HttpClient::~HttpClient() { cancel_all(); }
 
-std::shared_ptr<HttpRequest> HttpClient::get_text(std::string_view url) {
-  return start(HttpRequest::Kind::Text, url, {}, {});
-}
-
-std::shared_ptr<HttpRequest> HttpClient::get_picture(std::string_view url) {
-  return start(HttpRequest::Kind::Picture, url, {}, {});
-}
-
-std::shared_ptr<HttpRequest> HttpClient::post(std::string_view url, std::string body,
-                                              std::string_view content_type) {
-  return start(HttpRequest::Kind::Post, url, std::move(body), content_type);
-}
-
 std::shared_ptr<HttpRequest> HttpClient::start(HttpRequest::Kind kind, std::string_view url,
                                                std::string body, std::string_view content_type) {
   const std::string scheme = scheme_of(url);
