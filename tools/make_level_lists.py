@@ -35,10 +35,11 @@ rocket can miss, and a rocket pack costs most of what a level pays early on), so
 slowest. The rocket allowance follows them (helicopters + humvees), so the launcher always has one
 rocket per vehicle the level demands.
 
-Boats come only where there is water to sail: the levels of the river environment. The match
-scene builds the environments in turn (village, river, outpost for levels 1, 2, 3 and so on), so
-those are the levels with L % 3 == 2. They get min(1 + p // 15 + m, 4) boats; boats are not part of
-the quota, but as enemies they must be sunk before the level is won.
+Boats come only where there is water to sail: the levels whose carrier sails. The match scene
+builds each mission's environments in turn (ROTATION below: village, river, outpost for levels 1,
+2, 3 and so on in the first mission), so in every mission a level with L % 3 == 2 is on a path and
+L % 3 == 0 hovers. A sailing level gets min(1 + p // 15 + m, 4) boats; boats are not part of the
+quota, but as enemies they must be sunk before the level is won.
 
 A new mission starts easier than the previous one ended (level 31 has 3 waves of up to 5, level
 30 had 6 of up to 8) but harder than the previous one started: a saw-tooth that rises, giving the
@@ -87,9 +88,29 @@ def place(level):
     return (level - 1) // MISSION, (level - 1) % MISSION
 
 
+# How the carrier rides each environment: it flies or sails a path that ends at a fail point, or it
+# hovers in place.
+CARRIER = {"env_village": "flies", "env_river": "sails", "env_outpost": "hovers"}
+
+# The environments each mission turns through, level by level: the level at place p of its mission
+# plays entry p % 3 of the mission's row. Every row keeps the carriers in the same turn (a path, a
+# path, a hover), so a level's waves, vehicles and fail point follow the same beat in every mission.
+ROTATION = (
+    ("env_village", "env_river", "env_outpost"),  # mission 1
+    ("env_village", "env_river", "env_outpost"),  # mission 2
+    ("env_village", "env_river", "env_outpost"),  # mission 3
+)
+
+
+def base(level):
+    m, p = place(level)
+    row = ROTATION[m]
+    return row[p % len(row)]
+
+
 def on_a_path(level):
-    """The village and the river: the carrier follows a path that ends at a fail point."""
-    return level % 3 != 0
+    """The carrier follows a path that ends at a fail point."""
+    return CARRIER[base(level)] != "hovers"
 
 
 def waves(level):
@@ -111,10 +132,6 @@ def helis(level):
 def humvees(level):
     m, p = place(level)
     return 0 if level <= 3 else min(1 + p // 15 + m, 4)
-
-
-def base(level):
-    return ("env_village", "env_river", "env_outpost")[(level - 1) % 3]
 
 
 # The first level of mission 1 that brings each kind, and the grounds that can carry it.
@@ -146,7 +163,7 @@ def kinds(level):
 def boats(level):
     """The spawner's heavy vehicles: boats on the river, tanks on land where the level brings them."""
     m, p = place(level)
-    if level % 3 == 2:
+    if CARRIER[base(level)] == "sails":
         return min(1 + p // 15 + m, 4)
     return min(1 + m, 2) if "tanks" in kinds(level) else 0
 
