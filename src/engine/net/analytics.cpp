@@ -1,8 +1,13 @@
 #include "engine/net/analytics.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -28,14 +33,44 @@ std::int64_t now_ms() {
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
+std::optional<std::uint64_t> read_bookmark(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text;
+  if (!in || !std::getline(in, text)) return std::nullopt;
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// Written aside and renamed over, so a kill mid-write leaves the old bookmark, never half a number.
+bool write_bookmark(const std::string& path, std::uint64_t value) {
+  const std::string aside = path + ".new";
+  {
+    std::ofstream out(aside, std::ios::binary | std::ios::trunc);
+    out << value << '\n';
+    if (!out.flush()) return false;
+  }
+  std::error_code error;
+  std::filesystem::rename(aside, path, error);
+  return !error;
+}
+
 } // namespace
 
 struct Analytics::File {
   int fd = -1;
   bool write_failed_logged = false;
+  std::uint64_t size = 0;      ///< bytes in the file, as far as this sink has written them
+  std::uint64_t confirmed = 0; ///< bytes the endpoint has taken, in this run or an earlier one
+  std::string bookmark_path;
+  bool backlog_taken = false;
   void close() {
     if (fd >= 0) ::close(fd);
     fd = -1;
+    size = confirmed = 0;
+    bookmark_path.clear();
+    backlog_taken = false;
   }
   ~File() { close(); }
 };
@@ -49,6 +84,7 @@ Analytics::~Analytics() = default;
 
 bool Analytics::set_data_folder(const std::string& folder) {
   file_->close();
+  for (Unsent& event : unsent_) event.file_end = 0; // their places were in the file let go
   file_->write_failed_logged = false;
   file_path_.clear();
   if (folder.empty()) return true;
@@ -59,7 +95,65 @@ bool Analytics::set_data_folder(const std::string& folder) {
     return false;
   }
   file_path_ = path;
+  struct stat st {};
+  file_->size = ::fstat(file_->fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+  file_->bookmark_path = folder + "/analytics.sent";
+  const auto bookmark = read_bookmark(file_->bookmark_path);
+  if (bookmark && *bookmark <= file_->size) {
+    file_->confirmed = *bookmark;
+  } else {
+    std::error_code error;
+    if (bookmark || std::filesystem::exists(file_->bookmark_path, error))
+      log_warning("analytics: " + file_->bookmark_path + " is unreadable or past the end of the events file; the file's events count as sent");
+    confirm(file_->size);
+  }
+  take_backlog();
   return true;
+}
+
+void Analytics::take_backlog() {
+  if (endpoint_.empty() || file_->fd < 0 || file_->backlog_taken) return;
+  file_->backlog_taken = true;
+  if (file_->confirmed >= file_->size) return;
+  std::ifstream in(file_path_, std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(file_->confirmed));
+  std::string text(file_->size - file_->confirmed, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(std::max<std::streamsize>(0, in.gcount())));
+
+  std::deque<Unsent> backlog;
+  std::size_t broken = 0;
+  std::uint64_t end = file_->confirmed;
+  std::size_t start = 0;
+  for (std::size_t newline; (newline = text.find('\n', start)) != std::string::npos; start = newline + 1) {
+    std::string line = text.substr(start, newline - start);
+    end += newline + 1 - start;
+    // A line cut short by a kill mid-write is not valid JSON; the collector would only refuse it.
+    if (!nlohmann::json::accept(line)) {
+      ++broken;
+      continue;
+    }
+    backlog.push_back({std::move(line), end});
+  }
+  if (broken > 0) log_warning("analytics: " + std::to_string(broken) + " broken lines in " + file_path_ + " are not sent");
+  if (backlog.size() > settings_.max_unsent) {
+    log_warning("analytics: " + std::to_string(backlog.size() - settings_.max_unsent) +
+                " old unsent events from an earlier run are not sent (they stay in the file)");
+    backlog.erase(backlog.begin(), backlog.end() - static_cast<std::ptrdiff_t>(settings_.max_unsent));
+  }
+  if (backlog.empty()) return;
+  log_info("analytics: " + std::to_string(backlog.size()) + " events of an earlier run wait to be sent");
+  // They go before anything this run has queued: the file holds them earlier.
+  if (unsent_.empty()) first_unsent_ = Clock::now();
+  unsent_.insert(unsent_.begin() + static_cast<std::ptrdiff_t>(std::min(in_flight_count_, unsent_.size())),
+                 backlog.begin(), backlog.end());
+}
+
+void Analytics::confirm(std::uint64_t file_end) {
+  if (file_->fd < 0 || file_end < file_->confirmed) return;
+  file_->confirmed = file_end;
+  if (!write_bookmark(file_->bookmark_path, file_end))
+    log_warning("analytics: writing " + file_->bookmark_path + " failed; the next run may send some events again");
 }
 
 bool Analytics::set_endpoint(std::string_view url) {
@@ -81,6 +175,7 @@ bool Analytics::set_endpoint(std::string_view url) {
   }
   endpoint_ = std::string(url);
   log_info("analytics: sending events to " + redact_url(url));
+  take_backlog();
   return true;
 }
 
@@ -100,16 +195,20 @@ void Analytics::custom_event(std::string_view name, const AnalyticsValues& value
   const std::string line = event.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   log_debug("analytics: " + line);
 
+  std::uint64_t file_end = 0;
   if (file_->fd >= 0) {
     const std::string text = line + '\n';
-    if (!write_all(file_->fd, text.data(), text.size()) && !file_->write_failed_logged) {
+    if (write_all(file_->fd, text.data(), text.size())) {
+      file_->size += text.size();
+      file_end = file_->size;
+    } else if (!file_->write_failed_logged) {
       file_->write_failed_logged = true;
       log_warning("analytics: writing " + file_path_ + " failed");
     }
   }
   if (endpoint_.empty()) return;
   if (unsent_.empty()) first_unsent_ = Clock::now();
-  unsent_.push_back(line);
+  unsent_.push_back({line, file_end});
   if (unsent_.size() > settings_.max_unsent && unsent_.size() > in_flight_count_) {
     unsent_.erase(unsent_.begin() + static_cast<std::ptrdiff_t>(in_flight_count_));
     log_warning("analytics: too many unsent events; the oldest was dropped (it stays in the file)");
@@ -144,7 +243,10 @@ void Analytics::update() {
     if (!in_flight_->is_done()) return;
     if (in_flight_->succeeded()) {
       const auto sent = std::min(in_flight_count_, unsent_.size());
+      std::uint64_t file_end = 0;
+      for (std::size_t i = 0; i < sent; ++i) file_end = std::max(file_end, unsent_[i].file_end);
       unsent_.erase(unsent_.begin(), unsent_.begin() + static_cast<std::ptrdiff_t>(sent));
+      if (file_end > 0) confirm(file_end);
       retry_delay_ = 0;
     } else {
       retry_delay_ = retry_delay_ == 0 ? settings_.retry_seconds : std::min(retry_delay_ * 2, MAX_RETRY_SECONDS);
@@ -167,7 +269,7 @@ void Analytics::update() {
 
   const std::size_t count = std::min(settings_.batch_size, unsent_.size());
   std::string body;
-  for (std::size_t i = 0; i < count; ++i) body += unsent_[i] + '\n';
+  for (std::size_t i = 0; i < count; ++i) body += unsent_[i].line + '\n';
   in_flight_ = http_.post(endpoint_, std::move(body), "application/x-ndjson");
   in_flight_count_ = count;
   flush_requested_ = flush_requested_ && unsent_.size() > count;

@@ -2,7 +2,10 @@
 // The analytics sink: custom events with named values. Each event is appended at once as one JSON
 // line to a file in the data folder, so nothing is lost when the game quits or the network is down;
 // when an endpoint is set, the same lines are also posted to it in batches through the HTTP client,
-// never waiting inside a frame.
+// never waiting inside a frame. Beside the events file, "analytics.sent" holds how many of its
+// bytes the endpoint has confirmed, so the events a run could not send (offline, quit too soon)
+// are sent by the next run that has an endpoint. A file older than its bookmark starts settled: its
+// history is not sent again.
 //
 // What the main loop must call, once per frame and on the main thread (before the HTTP pump, so a
 // batch that falls due starts in the same frame):
@@ -47,10 +50,12 @@ public:
   Analytics& operator=(const Analytics&) = delete;
 
   /// Appends events to `folder` + "/analytics.jsonl" from now on; an empty folder stops writing.
-  /// Returns false (and logs) when the file cannot be opened; events are then only sent.
+  /// Returns false (and logs) when the file cannot be opened; events are then only sent. With an
+  /// endpoint, the file's unconfirmed events (at most `max_unsent`, the newest) wait to be sent.
   bool set_data_folder(const std::string& folder);
   /// Where batches are posted (content type application/x-ndjson, one event per line). Only http
-  /// and https are accepted; an empty URL stops sending. Returns false for a refused URL.
+  /// and https are accepted; an empty URL stops sending. Returns false for a refused URL. The first
+  /// accepted endpoint with a data folder set takes on the file's unconfirmed events.
   bool set_endpoint(std::string_view url);
 
   /// Records one event. An empty name is logged and ignored. Cost: one JSON line written and
@@ -74,13 +79,20 @@ public:
 
 private:
   using Clock = std::chrono::steady_clock;
+  struct Unsent {
+    std::string line;
+    std::uint64_t file_end = 0; ///< where the line ends in the events file; 0 when not written there
+  };
+  void take_backlog();
+  void confirm(std::uint64_t file_end);
+
   HttpClient& http_;
   AnalyticsSettings settings_;
   std::string file_path_;
   struct File;
   std::unique_ptr<File> file_;
   std::string endpoint_;
-  std::deque<std::string> unsent_;
+  std::deque<Unsent> unsent_;
   Clock::time_point first_unsent_{};
   Clock::time_point retry_at_{};
   double retry_delay_ = 0;

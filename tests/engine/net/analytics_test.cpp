@@ -213,4 +213,74 @@ TEST_F(Analytics, OnlyWebEndpointsAreAcceptedAndTheirSecretsStayOutOfTheLog) {
   EXPECT_EQ(sink.unsent(), 0u) << "after a refused endpoint nothing is queued for sending";
 }
 
+TEST_F(Analytics, EventsARunCouldNotSendAreSentByTheNextRunOnceAndInOrder) {
+  engine::AnalyticsSettings settings;
+  settings.send_interval_seconds = 0;
+  settings.retry_seconds = 3600;
+  collector_status = 503;
+  {
+    engine::Analytics offline(http, settings);
+    ASSERT_TRUE(offline.set_data_folder(folder.string()));
+    ASSERT_TRUE(offline.set_endpoint(server.url("/collect")));
+    offline.custom_event("first");
+    offline.custom_event("second");
+    EXPECT_FALSE(offline.drain(0.5));
+  }
+  const std::size_t refused = server.requests().size();
+  ASSERT_GE(refused, 1u);
+
+  collector_status = 200;
+  {
+    // The endpoint before the folder, as a game that learns its servers first would.
+    engine::Analytics next(http, settings);
+    ASSERT_TRUE(next.set_endpoint(server.url("/collect")));
+    ASSERT_TRUE(next.set_data_folder(folder.string()));
+    EXPECT_EQ(next.unsent(), 2u);
+    next.custom_event("third");
+    EXPECT_TRUE(next.drain(5));
+  }
+  std::vector<std::string> sent;
+  for (std::size_t i = refused; i < server.requests().size(); ++i)
+    for (const auto& line : read_lines(server.requests()[i].body)) sent.push_back(line["event"]);
+  EXPECT_EQ(sent, (std::vector<std::string>{"first", "second", "third"}));
+
+  engine::Analytics later(http, settings);
+  ASSERT_TRUE(later.set_data_folder(folder.string()));
+  ASSERT_TRUE(later.set_endpoint(server.url("/collect")));
+  EXPECT_EQ(later.unsent(), 0u) << "what the endpoint took is not sent again";
+}
+
+TEST_F(Analytics, AnEventsFileThatCannotBeTrustedIsNotSentAgain) {
+  const std::string line = R"({"event":"old","time_ms":1,"values":{}})";
+  const struct {
+    const char* name;
+    std::string bookmark; // empty: no bookmark file
+    std::string events;
+    std::size_t waiting;
+    const char* logged;
+  } cases[] = {
+      {"history from before any bookmark", "", line + "\n" + line + "\n", 0, nullptr},
+      {"bookmark past the end of a shortened file", "9999\n", line + "\n", 0, "past the end of the events file"},
+      {"bookmark that is not a number", "many\n", line + "\n", 0, "is unreadable"},
+      {"a line cut short by a kill", "0\n", R"({"event":"cut","ti)" + line + "\n" + line + "\n", 1,
+       "1 broken lines"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "analytics.jsonl", std::ios::binary) << c.events;
+    if (!c.bookmark.empty()) std::ofstream(folder / "analytics.sent", std::ios::binary) << c.bookmark;
+    engine::LogCapture log;
+    engine::Analytics sink(http);
+    ASSERT_TRUE(sink.set_data_folder(folder.string())) << c.name;
+    ASSERT_TRUE(sink.set_endpoint(server.url("/collect"))) << c.name;
+    EXPECT_EQ(sink.unsent(), c.waiting) << c.name;
+    if (c.logged) {
+      EXPECT_TRUE(log.contains(c.logged)) << c.name;
+    }
+    sink.custom_event("new");
+    EXPECT_EQ(sink.unsent(), c.waiting + 1) << c.name;
+  }
+}
+
 } // namespace
