@@ -18,7 +18,6 @@ namespace {
 
 using http_jobs::Finished;
 using http_jobs::decode_into;
-using http_jobs::read_local_file;
 
 std::string lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -324,24 +323,13 @@ std::shared_ptr<HttpRequest> HttpClient::start_local(HttpRequest::Kind kind, std
     Impl::fail(*request, HttpOutcome::NetworkError, "not a local file");
     return request;
   }
-  const std::size_t cap = limits_.max_body_bytes;
-  const int max_side = limits_.max_picture_side;
-  impl_->run_off_thread(request, [kind, path, roots = impl_->local_roots, cap, max_side] {
-    Finished done = read_local_file(path, roots, cap);
-    if (done.outcome == HttpOutcome::Success && kind == HttpRequest::Kind::Picture) return decode_into(std::move(done.body), max_side);
-    return done;
-  });
+  impl_->run_off_thread(request, http_jobs::local_file_job(kind, std::move(path), impl_->local_roots, limits_.max_body_bytes,
+                                                         limits_.max_picture_side));
   return request;
 }
 
 void HttpClient::allow_local_files_under(const std::string& folder) {
-  std::error_code ec;
-  std::filesystem::path root = std::filesystem::weakly_canonical(folder, ec);
-  if (ec || root.empty()) {
-    log_warning("HTTP: the folder " + folder + " cannot be resolved; its files stay unreadable");
-    return;
-  }
-  impl_->local_roots.push_back(root);
+  if (std::filesystem::path root = http_jobs::local_root(folder); !root.empty()) impl_->local_roots.push_back(std::move(root));
 }
 
 void HttpClient::update() {

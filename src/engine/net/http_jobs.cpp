@@ -1,5 +1,7 @@
 #include "engine/net/http_jobs.h"
 
+#include "engine/log.h"
+
 #include <algorithm>
 
 #include <fcntl.h>
@@ -97,6 +99,25 @@ Finished read_local_file(const std::string& path, const std::vector<std::filesys
   }
   ::close(fd);
   return done;
+}
+
+std::function<Finished()> local_file_job(HttpRequest::Kind kind, std::string path, std::vector<std::filesystem::path> roots,
+                                         std::size_t cap, int max_side) {
+  return [kind, path = std::move(path), roots = std::move(roots), cap, max_side] {
+    Finished done = read_local_file(path, roots, cap);
+    if (done.outcome == HttpOutcome::Success && kind == HttpRequest::Kind::Picture) return decode_into(std::move(done.body), max_side);
+    return done;
+  };
+}
+
+std::filesystem::path local_root(const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::path root = std::filesystem::weakly_canonical(folder, ec);
+  if (ec || root.empty()) {
+    log_warning("HTTP: the folder " + folder + " cannot be resolved; its files stay unreadable");
+    return {};
+  }
+  return root;
 }
 
 } // namespace http_jobs

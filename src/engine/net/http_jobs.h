@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,5 +31,14 @@ Finished decode_into(std::string bytes, int max_side);
 /// Reads a regular file inside one of `roots`, at most `cap` bytes. Never blocks on a pipe or
 /// device, which it refuses; touches nothing but its arguments.
 Finished read_local_file(const std::string& path, const std::vector<std::filesystem::path>& roots, std::size_t cap);
+
+/// The job that reads a local file for a request of `kind`, decoding it when a picture was asked
+/// for; it owns copies of what it needs, so it may run on any thread.
+std::function<Finished()> local_file_job(HttpRequest::Kind kind, std::string path, std::vector<std::filesystem::path> roots,
+                                         std::size_t cap, int max_side);
+
+/// `folder` resolved as a root that local files may be read under; empty, and logged, when it
+/// cannot be resolved.
+std::filesystem::path local_root(const std::string& folder);
 
 } // namespace engine::http_jobs
