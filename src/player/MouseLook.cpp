@@ -94,7 +94,9 @@ void MouseLook::late_update() {
     if (axes == RotationAxes::MouseXAndY) {
       for (int i = 0; i < in.touch_count(); ++i) {
         const engine::Touch& touch = in.touch(i);
-        if (touch.phase == engine::TouchPhase::Moved) moved = moved + touch.delta_position;
+        // The lift carries the last of a drag's way (all of it, for a drag inside one slow frame).
+        if (touch.phase == engine::TouchPhase::Moved || touch.phase == engine::TouchPhase::Ended)
+          moved = moved + touch.delta_position;
       }
     }
     if (moved.x != 0 || moved.y != 0) {

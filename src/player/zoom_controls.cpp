@@ -78,14 +78,16 @@ void radial_slider_zoom::late_update() {
       if (engine::GameObject* rig = player_obj.get()) rig->send_message(DO_NOT_MOVE, touch.finger_id);
     }
     if (touch.finger_id != slider_finger_id) continue;
-    if (touch.phase == engine::TouchPhase::Moved) {
+    const bool lifted = touch.phase == engine::TouchPhase::Ended;
+    // A lift that moved is where the drag ended (all of it, when it fitted in one slow frame).
+    if (touch.phase == engine::TouchPhase::Moved || (lifted && touch.delta_position != engine::Vec2{})) {
       const engine::Vec2 from_centre = touch.position - dial.centre();
-      if (!ui || std::hypot(from_centre.x, from_centre.y) < dead) continue;
-      _value = value_at(touch.position, dial.centre());
-      send_value();
-    } else if (touch.phase == engine::TouchPhase::Ended || touch.phase == engine::TouchPhase::Cancelled) {
-      end_drag();
+      if (ui && std::hypot(from_centre.x, from_centre.y) >= dead) {
+        _value = value_at(touch.position, dial.centre());
+        send_value();
+      }
     }
+    if (lifted || touch.phase == engine::TouchPhase::Cancelled) end_drag();
   }
 }
 

@@ -215,7 +215,7 @@ public:
     world.add_system(ui);
     session::GameManager::level_no = 1;
     EXPECT_TRUE(world.load_scene("assult_scene"));
-    step_for(0.05f);
+    for (int i = 0; i < 2; ++i) step();
     EXPECT_TRUE(press_start(world));
     step_for(0.5f);
   }
@@ -229,11 +229,49 @@ public:
     }
   }
   void step_for(float seconds) {
-    for (int i = 0, n = static_cast<int>(std::lround(seconds / frame_)); i < n; ++i) {
-      SDL_PumpEvents();
-      world.step(frame_);
-    }
+    for (int i = 0, n = static_cast<int>(std::lround(seconds / frame_)); i < n; ++i) step();
   }
+  void step() {
+    SDL_PumpEvents();
+    world.step(frame_);
+  }
+  /// The left button pressed at `from`, the mouse drawn to `to` in 30 even motions and let go, as
+  /// the window sends them (window pixels, y down), spread over `frames` frames: the press and
+  /// the first motions come before one frame, the last motions and the release before the last.
+  /// With one frame the whole drag falls between two frames.
+  void drag(Vec2 from, Vec2 to, int frames) {
+    const int motions = 30;
+    Vec2 at = from;
+    push_button(SDL_MOUSEBUTTONDOWN, from);
+    for (int i = 1; i <= motions; ++i) {
+      const Vec2 next = from + (to - from) * (static_cast<float>(i) / motions);
+      SDL_Event e{};
+      e.type = SDL_MOUSEMOTION;
+      e.motion.state = SDL_BUTTON_LMASK;
+      e.motion.x = static_cast<int>(std::lround(next.x));
+      e.motion.y = static_cast<int>(std::lround(next.y));
+      e.motion.xrel = e.motion.x - static_cast<int>(std::lround(at.x));
+      e.motion.yrel = e.motion.y - static_cast<int>(std::lround(at.y));
+      at = next;
+      ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+      if (i < motions && i % (motions / frames) == 0) step();
+    }
+    push_button(SDL_MOUSEBUTTONUP, to);
+    step();
+  }
+  /// A click, pressed and let go between two frames.
+  void click(Vec2 at) {
+    push_button(SDL_MOUSEBUTTONDOWN, at);
+    push_button(SDL_MOUSEBUTTONUP, at);
+    step();
+  }
+  /// Where a control is, in window pixels (y down).
+  Vec2 window_centre(const std::string& path) {
+    const Vec2 c = ui.screen_rect(*world.find(path)).centre();
+    return {c.x, 719 - c.y};
+  }
+  float heading() { return world.find("Player/view/look")->transform().local_euler_angles().y; }
+  float field_of_view() { return world.find("Player/view/look/Main Camera")->get_component<engine::Camera>()->field_of_view; }
 
   engine::World world{3};
   engine::SdlInputSource source;
@@ -243,8 +281,56 @@ public:
   engine::PhysicsWorld physics{world};
 
 private:
+  void push_button(Uint32 type, Vec2 at) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = static_cast<int>(std::lround(at.x));
+    e.button.y = static_cast<int>(std::lround(at.y));
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  }
   float frame_;
 };
+
+float turned(float from, float to) { return std::fmod(to - from + 540.0f, 360.0f) - 180; }
+
+TEST_F(MatchControls, ADragFromTheWindowTurnsTheViewAllTheWayEvenWhenItFitsInOneSlowFrame) {
+  struct Case {
+    float fps;
+    int frames; // frames the drag is spread over
+  };
+  for (Case c : {Case{5, 1}, Case{5, 3}, Case{30, 1}, Case{30, 10}, Case{60, 15}, Case{200, 30}}) {
+    SCOPED_TRACE(testing::Message() << c.fps << " frames a second, over " << c.frames << " frames");
+    SetUp();
+    KeyedMatch m(c.fps);
+    const float start = m.heading();
+    const float fov = m.field_of_view();
+    m.drag({400, 360}, {700, 360}, c.frames);
+    m.step_for(1);
+    EXPECT_NEAR(turned(start, m.heading()), 300 * fov / 600, 0.3f) << "the whole of the drag, press to release";
+  }
+}
+
+TEST_F(MatchControls, TheDialAnswersADragAroundItsArcThatFitsInOneSlowFrame) {
+  for (float fps : {5.0f, 30.0f, 200.0f}) {
+    SCOPED_TRACE(fps);
+    SetUp();
+    KeyedMatch m(fps);
+    m.click(m.window_centre(CONTROLS + "non_zoom_panel/zoom_button"));
+    m.step_for(1.5f);
+    ASSERT_TRUE(m.world.find(CONTROLS + "zoom_panel/radial_zoom")) << "a click between two frames zooms";
+    const engine::Rect dial = m.ui.screen_rect(*m.world.find(CONTROLS + "zoom_panel/radial_zoom"));
+    const float r = 0.4f * dial.size().x;
+    // From the dial's top a quarter of the way round, clockwise (window pixels, y down).
+    const Vec2 centre{dial.centre().x, 719 - dial.centre().y};
+    m.drag(centre + Vec2{0, -r}, centre + Vec2{r, 0}, 1);
+    m.step_for(1);
+    const Gun& gun = *m.world.find("Player")->get_component<player::GunHanddle>()->CurrentGun.get();
+    EXPECT_NEAR(m.field_of_view(), player::zoomed_field_of_view(90 / 1.55f, gun.zoom_threshold), 0.3f);
+  }
+}
 
 TEST_F(MatchControls, SixQuickTapsOfSpaceFireSixShotsAtAnyFrameRate) {
   struct Case {

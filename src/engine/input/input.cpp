@@ -86,13 +86,15 @@ void Input::begin_frame() {
   for (size_t i = 0; i < touches_.size(); ++i) {
     Touch& t = touches_[i];
     TouchState& s = touch_states_[i];
-    s.frame_start = t.position;
-    t.delta_position = {};
+    // A touch that began last frame keeps its start where it came down: how far it went in that
+    // frame shows now, so a slow frame (a whole quick drag inside it) loses none of the movement.
+    if (t.phase != TouchPhase::Began) s.frame_start = t.position;
+    t.delta_position = t.position - s.frame_start;
     if (s.end_next_frame) {
       s.end_next_frame = false;
       t.phase = s.end_phase;
     } else {
-      t.phase = TouchPhase::Stationary;
+      t.phase = t.delta_position == Vec2{} ? TouchPhase::Stationary : TouchPhase::Moved;
     }
   }
   keys_pressed_.clear();
@@ -169,11 +171,8 @@ void Input::touch_move(int finger_id, Vec2 position) {
   if (i < 0) return;
   Touch& t = touches_[static_cast<size_t>(i)];
   t.position = position;
-  // A touch that began this frame stays began: its first movement shows the frame after.
-  if (t.phase == TouchPhase::Began) {
-    touch_states_[static_cast<size_t>(i)].frame_start = position;
-    return;
-  }
+  // A touch that began this frame stays began: its movement shows the frame after.
+  if (t.phase == TouchPhase::Began) return;
   t.delta_position = position - touch_states_[static_cast<size_t>(i)].frame_start;
   t.phase = t.delta_position == Vec2{} ? TouchPhase::Stationary : TouchPhase::Moved;
 }
@@ -186,7 +185,6 @@ void Input::touch_up(int finger_id, Vec2 position) {
   TouchState& s = touch_states_[static_cast<size_t>(i)];
   if (t.phase == TouchPhase::Began) {
     t.position = position;
-    s.frame_start = position;
     s.end_next_frame = true;
     s.end_phase = TouchPhase::Ended;
     return;

@@ -34,7 +34,9 @@ enum class TouchPhase { Began, Moved, Stationary, Ended, Cancelled };
 struct Touch {
   int finger_id = -1;
   Vec2 position;       ///< pixels from the bottom-left corner
-  Vec2 delta_position; ///< pixels moved since the last frame (0 on the frame it began)
+  /// Pixels moved since the last frame: 0 on the frame it began; the frame after holds the
+  /// movement from where it came down, that frame's movement included.
+  Vec2 delta_position;
   TouchPhase phase = TouchPhase::Cancelled;
 };
 
@@ -146,7 +148,7 @@ public:
   /// A finger moved to `position`. One that is not down is ignored.
   void touch_move(int finger_id, Vec2 position);
   /// A finger was lifted. A touch that began this very frame ends on the next one, so that its
-  /// began phase is seen.
+  /// began phase is seen, and its ended phase carries how far it went from where it came down.
   void touch_up(int finger_id, Vec2 position);
   void touch_cancel(int finger_id);
   void key_down(std::string_view key);

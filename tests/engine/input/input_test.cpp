@@ -51,12 +51,32 @@ TEST(Input, ATouchLiftedInTheFrameItBeganEndsOnTheNextSoBothPhasesAreSeen) {
   Input in;
   in.begin_frame();
   in.touch_down(3, {10, 10});
-  in.touch_up(3, {12, 10});
-  expect_touch(in, 0, 3, {TouchPhase::Began, {12, 10}, {0, 0}});
+  in.touch_move(3, {40, 10});
+  in.touch_up(3, {52, 10});
+  expect_touch(in, 0, 3, {TouchPhase::Began, {52, 10}, {0, 0}});
   in.begin_frame();
-  expect_touch(in, 0, 3, {TouchPhase::Ended, {12, 10}, {0, 0}});
+  // A whole drag inside one slow frame: the end tells all of its way from where it came down.
+  expect_touch(in, 0, 3, {TouchPhase::Ended, {52, 10}, {42, 0}});
   in.begin_frame();
   EXPECT_EQ(in.touch_count(), 0);
+}
+
+TEST(Input, HowFarATouchWentInTheFrameItBeganShowsOnTheNext) {
+  Input in;
+  in.begin_frame();
+  in.touch_down(0, {100, 100});
+  in.touch_move(0, {130, 90});
+  expect_touch(in, 0, 0, {TouchPhase::Began, {130, 90}, {0, 0}});
+  in.begin_frame();
+  expect_touch(in, 0, 0, {TouchPhase::Moved, {130, 90}, {30, -10}});
+  in.touch_move(0, {150, 90}); // and on, in the same frame: counted from where it came down
+  expect_touch(in, 0, 0, {TouchPhase::Moved, {150, 90}, {50, -10}});
+  in.begin_frame();
+  expect_touch(in, 0, 0, {TouchPhase::Stationary, {150, 90}, {0, 0}});
+  // A touch that came down and rested gives nothing the frame after.
+  in.touch_down(1, {5, 5});
+  in.begin_frame();
+  expect_touch(in, 1, 1, {TouchPhase::Stationary, {5, 5}, {0, 0}});
 }
 
 TEST(Input, TouchesAreListedInTheOrderTheFingersCameDown) {
