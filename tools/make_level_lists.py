@@ -65,13 +65,19 @@ starter's `env_array` names each level's template.
                   boats sail (`level_vehicles` of the copy), as many as boats would.
   nav_humvees     humvees that find their way over the navigation mesh instead of driving straight.
   rockets         rockets fired from the ground at the carrier as it leaves its third point.
+  cover_soldiers  soldiers who walk the navigation mesh between the ground's wander points from
+                  the start and, once alarmed, run between its marked firing spots ("soldier_cover",
+                  tools/make_soldier_places.py), crouching behind the sandbags and rising to fire,
+                  or stepping out beside a column; on the village and the outpost, whose ground is
+                  one piece (the river's banks are two: a spot across the water is out of reach).
 
 In missions 2 and 3 a `Spawner` of the copy also raises smoke columns over battles further off.
 
 Mission 1 brings them one by one, each first alone on its level (7 paratroopers, 9 sliders, 10
-cars, 12 tanks, 13 nav_humvees, 19 rockets; helicopters come at 16 and the humvees at 4), and
-from there on every other level that can carry it; missions 2 and 3 bring all of them wherever the
-ground allows, with three paratroopers to a drop instead of two. Sliders and tanks come to the
+cars, 12 tanks, 13 nav_humvees, 19 rockets, 22 cover_soldiers; helicopters come at 16 and the
+humvees at 4), and from there on every other level that can carry it; missions 2 and 3 bring all
+of them wherever the ground allows, with three paratroopers to a drop and three cover soldiers
+instead of two. Sliders and tanks come to the
 outpost only, which hovers: on a path they are more to shoot down before the fail point, and a
 tank outlasts the village's flight.
 """
@@ -135,10 +141,12 @@ def humvees(level):
 
 
 # The first level of mission 1 that brings each kind, and the grounds that can carry it.
-FIRST = {"paratroopers": 7, "sliders": 9, "cars": 10, "tanks": 12, "nav_humvees": 13, "rockets": 19}
+FIRST = {"paratroopers": 7, "sliders": 9, "cars": 10, "tanks": 12, "nav_humvees": 13, "rockets": 19,
+         "cover_soldiers": 22}
 GROUNDS = {"paratroopers": {"env_village", "env_river"}, "sliders": {"env_outpost"},
            "cars": {"env_village", "env_outpost"}, "tanks": {"env_outpost"},
-           "nav_humvees": {"env_village", "env_river", "env_outpost"}, "rockets": {"env_village", "env_river"}}
+           "nav_humvees": {"env_village", "env_river", "env_outpost"}, "rockets": {"env_village", "env_river"},
+           "cover_soldiers": {"env_village", "env_outpost"}}
 
 
 def kinds(level):
@@ -151,8 +159,9 @@ def kinds(level):
         if kind == "nav_humvees" and humvees(level) == 0:
             continue
         if m == 0:
-            # Its own level first, then every other level of a ground that can carry it.
-            brings = level == first or (level > first + 3 and (level - first) % 2 == 0)
+            # Its own level first, alone, then every other level of a ground that can carry it.
+            introduces = [k for k, f in FIRST.items() if f == level]
+            brings = kind in introduces if introduces else level > first + 3 and (level - first) % 2 == 0
         else:
             brings = kind != "nav_humvees" or level % 2 == 1
         if brings:
@@ -181,6 +190,10 @@ CAR_ROUTES = {"env_village": [(70, 0, 190), (48, 0, 150), (40, 0, 112)],
               "env_outpost": [(-58, 0, 170), (-44, 0, 130), (-36, 0, 96)]}
 BASE_WAVES = {"env_village": ["waves/wave_0", "waves/wave_1"], "env_river": ["waves/wave_0", "waves/wave_1"]}
 SLIDER = 1  # the sliding paratrooper's index in the game starter's `prefabs_enemy_objs`
+# Where the cover soldiers stand at the start: wander points of the ground's "dest_wand", from
+# which they walk to the next one drawn for them.
+COVER_STARTS = {"env_village": [(20.02, 0, 100.19), (-19.2, 0, 98.74), (0.2, 0, 105.62)],
+                "env_outpost": [(-15.5, 0, 57.5), (12.5, 0, 57.5), (-1.5, 0, 57.5)]}
 
 
 def variant_name(level):
@@ -227,6 +240,10 @@ def variant(level):
         t["children"].append({"template": "enemy_car", "name": "car", "position": list(route[0]),
                               "set": {"moving_car_script": {
                                   "position": [name + "/car_route/point_%d" % i for i in range(len(route))]}}})
+    if "cover_soldiers" in brings:
+        t["children"].append({"name": "cover_soldiers", "children": [
+            {"template": "enemy_soldier_cover", "name": "cover_soldier_%d" % i, "position": list(p)}
+            for i, p in enumerate(COVER_STARTS[env][:2 if m == 0 else 3])]})
     if m > 0:
         # Smoke over the battles further off, a new column every 20 s while fewer than four
         # vehicles are about. The Spawner copies 20 m above a point within 120 m of its own, at a

@@ -45,6 +45,9 @@ NAV_AREA = {"env_village": (-80, 80, 20, 230), "env_outpost": (-70, 70, 20, 210)
 PLATFORM = 6.06   # the tower's platform above its foot (tower.glb)
 ISLAND_TOP = 0.7  # a sand bank's top above the water
 STONE = [0.55, 0.52, 0.46]
+# From a pillar's spot to its side spot: a soldier stops to fire within 2 m of the side spot, and
+# from 2 m out he stands clear of the column (1 m wide, 1.2 m ahead of the spot).
+SIDE_STEP = 4
 
 
 def child(o, name):
@@ -81,10 +84,11 @@ def cover_group(env, eye):
                                {"type": "Model", "model": "sandbags.glb"}]})
         else:
             props["is_pillar"] = True
-            # The side spot: a step out of the column's shadow, across the line to the player.
+            # The side spot: a step out of the column's shadow, across the line to the player
+            # (a child of the spot, so placed from it).
             dx, dz = eye[0] - spot[0], eye[2] - spot[2]
             d = math.hypot(dx, dz)
-            side = [round(spot[0] - dz / d * 2.5, 2), spot[1], round(spot[2] + dx / d * 2.5, 2)]
+            side = [round(-dz / d * SIDE_STEP, 2), 0, round(dx / d * SIDE_STEP, 2)]
             s["children"].append({"name": "side", "position": side})
             props["pillar_new_destination"] = "%s/soldier_cover/spot_%d/side" % (env, i)
             column = towards(spot, eye, 1.2)

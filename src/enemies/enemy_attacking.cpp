@@ -301,4 +301,35 @@ void enemy_attacking_active_sol::describe(engine::TypeBuilder<enemy_attacking_ac
   t.message<&enemy_attacking_active_sol::start_action>(common::messages::START_ACTION);
 }
 
+// --- the cover-taking soldier ---------------------------------------------------------------------------
+
+void enemy_attacking_cover::on_start() { find_player_and_camera(); }
+
+void enemy_attacking_cover::update() {
+  if (common::enemies_frozen()) return;
+  const engine::Animator* anim = anim_controller.get();
+  const bool firing = anim && anim->has_tag(FIRING_STAND_TAG);
+  const double now = engine::time().time;
+  if (firing && !in_stance_) {
+    // A new stance: a new scatter and aim point, the first shot at once.
+    max_shooting_allowed = draw_shooting_allowed();
+    draw_aim_point();
+    shots_in_stance_ = 0;
+    next_shot_ = now;
+    if (engine::GameObject* p = player_transform.get()) face(p->transform().position());
+  }
+  in_stance_ = firing;
+  if (!firing || shots_in_stance_ >= burst || now < next_shot_) return;
+  shoot(false);
+  shots_in_stance_ += 1;
+  next_shot_ = now + shot_every;
+}
+
+void enemy_attacking_cover::describe(engine::TypeBuilder<enemy_attacking_cover>& t) {
+  t.name("enemy_attacking_cover");
+  describe_attack(t);
+  t.field<&enemy_attacking_cover::burst>("burst", "shots each time the soldier takes a firing stance");
+  t.field<&enemy_attacking_cover::shot_every>("shot_every", "game seconds between the shots of a burst");
+}
+
 } // namespace enemies

@@ -13,6 +13,8 @@
 //                               spawn id, in the "dest_pos" object's list), then attacks
 //   enemy_attacking_tower       towers, islands, paratroopers: attacks where it stands
 //   enemy_attacking_active_sol  active from the start: one shot per play of the shooting state
+//   enemy_attacking_cover       beside enemy_movement1, which moves the soldier and picks its
+//                               stance: a burst each time the animator enters a firing stance
 
 #include <string>
 #include <vector>
@@ -113,6 +115,26 @@ public:
 protected:
   int draw_shooting_allowed() override;
   void burst_step() override;
+};
+
+/// The cover-taking soldier's gun. `enemy_movement1` decides where the soldier stands and when
+/// it rises from cover or steps out beside a pillar; this fires a burst of `burst` shots, one
+/// every `shot_every` game seconds, each time the animator enters a state tagged
+/// "firing_stand_tag", at a point drawn around the camera as the other soldiers aim.
+class enemy_attacking_cover : public soldier_attack {
+public:
+  inline static const std::string FIRING_STAND_TAG = "firing_stand_tag";
+  int burst = 3;
+  float shot_every = 0.15f;
+
+  void on_start() override;
+  void update() override;
+  static void describe(engine::TypeBuilder<enemy_attacking_cover>& t);
+
+private:
+  bool in_stance_ = false;
+  int shots_in_stance_ = 0;
+  double next_shot_ = 0;
 };
 
 /// Waypoint 0 of firing group `spawn_id` in the list on the object tagged `tag`, or null.

@@ -335,7 +335,10 @@ void enemy_movement1::update() {
   if (!firing_mode_activated) return;
   if (++counter_firing_mode >= ARRIVAL_TEST_EVERY) {
     counter_firing_mode = 0;
-    if (target_transform_for_firing && near(target_point_firing, AT_SPOT) && !crouching) arrive_at_firing_spot();
+    // Once the pillar is reached the soldier is on its way to the side spot, which starts within
+    // a unit of the pillar's: arriving again there would stop it on its way for good.
+    if (target_transform_for_firing && near(target_point_firing, AT_SPOT) && !crouching && !pillar_bool)
+      arrive_at_firing_spot();
   }
   blocker_cycle();
   pillar_step();
@@ -444,8 +447,14 @@ void enemy_movement1::after_cycles(int& cycles) {
   set_bool(START_FIRE_FOR_PILLAR, false);
   set_bool(AFTER_FIRE_SIMPLE_RUN, true);
   if (engine::NavAgent* agent = navmesh.get()) agent->speed = RUN_SPEED;
-  if (&cycles == &fifteen_times_pillar) pillar_bool = false;
-  else crouching = false;
+  if (&cycles == &fifteen_times_pillar) {
+    // Every pillar sends the soldier to its own side spot, not only the first one: at a later
+    // pillar it would otherwise wait behind the column, unseen and never firing, for good.
+    pillar_bool = false;
+    one_time = false;
+  } else {
+    crouching = false;
+  }
   ask_for_firing_spot();
 }
 

@@ -41,6 +41,7 @@ void register_types() {
   engine::types().add<enemy_attacking_1>();
   engine::types().add<enemy_attacking_tower>();
   engine::types().add<enemy_attacking_active_sol>();
+  engine::types().add<enemy_attacking_cover>();
   engine::types().add<enemy_damage>();
   engine::types().add<health_bar_controller>();
   engine::types().add<Arrow_disable>();

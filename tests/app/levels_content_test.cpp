@@ -35,7 +35,7 @@ constexpr float HOVER_SECONDS = 25;   // the hover levels bring everything with 
 
 const std::set<std::string> EVERY_KIND = {"soldier", "tower_soldier", "island_soldier", "paratrooper",
                                          "sliding_paratrooper", "helicopter", "humvee", "navigating_humvee",
-                                         "boat", "tank", "car", "rocket"};
+                                         "boat", "tank", "car", "rocket", "cover_soldier"};
 
 class LevelsContent : public ::testing::Test {
 protected:

@@ -21,6 +21,7 @@
 #include "enemies/enemy_movement.h"
 #include "enemies/enemy_projectiles.h"
 #include "player/player_damage_controller.h"
+#include "session/enemy_kind.h"
 #include "session/enemy_spawner.h"
 #include "session/position_distributor.h"
 #include "engine/input/input.h"
@@ -576,6 +577,87 @@ TEST_F(SoldierContent, ACoverTakingSoldierWalksTheRealMeshToItsWanderSpotAndOnTh
   const engine::Vec3 spot = mover->target_point_firing;
   field.run_for(40);
   EXPECT_LT(engine::distance(soldier->transform().position(), spot), enemy_movement1::AT_SPOT);
+}
+
+TEST_F(SoldierContent, TheCoverSoldierCrouchesAndRisesToFireBehindSandbagsAndStepsOutBesideEachPillar) {
+  // The real template on each ground that brings it, alarmed by the first shot, followed over
+  // several firing spots: what it does at each one is read from where it stands, the animator's
+  // stance and the rounds it fires.
+  for (const char* env : {"env_village", "env_outpost"}) {
+    SCOPED_TRACE(env);
+    reset_soldier_session(12); // 240 health
+    SoldierField field;
+    engine::World& world = field.world();
+    engine::PhysicsWorld physics(world);
+    engine::NavigationSystem navigation(world);
+    world.add_system(navigation);
+    engine::GameObject& player = world.create_object("Player");
+    player.set_tag("Player");
+    player.transform().set_position({0, 25, -30});
+    engine::GameObject& camera = world.create_object("Main Camera", &player);
+    camera.set_tag("MainCamera");
+    world.instantiate(world.load_template(env), {}, engine::Quat::identity());
+    const engine::Vec3 start = world.find(std::string(env) + "/soldier_routes/dest_wand/wander_1")->transform().position();
+    engine::GameObject* soldier = world.instantiate(world.load_template("enemy_soldier_cover"), start, engine::Quat::identity());
+    auto* mover = soldier->get_component<enemy_movement1>();
+    auto* gun = soldier->get_component<enemy_attacking_cover>();
+    auto* anim = soldier->get_component<engine::Animator>();
+    ASSERT_TRUE(mover && gun && anim);
+    EXPECT_EQ(soldier->get_component<session::enemy_kind>()->kind, "cover_soldier");
+    field.run_for(8);
+    EXPECT_EQ(gun->bullet_count, 0) << "it fires before it is alarmed";
+    soldier->send_message("start_shooting");
+
+    struct Visit {
+      engine::GameObject* spot;
+      int stances = 0, rounds = 0, crouches = 0;
+      float farthest = 0, nearest_side = 1e9f; // from the spot while firing; from the pillar's side spot
+    };
+    std::vector<Visit> visits;
+    bool was_firing = false;
+    std::string last_tag;
+    for (int frame = 0; frame < 60 * 240; ++frame) {
+      const int rounds_before = gun->bullet_count;
+      field.run(1);
+      engine::GameObject* spot = mover->target_transform_for_firing.get();
+      if (!spot) continue;
+      if (visits.empty() || visits.back().spot != spot) visits.push_back({spot});
+      Visit& v = visits.back();
+      const bool firing = anim->has_tag("firing_stand_tag");
+      if (firing && !was_firing) v.stances += 1;
+      if (anim->state_tag() == "cover" && last_tag != "cover") v.crouches += 1;
+      last_tag = anim->state_tag();
+      was_firing = firing;
+      v.rounds += gun->bullet_count - rounds_before;
+      const engine::Vec3 here = soldier->transform().position();
+      if (firing) v.farthest = std::max(v.farthest, engine::distance(here, spot->transform().position()));
+      if (const auto* props = spot->get_component<session::target_properties>(); props && props->is_pillar)
+        if (const engine::GameObject* side = props->get_pillar_new_destination())
+          v.nearest_side = std::min(v.nearest_side, engine::distance(here, side->transform().position()));
+    }
+    // Every spot but the one it is at when the time is up was fought from to the end.
+    ASSERT_GE(visits.size(), 4u);
+    int blockers = 0, pillars = 0;
+    for (size_t i = 0; i + 1 < visits.size(); ++i) {
+      const Visit& v = visits[i];
+      SCOPED_TRACE(v.spot->name());
+      const auto* props = v.spot->get_component<session::target_properties>();
+      ASSERT_NE(props, nullptr);
+      EXPECT_EQ(v.stances, enemy_movement1::FIRE_CYCLES) << "fire stances before it ran on";
+      EXPECT_EQ(v.rounds, enemy_movement1::FIRE_CYCLES * gun->burst);
+      if (props->is_blocker) {
+        blockers += 1;
+        EXPECT_GE(v.crouches, enemy_movement1::FIRE_CYCLES - 1) << "it rises from the sandbags and crouches again";
+        EXPECT_LT(v.farthest, enemy_movement1::AT_SPOT) << "it fires from behind the sandbags";
+      } else {
+        pillars += 1;
+        EXPECT_LT(v.nearest_side, enemy_movement1::AT_SIDE_SPOT) << "it steps out to the pillar's side spot";
+        EXPECT_GT(v.farthest, 1.5f) << "it fires from beside the column, not behind it";
+      }
+    }
+    EXPECT_GE(blockers, 1);
+    EXPECT_GE(pillars, 2) << "a later pillar sends it out to fire as the first did";
+  }
 }
 
 TEST_F(SoldierContent, AWalkingSoldierHandsOverOnTheAlarmOrAHitRunsToItsSpotAndFires) {
