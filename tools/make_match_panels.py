@@ -311,30 +311,43 @@ def tutorial_panel():
 
 STORE = GUI + "/store_panel"
 PACKS = [
-    # row name, caption, owned label type, buy message, items, price. Every level from the fourth
-    # asks for a rocket per vehicle, so rockets are priced for a first clear (100 to 300 coins) to
-    # pay for them and leave most of it for the weapons.
-    ("medic", "MEDIC KITS", "medic", "buy_medic_pack", 3, 150),
-    ("air_strike", "AIR STRIKES", "airstrike", "buy_air_strike_pack", 2, 300),
-    ("rocket", "ROCKETS", "rocket", "buy_rocket_pack", 5, 100),
+    # row name, caption, owned label type, buy message, then the packs as (items, price), the
+    # smallest first. Every level from the fourth asks for a rocket per vehicle, so rockets are
+    # priced for a first clear (100 to 300 coins) to pay for them and leave most of it for the
+    # weapons. A bigger pack costs what its items would in the smallest: it saves taps, not coins,
+    # so the balance report's player, who buys the smallest, pays what any player pays.
+    ("medic", "MEDIC KITS", "medic", "buy_medic_pack", [(3, 150), (6, 300), (12, 600)]),
+    ("air_strike", "AIR STRIKES", "airstrike", "buy_air_strike_pack", [(2, 300), (4, 600), (8, 1200)]),
+    ("rocket", "ROCKETS", "rocket", "buy_rocket_pack", [(5, 100), (10, 200), (20, 400)]),
 ]
 
 
-def store_row(index, name, caption, value_type, message, items, price):
+def pack_button(row, name, message, items, price, shown):
+    """One pack of a row: a buy button that names its size and its price."""
+    path = row + "/" + name
+    return node(name, [rect((135, 0), (240, 80)), image("ui_button"),
+                       {"type": "Button", "click_target": STORE, "click_message": message, "click_object": path},
+                       {"type": "purchase_meta", "text_label": path + "/price", "number_of_items": items, "price": price}], [
+        node("pack", [rect((-78, 0), (76, 56)), text("x" + str(items), 28, GOLD)]),
+        node("coin", [rect((-18, 0), (40, 40)), image("ui_coin_icon", raycast_target=False)]),
+        node("price", [rect((58, 0), (100, 60)), text(str(price), 30)]),
+    ], active=shown)
+
+
+def store_row(index, name, caption, value_type, message, packs):
+    """A row of the store: what it sells, how many the player owns, and its packs paged with - and
+    +, one shown at a time (the smallest first)."""
     y = 100 - index * 110
     row = STORE + "/card/" + name
-    buy_path = row + "/buy_button"
-    return node(name, [rect((0, y), (700, 96))], [
+    names = ["buy_button"] + ["buy_button_%d" % n for n in range(2, len(packs) + 1)]
+    return node(name, [rect((0, y), (700, 96)), {"type": "StoreItemPlusMinus", "items": [row + "/" + n for n in names]}], [
         label("caption", caption, (-200, 14), (280, 44), 30, align_x="start"),
         node("owned", [rect((-200, -24), (280, 36)), text("0", 22, bold=False, align_x="start"),
                        {"type": "show_values", "value_type": value_type}], []),
-        label("pack", "x" + str(items), (40, 0), (100, 60), 36, GOLD),
-        node("buy_button", [rect((230, 0), (200, 80)), image("ui_button"),
-                            {"type": "Button", "click_target": STORE, "click_message": message, "click_object": buy_path},
-                            {"type": "purchase_meta", "text_label": buy_path + "/price", "number_of_items": items, "price": price}], [
-            node("coin", [rect((-56, 0), (44, 44)), image("ui_coin_icon", raycast_target=False)]),
-            node("price", [rect((20, 0), (110, 60)), text(str(price), 32)]),
-        ]),
+        button("smaller_button", "-", (-20, 0), (56, 56), row, "minus", font=34),
+    ] + [pack_button(row, n, message, items, price, n == names[0])
+       for n, (items, price) in zip(names, packs)] + [
+        button("bigger_button", "+", (290, 0), (56, 56), row, "plus", font=34),
     ])
 
 

@@ -377,17 +377,93 @@ def weapon_selection_panel():
     ], components=[controller])
 
 
+# The menu's store is wider than the match's: its supplies on the left and, on the right, a tab
+# per weapon with that weapon's upgrade bars (bought here as at the weapon selection). It opens at
+# the equipped weapon's tab. The match's store keeps to the supplies: the gun in the player's hands
+# took its levels when the match began, so an upgrade bought there would not reach it.
+STORE_PANEL = MENU + "/store_panel"
+STORE_WEAPONS = STORE_PANEL + "/card/weapons"
+STORE_CARD_SIZE = (1220, 560)
+SUPPLIES_X = -260
+WEAPONS_X = 350
+STORE_STATS_Y = [0, -65, -130]
+
+
+def store_stat_row(page, n, weapon, stat, caption, y):
+    """One upgrade bar of the store's weapon tab: the same bar as the weapon selection's, a row
+    narrower, which goes back to the store when the coins fall short."""
+    row = page + "/stats/" + stat
+    prices = weapon["upgrades"][stat]
+    return node(stat, [rect((0, y), (500, 60)),
+                       {"type": "inventory", "inventory_name": stat, "weapon_number": n, "initial_value": 1,
+                        "final_value": TOP_LEVEL, "upgrade_price_text": row + "/price", "bar_image": row + "/bar_back/bar",
+                        "upgrade_btn": page + "/unlocked/upgrade_" + stat, "not_enough_coinobj": MENU + "/nec_panel",
+                        "panel": STORE_PANEL, "upgrade_prices": prices}], [
+        label("caption", caption, (-170, 0), (150, 50), 20, align_x="start"),
+        node("bar_back", [rect((0, 0), (150, 20)), image("ui_health_bar_back", raycast_target=False)], [
+            node("bar", [rect((50, 0), (250, 20)), image("ui_health_bar_fill", GOLD, fill_method="horizontal",
+                                                         fill_amount=0.2, raycast_target=False)]),
+        ]),
+        node("coin", [rect((100, 0), (30, 30)), image("ui_coin_icon", raycast_target=False)]),
+        label("price", str(prices[2]), (160, 0), (70, 50), 20, GOLD, align_x="start"),
+    ])
+
+
+def store_weapon_page(n, weapon):
+    page = STORE_WEAPONS + "/weapon_%d" % n
+    plus = [button("upgrade_" + stat, "+", (226, STORE_STATS_Y[i]), (44, 44), page + "/stats/" + stat,
+                   "upgrade_pressed", font=30) for i, (stat, _) in enumerate(STATS)]
+    return node("weapon_%d" % n, [
+        fill(), {"type": "guns", "this_weapon_no": n, "locked_obj": page + "/locked", "unlocked_obj": page + "/unlocked"},
+    ], [
+        label("name", weapon["name"], (0, 65), (480, 50), 30, GOLD),
+        node("stats", [fill()], [store_stat_row(page, n, weapon, stat, caption, STORE_STATS_Y[i])
+                                 for i, (stat, caption) in enumerate(STATS)]),
+        node("unlocked", [fill()], plus),
+        node("locked", [fill()], [label("lock", "LOCKED", (0, -190), (300, 44), 28, RED)], active=False),
+    ], active=False)
+
+
+def store_weapon_tabs():
+    """The tab buttons (the weapons' numbers, the chosen one underlined) over the chosen weapon's page."""
+    pages = [store_weapon_page(n, w) for n, w in enumerate(WEAPONS, start=1)]
+    tabs = []
+    for n in range(1, len(WEAPONS) + 1):
+        tab = button("tab_%d" % n, str(n), ((n - 2) * 110, 130), (90, 60), STORE_WEAPONS, "item_clicked", argument=n,
+                     font=30)
+        tab["children"].append(node("chosen", [rect((0, -36), (90, 8)), image(colour=GOLD, raycast_target=False)],
+                                    active=False))
+        tabs.append(tab)
+    # Indexed by the weapon's number, as the equipped weapon is stored: entry 0 is no weapon.
+    switcher = {"type": "store_item_open",
+                "items": [""] + [STORE_WEAPONS + "/" + p["name"] for p in pages],
+                "items_upgrade": [""] + [STORE_WEAPONS + "/" + p["name"] + "/stats" for p in pages],
+                "items_button": [""] + [STORE_WEAPONS + "/" + t["name"] + "/chosen" for t in tabs]}
+    return node("weapons", [rect((WEAPONS_X, -10), (500, 440)), image("ui_panel", [0.8, 0.8, 0.8, 1]), switcher],
+                [label("title", "WEAPONS", (0, 190), (400, 40), 24, GREY)] + tabs + pages)
+
+
 def store_panels():
-    """The store and not-enough-coins panels of the match, on the menu's paths and tags."""
-    store_path, nec_path = MENU + "/store_panel", MENU + "/nec_panel"
+    """The store and not-enough-coins panels of the match, on the menu's paths and tags, the store
+    with the weapons' tabs beside its supplies."""
+    nec_path = MENU + "/nec_panel"
     saved = mp.STORE
-    mp.STORE = store_path
+    mp.STORE = STORE_PANEL
     store = mp.store_panel()
     mp.STORE = saved
     store["name"], store["tag"] = "store_panel", "store"
     for c in store["components"]:
         if c["type"] == "store_selection":
             c["nec_panel"] = nec_path
+    card = store["children"][1]
+    card["components"][0]["size"] = list(STORE_CARD_SIZE)
+    for child in card["children"]:
+        r = child["components"][0]
+        if child["name"] in ("title", "balance"):
+            r["position"][0] += -230 if child["name"] == "title" else 240
+        elif child["name"] != "back_button":
+            r["position"][0] += SUPPLIES_X
+    card["children"].append(store_weapon_tabs())
     nec = mp.not_enough_panel()
     nec["name"], nec["tag"] = "nec_panel", "nec"
     ok = nec["children"][1]["children"][2]

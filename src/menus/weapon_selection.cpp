@@ -267,8 +267,6 @@ void inventory::upgrade_pressed() {
   const int coins = store.get_int(keys::TOTAL_COINS);
   const int price = price_on_label(upgrade_price_text.get());
   if (price < 0) return;
-  std::vector<weapon_selection*> panels = game_object().world().find_objects_of_type<weapon_selection>(true);
-  engine::GameObject* panel = panels.empty() ? nullptr : &panels.front()->game_object();
   if (coins >= price) {
     // The level and the coins it took go to the disk together.
     engine::SettingsBatch batch;
@@ -276,10 +274,16 @@ void inventory::upgrade_pressed() {
     batch.set_int(keys::TOTAL_COINS, coins - price);
     store.write_batch(batch);
     fill();
-    if (panel) panel->send_message(common::messages::SHOW_TOTAL_COINS);
-  } else if (panel && not_enough_coinobj) {
-    open_not_enough(not_enough_coinobj, *panel);
+    // Every coin label of the scene, the one of whichever panel the bar is on among them.
+    show_values::refresh_all(game_object().world());
+    return;
   }
+  engine::GameObject* on = panel.get();
+  if (!on) {
+    std::vector<weapon_selection*> panels = game_object().world().find_objects_of_type<weapon_selection>(true);
+    on = panels.empty() ? nullptr : &panels.front()->game_object();
+  }
+  if (on && not_enough_coinobj) open_not_enough(not_enough_coinobj, *on);
 }
 
 void inventory::describe(engine::TypeBuilder<inventory>& t) {
@@ -291,6 +295,7 @@ void inventory::describe(engine::TypeBuilder<inventory>& t) {
   t.field<&inventory::upgrade_price_text>("upgrade_price_text", "the next step's price, or UPGRADED");
   t.field<&inventory::upgrade_btn>("upgrade_btn", "hidden at the highest level");
   t.field<&inventory::not_enough_coinobj>("not_enough_coinobj", "the not-enough-coins panel");
+  t.field<&inventory::panel>("panel", "the panel the bar is on; empty: the weapon selection");
   t.field<&inventory::bar_image>("bar_image", "filled a fifth a level");
   t.field<&inventory::upgrade_prices>("upgrade_prices", "coins, indexed by the level a step gives");
   t.message<&inventory::upgrade_pressed>("upgrade_pressed");

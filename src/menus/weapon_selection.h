@@ -91,6 +91,9 @@ public:
   int final_value = 3;         ///< the highest level
   engine::Ref<engine::Text> upgrade_price_text;
   engine::ObjectRef upgrade_btn, not_enough_coinobj;
+  /// The panel the bar is on: hidden under the not-enough-coins panel and shown again on its OK.
+  /// Empty: the weapon selection (the store has bars of its own).
+  engine::ObjectRef panel;
   engine::Ref<engine::Image> bar_image;
   std::vector<int> upgrade_prices; ///< indexed by the level a step gives
   std::string weapon_name;         ///< the stored key

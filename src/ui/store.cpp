@@ -7,6 +7,7 @@
 #include "engine/camera/camera.h"
 #include "engine/storage/settings_store.h"
 #include "menus/show_values.h"
+#include "player/game_data.h"
 #include "player/player_damage_controller.h"
 #include "session/stored_keys.h"
 #include "ui/InGameGUI.h"
@@ -242,9 +243,15 @@ void store_selection::describe(engine::TypeBuilder<store_selection>& t) {
 
 // --- store_item_open ----------------------------------------------------------------------------
 
-void store_item_open::on_start() { item_clicked(engine::settings().get_int(keys::WEAPON_SEL_1)); }
+// The equipped weapon as the catalogue reads it: a fresh install's first visit has it as 1.
+void store_item_open::on_start() { open(player::game_data::instance(game_object().world()).get_ist_weapon_no()); }
 
 void store_item_open::item_clicked(int no) {
+  open(no);
+  interface_sound(game_object().world(), common::messages::CLICK);
+}
+
+void store_item_open::open(int no) {
   for (auto* list : {&items, &items_button, &items_upgrade})
     for (const auto& o : *list) set_active(o, false);
   if (no < 0 || no >= static_cast<int>(items.size())) {
@@ -273,9 +280,8 @@ void StoreItemPlusMinus::show_current() {
 }
 
 void StoreItemPlusMinus::on_start() {
-  for (const auto& o : items) set_active(o, false);
-  current = -1;
-  plus();
+  current = 0;
+  show_current();
 }
 
 void StoreItemPlusMinus::plus() {

@@ -82,17 +82,23 @@ private:
   void buy(engine::GameObject* obj_clicked, std::string_view key);
 };
 
-/// The store's tabs: the equipped weapon's page first.
+/// The store's tabs, one per weapon number: each its page, its upgrades and its tab's mark. The
+/// equipped weapon's tab shows first.
 class store_item_open : public engine::Component {
 public:
   std::vector<engine::ObjectRef> items{3}, items_upgrade{3}, items_button{3};
 
   void on_start() override;
+  /// A tab pressed: its page, and the click.
   void item_clicked(int no);
   static void describe(engine::TypeBuilder<store_item_open>& t);
+
+private:
+  void open(int no);
 };
 
-/// Pages through a row of items, one shown at a time.
+/// Pages through a row of items, one shown at a time, stopping at either end. The first frame
+/// shows the first without a click: only a press clicks.
 class StoreItemPlusMinus : public engine::Component {
 public:
   std::vector<engine::ObjectRef> items;
