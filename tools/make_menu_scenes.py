@@ -384,8 +384,8 @@ def weapon_selection_panel():
 STORE_PANEL = MENU + "/store_panel"
 STORE_WEAPONS = STORE_PANEL + "/card/weapons"
 STORE_CARD_SIZE = (1220, 560)
-SUPPLIES_X = -260
-WEAPONS_X = 350
+SUPPLIES_X = -240
+WEAPONS_X = 360
 STORE_STATS_Y = [0, -65, -130]
 
 
@@ -394,33 +394,33 @@ def store_stat_row(page, n, weapon, stat, caption, y):
     narrower, which goes back to the store when the coins fall short."""
     row = page + "/stats/" + stat
     prices = weapon["upgrades"][stat]
-    return node(stat, [rect((0, y), (500, 60)),
+    return node(stat, [rect((0, y), (420, 60)),
                        {"type": "inventory", "inventory_name": stat, "weapon_number": n, "initial_value": 1,
                         "final_value": TOP_LEVEL, "upgrade_price_text": row + "/price", "bar_image": row + "/bar_back/bar",
                         "upgrade_btn": page + "/unlocked/upgrade_" + stat, "not_enough_coinobj": MENU + "/nec_panel",
                         "panel": STORE_PANEL, "upgrade_prices": prices}], [
-        label("caption", caption, (-170, 0), (150, 50), 20, align_x="start"),
-        node("bar_back", [rect((0, 0), (150, 20)), image("ui_health_bar_back", raycast_target=False)], [
-            node("bar", [rect((50, 0), (250, 20)), image("ui_health_bar_fill", GOLD, fill_method="horizontal",
+        label("caption", caption, (-140, 0), (140, 50), 20, align_x="start"),
+        node("bar_back", [rect((0, 0), (132, 20)), image("ui_health_bar_back", raycast_target=False)], [
+            node("bar", [rect((44, 0), (220, 20)), image("ui_health_bar_fill", GOLD, fill_method="horizontal",
                                                          fill_amount=0.2, raycast_target=False)]),
         ]),
-        node("coin", [rect((100, 0), (30, 30)), image("ui_coin_icon", raycast_target=False)]),
-        label("price", str(prices[2]), (160, 0), (70, 50), 20, GOLD, align_x="start"),
+        node("coin", [rect((86, 0), (28, 28)), image("ui_coin_icon", raycast_target=False)]),
+        label("price", str(prices[2]), (135, 0), (56, 50), 20, GOLD, align_x="start"),
     ])
 
 
 def store_weapon_page(n, weapon):
     page = STORE_WEAPONS + "/weapon_%d" % n
-    plus = [button("upgrade_" + stat, "+", (226, STORE_STATS_Y[i]), (44, 44), page + "/stats/" + stat,
+    plus = [button("upgrade_" + stat, "+", (188, STORE_STATS_Y[i]), (40, 40), page + "/stats/" + stat,
                    "upgrade_pressed", font=30) for i, (stat, _) in enumerate(STATS)]
     return node("weapon_%d" % n, [
         fill(), {"type": "guns", "this_weapon_no": n, "locked_obj": page + "/locked", "unlocked_obj": page + "/unlocked"},
     ], [
-        label("name", weapon["name"], (0, 65), (480, 50), 30, GOLD),
+        label("name", weapon["name"], (0, 65), (420, 50), 30, GOLD),
         node("stats", [fill()], [store_stat_row(page, n, weapon, stat, caption, STORE_STATS_Y[i])
                                  for i, (stat, caption) in enumerate(STATS)]),
         node("unlocked", [fill()], plus),
-        node("locked", [fill()], [label("lock", "LOCKED", (0, -190), (300, 44), 28, RED)], active=False),
+        node("locked", [fill()], [label("lock", "LOCKED", (0, -180), (300, 44), 28, RED)], active=False),
     ], active=False)
 
 
@@ -439,7 +439,7 @@ def store_weapon_tabs():
                 "items": [""] + [STORE_WEAPONS + "/" + p["name"] for p in pages],
                 "items_upgrade": [""] + [STORE_WEAPONS + "/" + p["name"] + "/stats" for p in pages],
                 "items_button": [""] + [STORE_WEAPONS + "/" + t["name"] + "/chosen" for t in tabs]}
-    return node("weapons", [rect((WEAPONS_X, -10), (500, 440)), image("ui_panel", [0.8, 0.8, 0.8, 1]), switcher],
+    return node("weapons", [rect((WEAPONS_X, -10), (460, 440)), image("ui_panel", [0.8, 0.8, 0.8, 1]), switcher],
                 [label("title", "WEAPONS", (0, 190), (400, 40), 24, GREY)] + tabs + pages)
 
 

@@ -29,6 +29,7 @@
 #include "engine/physics/physics.h"
 #include "engine/storage/settings_store.h"
 #include "engine/widgets/widgets.h"
+#include "player/Gun.h"
 #include "player/game_data.h"
 #include "player/player_damage_controller.h"
 #include "session/GameManager.h"
@@ -36,6 +37,7 @@
 #include "session/match_counters.h"
 #include "session/stored_keys.h"
 #include "ui/InGameGUI.h"
+#include "ui/store.h"
 
 namespace app {
 namespace {
@@ -165,6 +167,30 @@ TEST_F(MatchRules, AFailedBuyAndTheStoresClosingLeaveTheMatchHeldUntilItIsPlayin
   EXPECT_FALSE(m.shown(STORE));
   EXPECT_EQ(m.world.time().time_scale, 1);
   EXPECT_TRUE(common::match_playing(&m.gui()));
+}
+
+TEST_F(MatchRules, ABiggerPackPagedToInTheStoreReachesTheLauncherAtOnce) {
+  store().set_int(keys::MEDIC_PACK_COUNT, 0);
+  store().set_int(keys::ROCKET_COUNT, 0);
+  store().set_int(keys::TOTAL_COINS, 250);
+  Match m(4);
+  m.press_start();
+  m.tap("ingamegui/controls/switch_button"); // the launcher, empty
+  m.tap(HUD + "medic_kit_button");           // no kit: the store opens
+  ASSERT_TRUE(m.shown(STORE));
+  const std::string row = STORE + "/card/rocket/";
+  m.tap(row + "bigger_button");
+  ASSERT_TRUE(m.shown(row + "buy_button_2"));
+  EXPECT_FALSE(m.shown(row + "buy_button"));
+  const auto* pack = m.world.find(row + "buy_button_2")->get_component<ui::purchase_meta>();
+  ASSERT_LE(pack->price, 250);
+  m.tap(row + "buy_button_2");
+  EXPECT_EQ(store().get_int(keys::ROCKET_COUNT), pack->number_of_items);
+  EXPECT_EQ(store().get_int(keys::TOTAL_COINS), 250 - pack->price);
+  const player::Gun& launcher = *m.world.find_with_tag(common::tags::GUN)->get_component<player::Gun>();
+  ASSERT_TRUE(launcher.is_rocket_launcher);
+  EXPECT_EQ(launcher.AmmoPack + launcher.AmmoIn + launcher.Clip, pack->number_of_items);
+  EXPECT_EQ(m.world.time().time_scale, 0) << "the store holds the match while it is open";
 }
 
 TEST_F(MatchRules, TheStoreLeftOverAPausedMatchLeavesItPausedUntilResume) {
