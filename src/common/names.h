@@ -130,7 +130,6 @@ inline const engine::Name BUY{"Buy"};
 inline const engine::Name NEXT{"Next"}; // interface sounds of the weapon selection
 inline const engine::Name PLAY{"Play"};
 inline const engine::Name SET_GAME_DATA_VALUES{"set_game_data_values"}; // to the weapon selection: equip
-inline const engine::Name SHOW_TOTAL_COINS{"show_total_coins"};         // to the weapon selection
 inline const engine::Name UPDATE_SOLDIER_KILLED{"update_soldier_killed"}; // a soldier died: refresh the count
 
 // Tutorial and fade.
