@@ -132,7 +132,9 @@ GameObject::GameObject(World& world, ObjectId id, std::string name) : world_(wor
   tag_ = untagged;
 }
 
-GameObject::~GameObject() = default;
+// The components go while their object is whole: their destructors reach its world to leave the
+// lists it keeps.
+GameObject::~GameObject() { components_.clear(); }
 
 Component* GameObject::get_component(const TypeInfo& type) const {
   for (const auto& c : components_)

@@ -14,7 +14,7 @@ void Routine::promise_type::unhandled_exception() noexcept {
 }
 
 void WaitAwaiter::await_suspend(Routine::Handle h) {
-  World& w = *World::current();
+  World& w = *h.promise().world;
   wait.frame = w.time_.frame_count;
   if (wait.kind == Wait::Kind::GameSeconds) wait.until += w.time_.time;
   if (wait.kind == Wait::Kind::RealSeconds) wait.until += w.time_.real_time;
@@ -33,7 +33,7 @@ WaitAwaiter wait_for(std::shared_ptr<AsyncOperation> operation) {
 }
 
 bool ChildAwaiter::await_suspend(Routine::Handle parent) {
-  World& w = *World::current();
+  World& w = *parent.promise().world;
   Component* owner = w.component(parent.promise().owner);
   if (!owner) return false;
   RoutineId child_id = w.start_routine(*owner, child.release());
@@ -51,6 +51,7 @@ bool ChildAwaiter::await_suspend(Routine::Handle parent) {
 RoutineId World::start_routine(Component& owner, Routine::Handle handle) {
   RoutineId id{next_routine_id_++};
   handle.promise().owner = owner.id();
+  handle.promise().world = this;
   routines_.push_back({id, owner.id(), owner.game_object().id(), handle, false, false});
   resume(routines_.size() - 1);
   return id;

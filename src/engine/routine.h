@@ -37,6 +37,7 @@ public:
   struct promise_type {
     Wait wait;
     ComponentId owner; // set when started, so a nested routine can be started for the same owner
+    World* world = nullptr; // set when started: whose clock a wait reads
 
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }

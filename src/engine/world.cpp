@@ -3,6 +3,7 @@
 #include "engine/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 
 #include "engine/content_dir.h"
@@ -47,6 +48,11 @@ World::~World() {
 }
 
 World* World::current() { return current_world; }
+
+size_t World::next_state_kind() {
+  static std::atomic<size_t> kinds{0};
+  return kinds++;
+}
 
 // --- objects -------------------------------------------------------------------------------------
 

@@ -143,6 +143,13 @@ public:
   void add_system(WorldSystem& system);
   void remove_system(WorldSystem& system);
 
+  // --- what other parts of the engine keep per world -----------------------------------------
+  /// The `T` this world keeps for a part of the engine (the renderer's enabled meshes, the cameras,
+  /// the canvases, which physics runs here): made on first use and gone with the world, so two
+  /// worlds never see each other's and a world leaves nothing behind. It is made even through a
+  /// const world: it belongs to that part, not to the world's scene. `T` is default-constructible.
+  template <class T> T& state() const;
+
 private:
   friend class GameObject;
   friend class Component;
@@ -216,6 +223,17 @@ private:
   bool routine_alive(RoutineId id) const;
   void resume(size_t index);
 
+  struct StateBox {
+    virtual ~StateBox() = default;
+  };
+  template <class T> struct StateOf final : StateBox {
+    T value;
+  };
+  /// A new index for one kind of state, the same in every world.
+  static size_t next_state_kind();
+  // Declared first, so it is gone last: components leave their lists as the objects are freed.
+  mutable std::vector<std::unique_ptr<StateBox>> states_;
+
   uint32_t serial_ = 0; // which world this is, in handles
   std::string content_dir_;
   Time time_;
@@ -245,6 +263,14 @@ private:
 /// The current world's clock and random source, for components.
 inline Time& time() { return World::current()->time(); }
 inline Random& random() { return World::current()->random(); }
+
+template <class T> T& World::state() const {
+  static const size_t kind = next_state_kind();
+  if (kind >= states_.size()) states_.resize(kind + 1);
+  std::unique_ptr<StateBox>& box = states_[kind];
+  if (!box) box = std::make_unique<StateOf<T>>();
+  return static_cast<StateOf<T>&>(*box).value;
+}
 
 template <class T> std::vector<T*> World::find_objects_of_type(bool include_inactive) const {
   std::vector<T*> out;

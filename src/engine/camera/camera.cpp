@@ -132,11 +132,11 @@ namespace {
 
 Vec2 g_screen{1280, 720};
 
-// Cameras enabled in any world, for the renderer and the main-camera look-up; each keeps its slot.
-std::vector<Camera*>& registry() {
-  static std::vector<Camera*> cameras;
-  return cameras;
-}
+// The cameras enabled in a world, for the renderer; each keeps its slot.
+struct EnabledCameras {
+  std::vector<Camera*> list;
+};
+std::vector<Camera*>& registry(const World& world) { return world.state<EnabledCameras>().list; }
 
 // Smooth noise in [-1, 1]: a few incommensurate sines read as a jitter without a random source.
 float wobble(double t, float seed) {
@@ -157,13 +157,14 @@ Camera::~Camera() { on_disable(); }
 
 void Camera::on_enable() {
   if (registry_slot_ >= 0) return;
-  registry_slot_ = static_cast<int>(registry().size());
-  registry().push_back(this);
+  auto& list = registry(game_object().world());
+  registry_slot_ = static_cast<int>(list.size());
+  list.push_back(this);
 }
 
 void Camera::on_disable() {
   if (registry_slot_ < 0) return;
-  auto& list = registry();
+  auto& list = registry(game_object().world());
   list[registry_slot_] = list.back();
   list[registry_slot_]->registry_slot_ = registry_slot_;
   list.pop_back();
@@ -268,8 +269,8 @@ Vec3 Camera::screen_to_world_point(Vec3 screen) const {
 
 std::vector<Camera*> Camera::all(World& world) {
   std::vector<Camera*> out;
-  for (Camera* c : registry())
-    if (&c->game_object().world() == &world && c->is_active_and_enabled()) out.push_back(c);
+  for (Camera* c : registry(world))
+    if (c->is_active_and_enabled()) out.push_back(c);
   std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   return out;
 }

@@ -38,11 +38,10 @@ Vec3 vec(const float* p) { return {p[0], p[1], p[2]}; }
 
 std::string agent_name(const NavAgent& a) { return "NavAgent on \"" + a.game_object().name() + "\""; }
 
-// Worlds and their navigation; a handful at most, so a list.
-std::vector<std::pair<const World*, NavigationSystem*>>& registry() {
-  static std::vector<std::pair<const World*, NavigationSystem*>> list;
-  return list;
-}
+// Which navigation runs in a world.
+struct NavigationOfWorld {
+  NavigationSystem* system = nullptr;
+};
 
 } // namespace
 
@@ -241,23 +240,21 @@ struct NavigationSystem::Impl {
 
 NavigationSystem::NavigationSystem(World& world) : impl_(std::make_unique<Impl>(world)) {
   assert(!of(world) && "a world has one navigation system");
-  registry().emplace_back(&world, this);
+  world.state<NavigationOfWorld>().system = this;
   for (NavAgent* a : world.find_objects_of_type<NavAgent>())
     if (a->enabled()) impl_->agents.emplace_back(a);
 }
 
 NavigationSystem::~NavigationSystem() {
-  // Agents that outlive their navigation stand where they are; handles only resolve in their world.
-  if (World::current() == &impl_->world)
-    for (auto& ref : impl_->agents)
-      if (NavAgent* a = ref.get()) a->crowd_index_ = -1;
-  std::erase_if(registry(), [this](const auto& entry) { return entry.second == this; });
+  // Agents that outlive their navigation stand where they are.
+  World& world = impl_->world;
+  for (auto& ref : impl_->agents)
+    if (auto* a = static_cast<NavAgent*>(world.component(ref.id()))) a->crowd_index_ = -1;
+  world.state<NavigationOfWorld>().system = nullptr;
 }
 
 NavigationSystem* NavigationSystem::of(const World& world) {
-  for (const auto& [w, system] : registry())
-    if (w == &world) return system;
-  return nullptr;
+  return world.state<NavigationOfWorld>().system;
 }
 
 bool NavigationSystem::has_mesh() const { return impl_->mesh != nullptr; }

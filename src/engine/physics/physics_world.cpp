@@ -23,14 +23,10 @@ constexpr float SLEEP_ANGULAR = 0.05f;
 // recomputed from world values every step and would otherwise never quite match.
 constexpr float PART_SLACK = 1e-4f;
 
-struct Registered {
-  const World* world;
-  PhysicsWorld* physics;
+// Which physics runs in a world.
+struct PhysicsOfWorld {
+  PhysicsWorld* physics = nullptr;
 };
-std::vector<Registered>& registry() {
-  static std::vector<Registered> r;
-  return r;
-}
 
 bool near(Vec3 a, Vec3 b, float slack) {
   return std::fabs(a.x - b.x) <= slack && std::fabs(a.y - b.y) <= slack && std::fabs(a.z - b.z) <= slack;
@@ -54,7 +50,7 @@ float damping_of(float drag, float dt) {
 
 PhysicsWorld::PhysicsWorld(World& world) : impl_(std::make_unique<Impl>(world)) {
   assert(!of(world) && "a World has one physics world");
-  registry().push_back({&world, this});
+  world.state<PhysicsOfWorld>().physics = this;
   world.add_system(*this);
   // Colliders and bodies enabled before the physics existed.
   for (Rigidbody* rb : world.find_objects_of_type<Rigidbody>())
@@ -65,14 +61,11 @@ PhysicsWorld::PhysicsWorld(World& world) : impl_(std::make_unique<Impl>(world)) 
 
 PhysicsWorld::~PhysicsWorld() {
   impl_->world.remove_system(*this);
-  auto& r = registry();
-  r.erase(std::remove_if(r.begin(), r.end(), [this](const Registered& e) { return e.physics == this; }), r.end());
+  impl_->world.state<PhysicsOfWorld>().physics = nullptr;
 }
 
 PhysicsWorld* PhysicsWorld::of(const World& world) {
-  for (const auto& r : registry())
-    if (r.world == &world) return r.physics;
-  return nullptr;
+  return world.state<PhysicsOfWorld>().physics;
 }
 
 PhysicsWorld::Impl* PhysicsAccess::impl_of(const Component& c) {

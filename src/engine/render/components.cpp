@@ -168,8 +168,8 @@ void RenderSettings::on_enable() { enlist(this); }
 void RenderSettings::on_disable() { delist(this); }
 
 RenderSettings* RenderSettings::of(World& world) {
-  for (RenderSettings* s : render_detail::enabled<RenderSettings>())
-    if (&s->game_object().world() == &world && s->is_active_and_enabled()) return s;
+  for (RenderSettings* s : render_detail::enabled<RenderSettings>(world))
+    if (s->is_active_and_enabled()) return s;
   return nullptr;
 }
 
@@ -255,7 +255,7 @@ void ParticleEmitter::emit_from(int count, Vec3 from, Vec3 to) {
 }
 
 void ParticleEmitter::update() {
-  float dt = time().delta;
+  float dt = game_object().world().time().delta;
   if (dt <= 0) return;
   Vec3 pull{0, -gravity * dt, 0};
   float keep = std::max(0.0f, 1 - drag * dt);

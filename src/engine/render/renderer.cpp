@@ -560,8 +560,8 @@ std::vector<Batch> collect_batches(World& world, Renderer::Impl& r) {
   r.swell = {};
   // The far land never receives shadows: the shadow map covers the playable ground around the
   // view, and reading it there would cost every far pixel for nothing.
-  for (FarTerrain* f : enabled<FarTerrain>()) {
-    if (&f->game_object().world() != &world || !f->is_active_and_enabled()) continue;
+  for (FarTerrain* f : enabled<FarTerrain>(world)) {
+    if (!f->is_active_and_enabled()) continue;
     Handle tex = f->texture.empty() ? Handle{} : r.textures.picture(r.content_dir, f->texture, true);
     Instance inst;
     Mat4 model = world_matrix(f->game_object());
@@ -574,8 +574,8 @@ std::vector<Batch> collect_batches(World& world, Renderer::Impl& r) {
       b.bounds.push_back(sphere(model, piece.centre, piece.radius));
     }
   }
-  for (MeshRenderer* m : enabled<MeshRenderer>()) {
-    if (&m->game_object().world() != &world || !m->is_active_and_enabled()) continue;
+  for (MeshRenderer* m : enabled<MeshRenderer>(world)) {
+    if (!m->is_active_and_enabled()) continue;
     if (m->mesh == MeshKind::Model) {
       const std::vector<ModelPart>& parts = r.model_parts_for(*m);
       if (parts.empty()) continue;
@@ -727,14 +727,14 @@ void upload_instances(GLuint buffer, const std::vector<Instance>& all) {
 
 // The playable ground's height: where the far land meets it, or 0 in a world without far land.
 float ground_height(World& world) {
-  for (FarTerrain* f : enabled<FarTerrain>())
-    if (&f->game_object().world() == &world && f->is_active_and_enabled()) return f->transform().position().y;
+  for (FarTerrain* f : enabled<FarTerrain>(world))
+    if (f->is_active_and_enabled()) return f->transform().position().y;
   return 0;
 }
 
 Light* sun_of(World& world) {
-  for (Light* l : enabled<Light>())
-    if (&l->game_object().world() == &world && l->is_active_and_enabled()) return l;
+  for (Light* l : enabled<Light>(world))
+    if (l->is_active_and_enabled()) return l;
   return nullptr;
 }
 
@@ -994,8 +994,8 @@ float near_fade(float size, float distance) {
 void Renderer::Impl::draw_particles(World& world, const Camera& camera, const RenderSettings* settings) {
   std::vector<float> covering, glowing;
   const Vec3 eye = camera.view_position();
-  for (ParticleEmitter* e : enabled<ParticleEmitter>()) {
-    if (&e->game_object().world() != &world || !e->is_active_and_enabled() || e->particles().empty()) continue;
+  for (ParticleEmitter* e : enabled<ParticleEmitter>(world)) {
+    if (!e->is_active_and_enabled() || e->particles().empty()) continue;
     std::vector<float>& out = e->additive ? glowing : covering;
     Mat4 place = e->world_space ? Mat4{} : world_matrix(e->game_object());
     for (const Particle& p : e->particles()) {

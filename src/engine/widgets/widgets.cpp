@@ -10,26 +10,18 @@
 namespace engine {
 
 // --- canvas registry ----------------------------------------------------------------------------
-// Enabled canvases, in the order they were enabled. The world is kept beside the handle because a
-// handle only means something in its own world; the destructor takes a canvas out even when the
-// world tears down without hooks.
+// The canvases enabled in a world, in the order they were enabled; the destructor takes a canvas out
+// even when the world tears down without hooks.
 
 namespace {
 
-struct CanvasEntry {
-  const World* world;
-  ComponentId id;
+struct EnabledCanvases {
+  std::vector<const Canvas*> list;
 };
 
-std::vector<CanvasEntry>& canvas_registry() {
-  static std::vector<CanvasEntry> entries;
-  return entries;
-}
+std::vector<const Canvas*>& canvas_registry(const World& world) { return world.state<EnabledCanvases>().list; }
 
-void unlist_canvas(const Canvas& c) {
-  auto& entries = canvas_registry();
-  std::erase_if(entries, [&](const CanvasEntry& e) { return e.id == c.id(); });
-}
+void unlist_canvas(const Canvas& c) { std::erase(canvas_registry(c.game_object().world()), &c); }
 
 bool has_canvas_ancestor(const GameObject& o) {
   for (const GameObject* p = o.parent(); p; p = p->parent())
@@ -54,7 +46,7 @@ Canvas::~Canvas() { unlist_canvas(*this); }
 
 void Canvas::on_enable() {
   unlist_canvas(*this);
-  canvas_registry().push_back({&game_object().world(), id()});
+  canvas_registry(game_object().world()).push_back(this);
 }
 
 void Canvas::on_disable() { unlist_canvas(*this); }
@@ -272,11 +264,8 @@ Vec2 UiSystem::pixels_per_unit(const GameObject& object) const {
 
 std::vector<const Canvas*> UiSystem::root_canvases(World& world) const {
   std::vector<const Canvas*> out;
-  for (const CanvasEntry& e : canvas_registry()) {
-    if (e.world != &world) continue;
-    auto* c = static_cast<const Canvas*>(world.component(e.id));
-    if (c && c->is_active_and_enabled() && !has_canvas_ancestor(c->game_object())) out.push_back(c);
-  }
+  for (const Canvas* c : canvas_registry(world))
+    if (c->is_active_and_enabled() && !has_canvas_ancestor(c->game_object())) out.push_back(c);
   std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sort_order < b->sort_order; });
   return out;
 }
