@@ -12,29 +12,23 @@
 #include "analytics_capture.h"
 #include "session/stored_keys.h"
 
+#include "../message_recorder.h"
+
 namespace ads::testing {
 namespace {
 
 namespace keys = session::stored_keys;
 using gunsight_testing::AnalyticsCapture;
 
-/// Stands in for the display: counts the doublings it is asked for.
-class DoublingProbe : public engine::Component {
-public:
-  static inline int doublings = 0;
-  void reward_video_add_coins() { ++doublings; }
-  static void describe(engine::TypeBuilder<DoublingProbe>& t) {
-    t.name("DoublingProbe");
-    t.message<&DoublingProbe::reward_video_add_coins>("reward_video_add_coins");
-  }
-};
+/// Stands in for the display: records the doublings it is asked for.
+using DoublingProbe = test_support::MessageRecorder<"DoublingProbe", test_support::Hears<"reward_video_add_coins">>;
 
 class AdPacing : public AdsTest {
 protected:
   void SetUp() override {
     AdsTest::SetUp();
     engine::types().add<DoublingProbe>();
-    DoublingProbe::doublings = 0;
+    DoublingProbe::clear();
     read_date::dev_release = false;
     ads::ignore_country = false;
   }
@@ -210,15 +204,15 @@ TEST_F(AdPacing, TheDoublingButtonAsksTheDisplayOnceForAWatchedVideoAndNothingWi
     R"({"name": "thing", "components": [{"type": "reward_video_interface", "is_double_coins": true}]})");
   EXPECT_FALSE(lone.game_object().active_self()) << "no video loaded: no button";
   lone.CompleteMethod(true, "Admob");
-  EXPECT_EQ(DoublingProbe::doublings, 0);
+  EXPECT_EQ(DoublingProbe::count("hud", "reward_video_add_coins"), 0);
 
   new_world();
   auto& reward = load<reward_video_interface>(R"({"name": "thing", "components": [{"type": "reward_video_interface", "is_double_coins": true}]},
       {"name": "hud", "tag": "ingamegui", "components": [{"type": "DoublingProbe"}]})");
   reward.CompleteMethod(false, "Admob");
-  EXPECT_EQ(DoublingProbe::doublings, 0);
+  EXPECT_EQ(DoublingProbe::count("hud", "reward_video_add_coins"), 0);
   reward.CompleteMethod(true, "Admob");
-  EXPECT_EQ(DoublingProbe::doublings, 1);
+  EXPECT_EQ(DoublingProbe::count("hud", "reward_video_add_coins"), 1);
 }
 
 } // namespace

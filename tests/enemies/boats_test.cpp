@@ -123,7 +123,7 @@ TEST_F(Boat, ItsTurretFiresAtRandomIntervalsOfOneToFiveSecondsAndEveryFifthShotA
       EXPECT_EQ(aim.z, eye.z) << i;
     }
   }
-  EXPECT_EQ(Heard::of("voice", "play_rocket_sound"), boat.get_component<enemy_boat_attacking>()->bullet_count);
+  EXPECT_EQ(Heard::count("voice", "play_rocket_sound"), boat.get_component<enemy_boat_attacking>()->bullet_count);
 }
 
 TEST_F(Boat, ItsTurretTurnsToThePlayer) {
@@ -155,7 +155,7 @@ TEST_F(Boat, HasTwoThousandHealthGoesDownAtZeroAndIsCountedOnce) {
   boat.send_message("damage_is", 0.5f); // exactly nothing left
   boat.send_message("damage_is", 10000);
   EXPECT_EQ(session::GameManager::tank_destroyed, 1);
-  EXPECT_EQ(Heard::of("voice", "barrel_shot_sound"), 1);
+  EXPECT_EQ(Heard::count("voice", "barrel_shot_sound"), 1);
   world.step(FRAME);
   EXPECT_EQ(ref.get(), nullptr);
   EXPECT_NE(world.find("boat_wreck"), nullptr);

@@ -86,11 +86,11 @@ TEST_F(EnemyDamage, TheLethalHitKillsOnceCountsTellsTheDisplayAndTheVoicesAndThe
   EXPECT_EQ(body.get_component<engine::Animator>()->state_name(), "dead");
 
   // Later damage of every kind finds a dead soldier: nothing more happens.
-  const size_t heard = Heard::log().size();
+  const size_t heard = Heard::entries().size();
   body.send_message("damage_is", 50);
   body.send_message("die_with_barrel_explosion");
   body.send_message("die_with_building");
-  EXPECT_EQ(Heard::log().size(), heard);
+  EXPECT_EQ(Heard::entries().size(), heard);
   EXPECT_EQ(field.copies("blood"), 1);
   EXPECT_EQ(session::GameManager::soldier_killed, 1);
   EXPECT_EQ(s.health_value, -5);

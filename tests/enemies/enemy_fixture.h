@@ -29,46 +29,18 @@
 #include "session/register.h"
 #include "ui/register.h"
 
+
+#include "../message_recorder.h"
+
 namespace enemies::testing {
+
+using test_support::Hears;
 
 inline constexpr float FRAME = 1.0f / 60;
 
 /// Records "<object>:<message>" with the value sent (0 for none).
-class Struck : public engine::Component {
-public:
-  static std::vector<std::pair<std::string, float>>& log() {
-    static std::vector<std::pair<std::string, float>> l;
-    return l;
-  }
-  static std::vector<float> values(const std::string& object, const std::string& message) {
-    std::vector<float> out;
-    for (const auto& [key, value] : log())
-      if (key == object + ":" + message) out.push_back(value);
-    return out;
-  }
-  static int count(const std::string& object, const std::string& message) {
-    return static_cast<int>(values(object, message).size());
-  }
-  void make_damage(float v) { note("make_damage", v); }
-  void show_explosion() { note("show_explosion", 0); }
-  void Active() { note("Active", 0); }
-  void play_fire_sound() { note("play_fire_sound", 0); }
-  void play_rocket_sound() { note("play_rocket_sound", 0); }
-  void play_wave_sound() { note("play_wave_sound", 0); }
-
-  static void describe(engine::TypeBuilder<Struck>& t) {
-    t.name("Struck");
-    t.message<&Struck::make_damage>("make_damage");
-    t.message<&Struck::show_explosion>("show_explosion");
-    t.message<&Struck::Active>("Active");
-    t.message<&Struck::play_fire_sound>("play_fire_sound");
-    t.message<&Struck::play_rocket_sound>("play_rocket_sound");
-    t.message<&Struck::play_wave_sound>("play_wave_sound");
-  }
-
-private:
-  void note(const std::string& what, float v) { log().emplace_back(game_object().name() + ":" + what, v); }
-};
+using Struck = test_support::MessageRecorder<"Struck", Hears<"make_damage", float>, Hears<"show_explosion">, Hears<"Active">,
+                                             Hears<"play_fire_sound">, Hears<"play_rocket_sound">, Hears<"play_wave_sound">>;
 
 inline void register_enemy_types() {
   engine::register_render_types();
@@ -88,7 +60,7 @@ inline void register_enemy_types() {
 inline void reset_enemy_session(int level = 1) {
   session::reset_process_state();
   session::GameManager::level_no = level;
-  Struck::log().clear();
+  Struck::clear();
   engine::install_settings(std::make_unique<engine::SettingsStore>());
 }
 

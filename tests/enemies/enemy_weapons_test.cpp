@@ -72,7 +72,7 @@ TEST_F(EnemyWeapons, AScatteredShotHurtsOnlyWhenItsPathPassesThroughThePlayer) {
   };
   for (Case c : {Case{{0, 0, 0}, true}, Case{{0, -1, 0}, true}, Case{{-1, 0, 0}, false}, Case{{2, 0, 0}, false},
                  Case{{0, 3, 0}, false}, Case{{-5, -5, 0}, false}, Case{{4, 4, 0}, false}}) {
-    Struck::log().clear();
+    Struck::clear();
     fire("bullet", {8, 0, 60}, camera() + c.offset);
     run(1);
     EXPECT_EQ(hits(), c.hurts ? 1 : 0) << "offset " << c.offset.x << ", " << c.offset.y;
@@ -82,7 +82,7 @@ TEST_F(EnemyWeapons, AScatteredShotHurtsOnlyWhenItsPathPassesThroughThePlayer) {
 TEST_F(EnemyWeapons, ABulletThroughThePlayerHurtsOnceAtAnyFrameRateAndFliesOnToItsTarget) {
   load();
   for (float frame : {1.0f / 30, 1.0f / 60, 1.0f / 200}) {
-    Struck::log().clear();
+    Struck::clear();
     // aimed past the player: the path crosses the collider on the way
     const Vec3 beyond = camera() + Vec3{0, 0.6f, -20};
     engine::GameObject* shot = fire("bullet", {0, 25, 60}, beyond);
@@ -137,7 +137,7 @@ TEST_F(EnemyWeapons, ARocketThatMissesExplodesWhereItLandsAndSometimesHurts) {
   int hurt = 0;
   const int rockets = 200;
   for (int i = 0; i < rockets; ++i) {
-    Struck::log().clear();
+    Struck::clear();
     fire("rocket", {20, 0, 40}, {20, 0, 0});
     run(0.3f);
     EXPECT_EQ(Struck::count("rocket", "show_explosion"), 1);

@@ -45,7 +45,7 @@ protected:
 
 TEST_F(NavHumvee, DrivesToTheEndPointOfItsSpawnIdStopsShortOfItAndOpensFire) {
   for (int id : {0, 1}) {
-    Heard::counts().clear();
+    Heard::clear();
     engine::GameObject& humvee = spawn(1 - id, id);
     auto* c = humvee.get_component<humvee_controller>();
     EXPECT_GE(c->stopping_distance, 5.0f);
@@ -53,16 +53,16 @@ TEST_F(NavHumvee, DrivesToTheEndPointOfItsSpawnIdStopsShortOfItAndOpensFire) {
     const float speed = humvee.get_component<engine::NavAgent>()->speed;
     EXPECT_GE(speed, 7.0f);
     EXPECT_LE(speed, 9.0f);
-    EXPECT_EQ(Heard::of("gun", "start_firing"), 0);
+    EXPECT_EQ(Heard::count("gun", "start_firing"), 0);
     ASSERT_TRUE(run_until(world, 40, [&] { return !c->is_moving; })) << id;
     const float left = engine::distance(humvee.transform().position(), HUMVEE_ENDS[id]);
     EXPECT_LE(left, c->stopping_distance) << id;
     EXPECT_GT(left, c->stopping_distance - 1.0f) << id; // it stopped as soon as it came that close
-    EXPECT_EQ(Heard::of("gun", "start_firing"), 1) << id;
+    EXPECT_EQ(Heard::count("gun", "start_firing"), 1) << id;
     const engine::Vec3 parked = humvee.transform().position();
     run_for(world, 2);
     EXPECT_LT(engine::distance(humvee.transform().position(), parked), 0.5f);
-    EXPECT_EQ(Heard::of("gun", "start_firing"), 1);
+    EXPECT_EQ(Heard::count("gun", "start_firing"), 1);
     world.destroy(humvee);
     world.step(FRAME);
   }
@@ -249,7 +249,7 @@ TEST_F(StraightHumvee, HasTwoThousandHealthSurvivesAtZeroAndIsCountedOnceWhateve
   humvee.send_message("damage_is", 10000);
   humvee.send_message("explode");
   EXPECT_EQ(session::GameManager::humvee_destroyed, 1);
-  EXPECT_EQ(Heard::of("voice", "barrel_shot_sound"), 1);
+  EXPECT_EQ(Heard::count("voice", "barrel_shot_sound"), 1);
   world.step(FRAME);
   EXPECT_EQ(ref.get(), nullptr);
   EXPECT_NE(world.find("humvee_wreck"), nullptr);

@@ -75,13 +75,13 @@ TEST_F(Helicopter, TellsItsGunMountToFireOnceItHoversFacingThePlayerAndNeverBefo
   heli_controller& c = controller(heli);
   while (c.flying && world.time().time < 30) {
     world.step(FRAME);
-    ASSERT_EQ(Heard::of("gun", "start_firing"), 0) << "told to fire in flight";
+    ASSERT_EQ(Heard::count("gun", "start_firing"), 0) << "told to fire in flight";
   }
   ASSERT_FALSE(c.flying);
-  ASSERT_TRUE(run_until(world, 5, [] { return Heard::of("gun", "start_firing") > 0; }));
+  ASSERT_TRUE(run_until(world, 5, [] { return Heard::count("gun", "start_firing") > 0; }));
   EXPECT_GT(facing_cosine(heli, *world.find("Player")), std::cos(heli_controller::FACING_ANGLE * engine::DEG_TO_RAD));
   run_for(world, 3);
-  EXPECT_EQ(Heard::of("gun", "start_firing"), 1);
+  EXPECT_EQ(Heard::count("gun", "start_firing"), 1);
 }
 
 TEST_F(Helicopter, ASpawnIdBeyondTheHoverGroupDrawsOneOfItsPoints) {
@@ -152,7 +152,7 @@ TEST_F(Helicopter, GoingDownByDamageLeavesItsWreckAndExplosionAndSoundsTheBlast)
   EXPECT_NE(world.find("fx_explosion"), nullptr);
   EXPECT_NE(wreck->transform().find("fire"), nullptr);
   EXPECT_NE(wreck->transform().find("smoke"), nullptr);
-  EXPECT_EQ(Heard::of("voice", "barrel_shot_sound"), 1);
+  EXPECT_EQ(Heard::count("voice", "barrel_shot_sound"), 1);
   // The wreck falls to the ground and burns there.
   run_for(world, 6);
   EXPECT_LT(wreck->transform().position().y, 3.0f);

@@ -16,40 +16,19 @@
 #include "session/GameManager.h"
 #include "session/match_counters.h"
 
+
+#include "../message_recorder.h"
+
 namespace enemies::testing {
+
+using test_support::Hears;
 
 constexpr float FRAME = 1.0f / 60;
 
 /// Records "<object>:<message>[ <value>]" for the messages the soldiers send out.
-class Heard : public engine::Component {
-public:
-  static std::vector<std::string>& log() {
-    static std::vector<std::string> l;
-    return l;
-  }
-  static int count(const std::string& entry) {
-    int n = 0;
-    for (const auto& e : log()) n += e == entry;
-    return n;
-  }
-  void update_soldier_killed() { note("update_soldier_killed"); }
-  void play_you_spotted() { note("play_you_spotted"); }
-  void change_health(int h) { note("change_health " + std::to_string(h)); }
-  void explode(engine::Vec3) { note("explode"); }
-  void start_killing_player() { note("start_killing_player"); }
-
-  static void describe(engine::TypeBuilder<Heard>& t) {
-    t.name("Heard");
-    t.message<&Heard::update_soldier_killed>("update_soldier_killed");
-    t.message<&Heard::play_you_spotted>("play_you_spotted");
-    t.message<&Heard::change_health>("change_health");
-    t.message<&Heard::explode>("explode");
-    t.message<&Heard::start_killing_player>("start_killing_player");
-  }
-
-private:
-  void note(const std::string& what) { log().push_back(game_object().name() + ":" + what); }
-};
+using Heard = test_support::MessageRecorder<"Heard", Hears<"update_soldier_killed">, Hears<"play_you_spotted">,
+                                            Hears<"change_health", int>, Hears<"explode", engine::Vec3>,
+                                            Hears<"start_killing_player">>;
 
 inline void register_soldier_types() {
   app::register_all_types();
@@ -59,7 +38,7 @@ inline void register_soldier_types() {
 inline void reset_soldier_session(int level = 1) {
   session::reset_process_state();
   session::GameManager::level_no = level;
-  Heard::log().clear();
+  Heard::clear();
   engine::install_settings(std::make_unique<engine::SettingsStore>());
 }
 

@@ -30,35 +30,18 @@
 #include "session/register.h"
 #include "ui/register.h"
 
+
+#include "../message_recorder.h"
+
 namespace enemies::testing {
+
+using test_support::Hears;
 
 inline constexpr float FRAME = 1.0f / 60;
 
-/// Counts the named messages its object receives, by "<object>:<message>".
-class Heard : public engine::Component {
-public:
-  static std::map<std::string, int>& counts() {
-    static std::map<std::string, int> c;
-    return c;
-  }
-  static int of(const std::string& object, const std::string& message) {
-    auto it = counts().find(object + ":" + message);
-    return it == counts().end() ? 0 : it->second;
-  }
-  void start_firing() { note("start_firing"); }
-  void barrel_shot_sound() { note("barrel_shot_sound"); }
-  void play_rocket_sound() { note("play_rocket_sound"); }
-
-  static void describe(engine::TypeBuilder<Heard>& t) {
-    t.name("Heard");
-    t.message<&Heard::start_firing>("start_firing");
-    t.message<&Heard::barrel_shot_sound>("barrel_shot_sound");
-    t.message<&Heard::play_rocket_sound>("play_rocket_sound");
-  }
-
-private:
-  void note(const std::string& message) { counts()[game_object().name() + ":" + message] += 1; }
-};
+/// Counts the named messages its object receives, by object and message.
+using Heard = test_support::MessageRecorder<"Heard", Hears<"start_firing">, Hears<"barrel_shot_sound">,
+                                            Hears<"play_rocket_sound">>;
 
 inline void register_vehicle_types() {
   engine::register_physics_types();
@@ -82,7 +65,7 @@ inline void register_vehicle_types() {
 inline void reset_vehicle_session() {
   session::reset_process_state();
   session::GameManager::level_no = 1;
-  Heard::counts().clear();
+  Heard::clear();
   engine::install_settings(std::make_unique<engine::SettingsStore>());
 }
 

@@ -36,59 +36,21 @@
 #include "ui/InGameGUI.h"
 #include "ui/register.h"
 
+
+#include "../message_recorder.h"
+
 namespace player::testing {
 namespace {
 
+using test_support::Hears;
+
 constexpr float FRAME = 1.0f / 60;
 
-/// Records what its object is told, with the game time: "<message>" -> times and values.
-class Heard : public engine::Component {
-public:
-  struct Note {
-    std::string object, message;
-    float value = 0;
-    double time = 0;
-  };
-  static std::vector<Note>& notes() {
-    static std::vector<Note> n;
-    return n;
-  }
-  static std::vector<Note> of(const std::string& object, const std::string& message) {
-    std::vector<Note> out;
-    for (const Note& n : notes())
-      if (n.object == object && n.message == message) out.push_back(n);
-    return out;
-  }
-  static int count(const std::string& object, const std::string& message) { return static_cast<int>(of(object, message).size()); }
-
-  void damage_is(float v) { note("damage_is", v); }
-  void die_with_barrel_explosion() { note("die_with_barrel_explosion"); }
-  void die_with_building() { note("die_with_building"); }
-  void die_with_air_strike() { note("die_with_air_strike"); }
-  void start_shooting() { note("start_shooting"); }
-  void barrel_shot_sound() { note("barrel_shot_sound"); }
-  void building_blast_sound() { note("building_blast_sound"); }
-  void play_request_air_support() { note("play_request_air_support"); }
-  void change_music(int v) { note("change_music", static_cast<float>(v)); }
-
-  static void describe(engine::TypeBuilder<Heard>& t) {
-    t.name("Heard");
-    t.message<&Heard::damage_is>(common::messages::DAMAGE_IS);
-    t.message<&Heard::die_with_barrel_explosion>(common::messages::DIE_WITH_BARREL_EXPLOSION);
-    t.message<&Heard::die_with_building>(common::messages::DIE_WITH_BUILDING);
-    t.message<&Heard::die_with_air_strike>(common::messages::DIE_WITH_AIR_STRIKE);
-    t.message<&Heard::start_shooting>(common::messages::START_SHOOTING);
-    t.message<&Heard::barrel_shot_sound>(common::messages::BARREL_SHOT_SOUND);
-    t.message<&Heard::building_blast_sound>(common::messages::BUILDING_BLAST_SOUND);
-    t.message<&Heard::play_request_air_support>(common::messages::PLAY_REQUEST_AIR_SUPPORT);
-    t.message<&Heard::change_music>(common::messages::CHANGE_MUSIC);
-  }
-
-private:
-  void note(const std::string& message, float value = 0) {
-    notes().push_back({game_object().name(), message, value, engine::time().time});
-  }
-};
+/// Records what its object is told, with the value and the game time.
+using Heard = test_support::MessageRecorder<"Heard", Hears<"damage_is", float>, Hears<"die_with_barrel_explosion">,
+                                            Hears<"die_with_building">, Hears<"die_with_air_strike">, Hears<"start_shooting">,
+                                            Hears<"barrel_shot_sound">, Hears<"building_blast_sound">,
+                                            Hears<"play_request_air_support">, Hears<"change_music", int>>;
 
 class Blasts : public ::testing::Test {
 protected:
@@ -109,7 +71,7 @@ protected:
     enemies::register_types();
     engine::types().add<Heard>();
     engine::install_settings(std::make_unique<engine::SettingsStore>());
-    Heard::notes().clear();
+    Heard::clear();
     session::reset_process_state();
   }
 
@@ -156,7 +118,7 @@ TEST_F(Blasts, ARocketStrikingSceneryHurtsTheSoldiersAroundItsImpactByDistance) 
   rocket.transform().set_position({0, 0, 50});
   run(1);
   controller.send_message(common::messages::ROCKET_HIT, &rocket);
-  EXPECT_TRUE(Heard::notes().empty()); // a frame later, once the explosion shows
+  EXPECT_TRUE(Heard::entries().empty()); // a frame later, once the explosion shows
   run(2);
   ASSERT_EQ(Heard::count("close", "damage_is"), 1);
   EXPECT_EQ(Heard::of("close", "damage_is")[0].value, 1500);
@@ -332,7 +294,7 @@ TEST_F(Blasts, TheAirStrikeDestroysEveryVehicleAtOnceAndKillsEverySoldierOneAfte
   std::vector<double> deaths;
   for (const char* s : {"soldier_1", "soldier_2", "soldier_3"}) {
     ASSERT_EQ(Heard::count(s, "die_with_air_strike"), 1) << s;
-    deaths.push_back(Heard::of(s, "die_with_air_strike")[0].time);
+    deaths.push_back(Heard::of(s, "die_with_air_strike")[0].game_time);
   }
   EXPECT_NEAR(deaths[1] - deaths[0], 0.1, 0.02);
   EXPECT_NEAR(deaths[2] - deaths[1], 0.1, 0.02);

@@ -21,31 +21,15 @@
 #include "ui/register.h"
 #include "common/match_state.h"
 
+
+#include "../message_recorder.h"
+
 namespace player::testing {
 
-/// Counts what its object is told, by "<object>:<message>".
-class Heard : public engine::Component {
-public:
-  static std::map<std::string, int>& counts() {
-    static std::map<std::string, int> c;
-    return c;
-  }
-  static int of(const std::string& object, const std::string& message) {
-    auto it = counts().find(object + ":" + message);
-    return it == counts().end() ? 0 : it->second;
-  }
-  void show_enemy() { note("show_enemy"); }
-  void start_action() { note("start_action"); }
+using test_support::Hears;
 
-  static void describe(engine::TypeBuilder<Heard>& t) {
-    t.name("Heard");
-    t.message<&Heard::show_enemy>("show_enemy");
-    t.message<&Heard::start_action>("start_action");
-  }
-
-private:
-  void note(const std::string& message) { counts()[game_object().name() + ":" + message] += 1; }
-};
+/// Counts what its object is told, by object and message.
+using Heard = test_support::MessageRecorder<"Heard", Hears<"show_enemy">, Hears<"start_action">>;
 
 struct Waypoint {
   std::string name;
@@ -118,7 +102,7 @@ inline std::string carrier_scene_json(const CarrierScene& s) {
 inline void reset_player_session() {
   session::reset_process_state();
   session::GameManager::level_no = 1;
-  Heard::counts().clear();
+  Heard::clear();
   engine::install_settings(std::make_unique<engine::SettingsStore>());
 }
 

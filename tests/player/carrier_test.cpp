@@ -111,11 +111,11 @@ TEST_F(Carrier, AnAlarmPointAlertsEverySoldierOnceOnArrival) {
   load({.points = {{"A", {0, 20, 40}, 8, /*alert*/ true}, {"B", {0, 20, 120}, 8}}});
   step();
   ASSERT_TRUE(fly_to_next_point());
-  EXPECT_EQ(Heard::of("soldier 0", "start_action"), 1);
-  EXPECT_EQ(Heard::of("soldier 1", "start_action"), 1);
+  EXPECT_EQ(Heard::count("soldier 0", "start_action"), 1);
+  EXPECT_EQ(Heard::count("soldier 1", "start_action"), 1);
   ASSERT_TRUE(fly_to_next_point()); // B is no alarm point
-  EXPECT_EQ(Heard::of("soldier 0", "start_action"), 1);
-  EXPECT_EQ(Heard::of("soldier 1", "start_action"), 1);
+  EXPECT_EQ(Heard::count("soldier 0", "start_action"), 1);
+  EXPECT_EQ(Heard::count("soldier 1", "start_action"), 1);
   EXPECT_FALSE(manager().game_end_called);
 }
 
@@ -200,21 +200,21 @@ TEST_F(Carrier, AfterASpeedUpTheCarrierKeepsSpeedTenUntilAnInterjectionPoint) {
           .carrier = c.carrier,
           .container_tag = c.container});
     step();
-    EXPECT_EQ(Heard::of("env", "show_enemy"), c.show_enemy_after_each_point[0]) << c.carrier;
+    EXPECT_EQ(Heard::count("env", "show_enemy"), c.show_enemy_after_each_point[0]) << c.carrier;
     rig().send_message("increase_speed");
     EXPECT_TRUE(carrier().increase_speed_bool);
     EXPECT_FLOAT_EQ(carrier().chasing_speed, 10);
     ASSERT_TRUE(fly_to_next_point()); // aiming at B: an ordinary point keeps the speed-up
     EXPECT_FLOAT_EQ(carrier().chasing_speed, 10) << c.carrier;
-    EXPECT_EQ(Heard::of("env", "show_enemy"), c.show_enemy_after_each_point[1]) << c.carrier;
+    EXPECT_EQ(Heard::count("env", "show_enemy"), c.show_enemy_after_each_point[1]) << c.carrier;
     ASSERT_TRUE(fly_to_next_point()); // aiming at C: the interjection point ends it
     EXPECT_FLOAT_EQ(carrier().chasing_speed, 8) << c.carrier;
     EXPECT_FALSE(carrier().increase_speed_bool);
     EXPECT_FALSE(carrier().slow_speed);
-    EXPECT_EQ(Heard::of("env", "show_enemy"), c.show_enemy_after_each_point[2]) << c.carrier;
+    EXPECT_EQ(Heard::count("env", "show_enemy"), c.show_enemy_after_each_point[2]) << c.carrier;
     ASSERT_TRUE(fly_to_next_point()); // aiming at D: its own speed again
     EXPECT_FLOAT_EQ(carrier().chasing_speed, 3) << c.carrier;
-    EXPECT_EQ(Heard::of("env", "show_enemy"), c.show_enemy_after_each_point[3]) << c.carrier;
+    EXPECT_EQ(Heard::count("env", "show_enemy"), c.show_enemy_after_each_point[3]) << c.carrier;
   }
 }
 
@@ -223,7 +223,7 @@ TEST_F(Carrier, AnInterjectionPointWithoutASpeedUpOnlySetsItsSpeed) {
   step();
   EXPECT_FLOAT_EQ(carrier().chasing_speed, 7);
   EXPECT_TRUE(carrier().slow_speed);
-  EXPECT_EQ(Heard::of("env", "show_enemy"), 1);
+  EXPECT_EQ(Heard::count("env", "show_enemy"), 1);
 }
 
 TEST_F(Carrier, WithoutItsWaypointContainerTheCarrierLogsAndStays) {
@@ -266,7 +266,7 @@ TEST_F(Carrier, WithoutTheEnvironmentItMovesOnKeepingItsSpeedAndFlags) {
   EXPECT_FLOAT_EQ(carrier().chasing_speed, 10); // never given a waypoint's speed
   EXPECT_FALSE(carrier().can_alert_local);
   EXPECT_FALSE(carrier().can_fail_level_local);
-  EXPECT_EQ(Heard::of("soldier 0", "start_action"), 0);
+  EXPECT_EQ(Heard::count("soldier 0", "start_action"), 0);
   EXPECT_FALSE(manager().game_end_called);
 }
 
@@ -283,7 +283,7 @@ TEST_F(Carrier, AWaypointWithoutSpeedGiverKeepsTheSpeedAndCountsAsOrdinary) {
   EXPECT_FALSE(carrier().can_fail_level_local);
   ASSERT_TRUE(fly_to_next_point());
   EXPECT_FLOAT_EQ(carrier().chasing_speed, 9);
-  EXPECT_EQ(Heard::of("soldier 0", "start_action"), 1); // A's alarm only
+  EXPECT_EQ(Heard::count("soldier 0", "start_action"), 1); // A's alarm only
 }
 
 TEST_F(Carrier, AWaypointDestroyedDuringTheMatchIsPassedOver) {
@@ -305,7 +305,7 @@ TEST_F(Carrier, TheStaticHoverLevelsTheRigAndNeverMovesIt) {
   EXPECT_EQ(rig().transform().rotation(), engine::Quat::identity());
   step(600);
   EXPECT_EQ(where(), (Vec3{5, 30, -10}));
-  EXPECT_EQ(Heard::of("env", "show_enemy"), 0);
+  EXPECT_EQ(Heard::count("env", "show_enemy"), 0);
 }
 
 } // namespace

@@ -40,72 +40,20 @@
 #include "ui/InGameGUI.h"
 #include "ui/register.h"
 
+
+#include "../message_recorder.h"
+
 namespace player::testing {
 
+using test_support::Hears;
+
 /// Records "<object>:<message>" with the value sent (0 for none).
-class Told : public engine::Component {
-public:
-  using Log = std::vector<std::pair<std::string, float>>;
-  static Log& log() {
-    static Log l;
-    return l;
-  }
-  static std::vector<float> values(const std::string& object, const std::string& message) {
-    std::vector<float> out;
-    for (const auto& [key, value] : log())
-      if (key == object + ":" + message) out.push_back(value);
-    return out;
-  }
-  static int count(const std::string& object, const std::string& message) {
-    return static_cast<int>(values(object, message).size());
-  }
-
-  void damage_is(float v) { note("damage_is", v); }
-  void make_damage(float v) { note("make_damage", v); }
-  void start_shooting() { note("start_shooting", 0); }
-  void set_bullet_active(int v) { note("set_bullet_active", static_cast<float>(v)); }
-  void update_rocket_value(int v) { note("update_rocket_value", static_cast<float>(v)); }
-  void rocket_used() { note("rocket_used", 0); }
-  void rocket_finished() { note("rocket_finished", 0); }
-  void now_move() { note("now_move", 0); }
-  void do_not_move(int v) { note("do_not_move", static_cast<float>(v)); }
-  void fade_in() { note("fade_in", 0); }
-  void explode_barrel() { note("explode_barrel", 0); }
-  void explode_barrel_rocket() { note("explode_barrel_rocket", 0); }
-  void rocket_hit() { note("rocket_hit", 0); }
-  void wood_hit_sound() { note("wood_hit_sound", 0); }
-  void play_head_shot() { note("play_head_shot", 0); }
-  void fov_radial_slider_value(float v) { note("fov_radial_slider_value", v); }
-  void complete_tut() { note("complete_tut", 0); }
-  void golden_shot_stop_navmesh_agent() { note("golden_shot_stop_navmesh_agent", 0); }
-  void play_golden_shot() { note("play_golden_shot", 0); }
-
-  static void describe(engine::TypeBuilder<Told>& t) {
-    t.name("Told");
-    t.message<&Told::damage_is>("damage_is");
-    t.message<&Told::make_damage>("make_damage");
-    t.message<&Told::start_shooting>("start_shooting");
-    t.message<&Told::set_bullet_active>("set_bullet_active");
-    t.message<&Told::update_rocket_value>("update_rocket_value");
-    t.message<&Told::rocket_used>("rocket_used");
-    t.message<&Told::rocket_finished>("rocket_finished");
-    t.message<&Told::now_move>("now_move");
-    t.message<&Told::do_not_move>("do_not_move");
-    t.message<&Told::fade_in>("fade_in");
-    t.message<&Told::explode_barrel>("explode_barrel");
-    t.message<&Told::explode_barrel_rocket>("explode_barrel_rocket");
-    t.message<&Told::rocket_hit>("rocket_hit");
-    t.message<&Told::wood_hit_sound>("wood_hit_sound");
-    t.message<&Told::play_head_shot>("play_head_shot");
-    t.message<&Told::fov_radial_slider_value>("fov_radial_slider_value");
-    t.message<&Told::complete_tut>("complete_tut");
-    t.message<&Told::golden_shot_stop_navmesh_agent>("golden_shot_stop_navmesh_agent");
-    t.message<&Told::play_golden_shot>("play_golden_shot");
-  }
-
-private:
-  void note(const std::string& message, float value) { log().emplace_back(game_object().name() + ":" + message, value); }
-};
+using Told = test_support::MessageRecorder<
+    "Told", Hears<"damage_is", float>, Hears<"make_damage", float>, Hears<"start_shooting">, Hears<"set_bullet_active", int>,
+    Hears<"update_rocket_value", int>, Hears<"rocket_used">, Hears<"rocket_finished">, Hears<"now_move">,
+    Hears<"do_not_move", int>, Hears<"fade_in">, Hears<"explode_barrel">, Hears<"explode_barrel_rocket">, Hears<"rocket_hit">,
+    Hears<"wood_hit_sound">, Hears<"play_head_shot">, Hears<"fov_radial_slider_value", float>, Hears<"complete_tut">,
+    Hears<"golden_shot_stop_navmesh_agent">, Hears<"play_golden_shot">>;
 
 /// Stands in for the helicopter's controller, which the bullets look for by its name.
 class heli_controller : public engine::Component {
@@ -212,7 +160,7 @@ inline void register_rig_types() {
 inline void reset_gun_session() {
   session::reset_process_state();
   session::GameManager::level_no = 1;
-  Told::log().clear();
+  Told::clear();
   engine::install_settings(std::make_unique<engine::SettingsStore>());
 }
 

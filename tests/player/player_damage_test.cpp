@@ -23,35 +23,19 @@
 #include "ui/InGameGUI.h"
 #include "ui/register.h"
 
+
+#include "../message_recorder.h"
+
 namespace player::testing {
 namespace {
+
+using test_support::Hears;
 
 constexpr float FRAME = 1.0f / 60;
 
 /// Keeps what the display and the others are told.
-class HealthProbe : public engine::Component {
-public:
-  static std::vector<int>& health_changes() {
-    static std::vector<int> v;
-    return v;
-  }
-  static std::map<std::string, int>& counts() {
-    static std::map<std::string, int> c;
-    return c;
-  }
-  void on_health_changes(int damage) { health_changes().push_back(damage); }
-  void on_player_dead() { counts()["player_dead"] += 1; }
-  void on_killed_sound() { counts()["play_player_killed_sound"] += 1; }
-  void on_mission_fail() { counts()["play_generic_mission_fail"] += 1; }
-
-  static void describe(engine::TypeBuilder<HealthProbe>& t) {
-    t.name("HealthProbe");
-    t.message<&HealthProbe::on_health_changes>("health_changes");
-    t.message<&HealthProbe::on_player_dead>("player_dead");
-    t.message<&HealthProbe::on_killed_sound>("play_player_killed_sound");
-    t.message<&HealthProbe::on_mission_fail>("play_generic_mission_fail");
-  }
-};
+using HealthProbe = test_support::MessageRecorder<"HealthProbe", Hears<"health_changes", int>, Hears<"player_dead">,
+                                                  Hears<"play_player_killed_sound">, Hears<"play_generic_mission_fail">>;
 
 class PlayerHealth : public ::testing::Test {
 protected:
@@ -66,8 +50,7 @@ protected:
     engine::install_settings(std::make_unique<engine::SettingsStore>());
     session::reset_process_state();
     session::GameManager::level_no = 1;
-    HealthProbe::health_changes().clear();
-    HealthProbe::counts().clear();
+    HealthProbe::clear();
   }
   void TearDown() override { session::reset_process_state(); }
 
@@ -194,9 +177,9 @@ TEST_F(PlayerHealth, TheFlashFadesAlikeAtThirtyAndTwoHundredFramesASecond) {
 
 TEST_F(PlayerHealth, TheDisplayIsToldTheDamageWithItsFractionDropped) {
   load();
-  ASSERT_EQ(HealthProbe::health_changes(), std::vector<int>{0});
+  ASSERT_EQ(HealthProbe::values("ingamegui", "health_changes"), std::vector<float>{0});
   hit(99.7f);
-  EXPECT_EQ(HealthProbe::health_changes().back(), 99);
+  EXPECT_EQ(HealthProbe::values("ingamegui", "health_changes").back(), 99);
   EXPECT_EQ(health().health_left(), 1);
 }
 
@@ -205,7 +188,7 @@ TEST_F(PlayerHealth, TheMedicKitClearsTheDamageAndKeepsTheProtectionInProgress) 
   hit(40);
   world.find("Player")->send_message("use_medic_kit");
   EXPECT_FLOAT_EQ(health().overall_damage, 0);
-  EXPECT_EQ(HealthProbe::health_changes().back(), 0);
+  EXPECT_EQ(HealthProbe::values("ingamegui", "health_changes").back(), 0);
   EXPECT_EQ(health().health_left(), 100);
   hit(5);
   EXPECT_FLOAT_EQ(health().overall_damage, 0); // still protected
@@ -229,13 +212,13 @@ TEST_F(PlayerHealth, DamageReachingTheHealthKillsThePlayerOnceAndLaterHitsAreIgn
   EXPECT_FALSE(health().is_player_dead);
   hit(12);
   EXPECT_TRUE(health().is_player_dead);
-  EXPECT_EQ(HealthProbe::counts()["player_dead"], 1);
-  EXPECT_EQ(HealthProbe::counts()["play_player_killed_sound"], 1);
+  EXPECT_EQ(HealthProbe::count("ingamegui", "player_dead"), 1);
+  EXPECT_EQ(HealthProbe::count("Main Camera", "play_player_killed_sound"), 1);
   hit(50);
   run(2);
   hit(50);
   EXPECT_FLOAT_EQ(health().overall_damage, 108);
-  EXPECT_EQ(HealthProbe::counts()["player_dead"], 1);
+  EXPECT_EQ(HealthProbe::count("ingamegui", "player_dead"), 1);
 }
 
 TEST_F(PlayerHealth, DeathLosesTheMatchOnce) {
@@ -249,7 +232,7 @@ TEST_F(PlayerHealth, DeathLosesTheMatchOnce) {
   auto* gui = world.find("ingamegui")->get_component<ui::InGameGUI>();
   EXPECT_TRUE(gui->is_game_ended);
   EXPECT_FALSE(gui->game_status);
-  EXPECT_EQ(HealthProbe::counts()["play_generic_mission_fail"], 1);
+  EXPECT_EQ(HealthProbe::count("voice", "play_generic_mission_fail"), 1);
 }
 
 TEST_F(PlayerHealth, KillingThePlayerShowsTheScratchesDropsTheBodyAndThenKills) {

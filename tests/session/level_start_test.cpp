@@ -25,9 +25,7 @@ protected:
   game_starter& starter() { return *world->find("starter")->get_component<game_starter>(); }
   ui::InGameGUI& gui() { return *world->find_with_tag("ingamegui")->get_component<ui::InGameGUI>(); }
   GameManager& manager() { return *world->find_with_tag("ingamegui")->get_component<GameManager>(); }
-  size_t heard(const std::string& line) const {
-    return static_cast<size_t>(std::count(Probe::heard().begin(), Probe::heard().end(), line));
-  }
+  size_t heard(const std::string& line) const { return static_cast<size_t>(Probe::count(line)); }
 };
 
 TEST_F(LevelStart, LevelZeroIsBuiltAsLevelOneAndStoredBack) {
@@ -58,11 +56,11 @@ TEST_F(LevelStart, EnemiesArePlacedFromTheRandomFirstPositionOnwardsWithSpawnIds
   ASSERT_EQ(soldiers.size(), 3u);
   ASSERT_EQ(trucks.size(), 1u);
   std::vector<std::pair<float, int>> placed;
-  for (auto* s : soldiers) placed.push_back({s->transform().position().x, s->get_component<Probe>()->spawn_id});
+  for (auto* s : soldiers) placed.push_back({s->transform().position().x, spawn_id_of(*s)});
   std::sort(placed.begin(), placed.end());
   EXPECT_EQ(placed, (std::vector<std::pair<float, int>>{{10, 1}, {30, 3}, {40, 4}}));
   EXPECT_FLOAT_EQ(trucks[0]->transform().position().x, 0);
-  EXPECT_EQ(trucks[0]->get_component<Probe>()->spawn_id, -1);
+  EXPECT_EQ(spawn_id_of(*trucks[0]), -1);
   EXPECT_FLOAT_EQ(soldiers[0]->transform().position().z, 150); // the environment's placement counts
 }
 
@@ -74,7 +72,7 @@ TEST_F(LevelStart, ABadEnemyIndexIsLoggedAndSkippedWithoutUsingAPosition) {
   auto soldiers = world->find_all_with_tag("enemy_soldier");
   ASSERT_EQ(soldiers.size(), 2u);
   std::vector<int> ids;
-  for (auto* s : soldiers) ids.push_back(s->get_component<Probe>()->spawn_id);
+  for (auto* s : soldiers) ids.push_back(spawn_id_of(*s));
   std::sort(ids.begin(), ids.end());
   EXPECT_EQ(ids, (std::vector<int>{2, 3}));
 }

@@ -19,41 +19,22 @@
 #include "ui/InGameGUI.h"
 #include "ui/register.h"
 
+#include "../message_recorder.h"
+
 namespace session::testing {
 
+using test_support::Hears;
+
 /// Records the named messages it is sent, as "<object>:<message>[ <argument>]".
-class Probe : public engine::Component {
-public:
-  static std::vector<std::string>& heard() {
-    static std::vector<std::string> h;
-    return h;
-  }
-  int spawn_id = -1;
-  void my_spawn_id(int id) {
-    spawn_id = id;
-    note("my_spawn_id " + std::to_string(id));
-  }
-  void play_kill_them_all() { note("play_kill_them_all"); }
-  void play_mission_accomplished() { note("play_mission_accomplished"); }
-  void play_generic_mission_fail() { note("play_generic_mission_fail"); }
-  void custom_start() { note("custom_start"); }
-  void check_more_inst_images() { note("check_more_inst_images"); }
-  void play_click_sound() { note("play_click_sound"); }
+using Probe = test_support::MessageRecorder<"Probe", Hears<"my_spawn_id", int>, Hears<"play_kill_them_all">,
+                                            Hears<"play_mission_accomplished">, Hears<"play_generic_mission_fail">,
+                                            Hears<"custom_start">, Hears<"check_more_inst_images">, Hears<"play_click_sound">>;
 
-  static void describe(engine::TypeBuilder<Probe>& t) {
-    t.name("Probe");
-    t.message<&Probe::my_spawn_id>("my_spawn_id");
-    t.message<&Probe::play_kill_them_all>("play_kill_them_all");
-    t.message<&Probe::play_mission_accomplished>("play_mission_accomplished");
-    t.message<&Probe::play_generic_mission_fail>("play_generic_mission_fail");
-    t.message<&Probe::custom_start>("custom_start");
-    t.message<&Probe::check_more_inst_images>("check_more_inst_images");
-    t.message<&Probe::play_click_sound>("play_click_sound");
-  }
-
-private:
-  void note(const std::string& what) { heard().push_back(game_object().name() + ":" + what); }
-};
+/// The spawn id an object was last given, or -1.
+inline int spawn_id_of(const engine::GameObject& object) {
+  const std::vector<float> ids = Probe::values(object, "my_spawn_id");
+  return ids.empty() ? -1 : static_cast<int>(ids.back());
+}
 
 /// Stand-ins for the carrier's two movement components, under their names.
 class PathCarrier : public engine::Component {
@@ -137,7 +118,7 @@ inline uint64_t seed_with_first_draw(int positions, int first) {
 inline void reset_session() {
   reset_process_state();
   GameManager::level_no = 1;
-  Probe::heard().clear();
+  Probe::clear();
   engine::install_settings(std::make_unique<engine::SettingsStore>());
 }
 

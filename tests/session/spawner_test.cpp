@@ -25,43 +25,19 @@
 #include "ui/InGameGUI.h"
 #include "ui/register.h"
 
+#include "../message_recorder.h"
+
 namespace session::testing {
 namespace {
+
+using test_support::Hears;
 
 constexpr float FRAME = 1.0f / 60;
 
 /// Keeps what the spawned objects and the voice-line player are told, in order.
-class Spawned : public engine::Component {
-public:
-  static std::vector<std::string>& heard() {
-    static std::vector<std::string> h;
-    return h;
-  }
-  static int count(const std::string& what) {
-    int n = 0;
-    for (const auto& h : heard()) n += h == what;
-    return n;
-  }
-  void my_spawn_id(int id) { note("my_spawn_id " + std::to_string(id)); }
-  void set_spawn_id(int id) { note("set_spawn_id " + std::to_string(id)); }
-  void start_shooting() { note("start_shooting"); }
-  void play_wave_sound() { note("play_wave_sound"); }
-  void increase_speed() { note("increase_speed"); }
-  void SetDestination(engine::GameObject* to) { note("SetDestination " + (to ? to->name() : std::string("none"))); }
-
-  static void describe(engine::TypeBuilder<Spawned>& t) {
-    t.name("Spawned");
-    t.message<&Spawned::my_spawn_id>("my_spawn_id");
-    t.message<&Spawned::set_spawn_id>("set_spawn_id");
-    t.message<&Spawned::start_shooting>("start_shooting");
-    t.message<&Spawned::play_wave_sound>("play_wave_sound");
-    t.message<&Spawned::increase_speed>("increase_speed");
-    t.message<&Spawned::SetDestination>("SetDestination");
-  }
-
-private:
-  void note(const std::string& what) { heard().push_back(game_object().name() + ":" + what); }
-};
+using Spawned = test_support::MessageRecorder<"Spawned", Hears<"my_spawn_id", int>, Hears<"set_spawn_id", int>,
+                                              Hears<"start_shooting">, Hears<"play_wave_sound">, Hears<"increase_speed">,
+                                              Hears<"SetDestination", engine::GameObject*>>;
 
 struct Level {
   std::string waves = "[0, 3]";
@@ -87,7 +63,7 @@ protected:
     engine::install_settings(std::make_unique<engine::SettingsStore>());
     reset_process_state();
     GameManager::level_no = 1;
-    Spawned::heard().clear();
+    Spawned::clear();
   }
 
   void load(const Level& l) {
@@ -175,13 +151,14 @@ TEST_F(WaveRhythm, OneSoldierAFrameAtThePositionsInTurnWrappingAtTheEnd) {
   for (int i = 0; i < 5; ++i) world.step(FRAME);
   ASSERT_TRUE(spawner().can_gen_enemies);
   spawner().number_to_generate = 5;
-  Spawned::heard().clear();
+  Spawned::clear();
   const float xs[] = {0, 10, 20, 0, 10};
   for (int i = 0; i < 5; ++i) {
     world.step(FRAME);
     ASSERT_EQ(soldiers().size(), static_cast<size_t>(i + 1)) << "frame " << i;
-    EXPECT_EQ(Spawned::heard().back(), "soldier:my_spawn_id " + std::to_string(i % 3));
-    EXPECT_EQ(Spawned::heard()[Spawned::heard().size() - 2], "soldier:start_shooting");
+    const std::vector<std::string> heard = Spawned::lines();
+    EXPECT_EQ(heard.back(), "soldier:my_spawn_id " + std::to_string(i % 3));
+    EXPECT_EQ(heard[heard.size() - 2], "soldier:start_shooting");
     bool found = false;
     for (engine::GameObject* s : soldiers()) found |= s->transform().position().x == xs[i];
     EXPECT_TRUE(found) << "frame " << i;

@@ -32,36 +32,18 @@
 #include "ui/register.h"
 #include "ui/store.h"
 
+#include "../message_recorder.h"
+
 namespace ui::testing {
+
+using test_support::Hears;
 
 inline constexpr float FRAME = 1.0f / 60;
 
 /// Records "<object>:<message>" for the messages the display and the store send out.
-class Heard : public engine::Component {
-public:
-  static std::vector<std::string>& lines() {
-    static std::vector<std::string> l;
-    return l;
-  }
-  void note(const std::string& what) { lines().push_back(game_object().name() + ":" + what); }
-  void play_click_sound() { note("play_click_sound"); }
-  void play_request_air_strike() { note("play_request_air_strike"); }
-  void Click() { note("Click"); }
-  void Buy() { note("Buy"); }
-  void use_medic_kit() { note("use_medic_kit"); }
-  void SwitchGun() { note("SwitchGun"); }
-  void update_rocket() { note("update_rocket"); }
-  static void describe(engine::TypeBuilder<Heard>& t) {
-    t.name("Heard");
-    t.message<&Heard::play_click_sound>("play_click_sound");
-    t.message<&Heard::play_request_air_strike>("play_request_air_strike");
-    t.message<&Heard::Click>("Click");
-    t.message<&Heard::Buy>("Buy");
-    t.message<&Heard::use_medic_kit>("use_medic_kit");
-    t.message<&Heard::SwitchGun>("SwitchGun");
-    t.message<&Heard::update_rocket>("update_rocket");
-  }
-};
+using Heard = test_support::MessageRecorder<"Heard", Hears<"play_click_sound">, Hears<"play_request_air_strike">,
+                                            Hears<"Click">, Hears<"Buy">, Hears<"use_medic_kit">, Hears<"SwitchGun">,
+                                            Hears<"update_rocket">>;
 
 inline void register_hud_types() {
   engine::register_widget_types();
@@ -81,7 +63,7 @@ inline void register_hud_types() {
 inline void reset_session(int level = 1) {
   session::reset_process_state();
   session::GameManager::level_no = level;
-  Heard::lines().clear();
+  Heard::clear();
   engine::install_settings(std::make_unique<engine::SettingsStore>());
 }
 
@@ -200,10 +182,6 @@ inline uint64_t seed_for_r(int r) {
     if (engine::Random(seed).range(3, 6) == r) return seed;
 }
 
-inline bool heard(const std::string& line) {
-  for (const std::string& l : Heard::lines())
-    if (l == line) return true;
-  return false;
-}
+inline bool heard(const std::string& line) { return Heard::count(line) > 0; }
 
 } // namespace ui::testing
