@@ -11,19 +11,29 @@ namespace engine {
 
 GameObject* Transform::parent() const { return owner_.parent_; }
 
-Vec3 Transform::position() const {
-  const GameObject* p = owner_.parent_;
-  return p ? p->transform_.transform_point(local_position_) : local_position_;
+void Transform::changed() {
+  if (stale_) return;
+  stale_ = true;
+  ++revision_;
+  for (GameObject* child : owner_.children_) child->transform_.changed();
 }
 
-Quat Transform::rotation() const {
+void Transform::refresh() const {
+  // The same sums as composing through the parent chain on each call, so the values are the
+  // same to the last bit whether they were kept or not.
   const GameObject* p = owner_.parent_;
-  return p ? p->transform_.rotation() * local_rotation_ : local_rotation_;
-}
-
-Vec3 Transform::lossy_scale() const {
-  const GameObject* p = owner_.parent_;
-  return p ? scale(p->transform_.lossy_scale(), local_scale_) : local_scale_;
+  if (!p) {
+    world_position_ = local_position_;
+    world_rotation_ = local_rotation_;
+    world_scale_ = local_scale_;
+  } else {
+    const Transform& t = p->transform_;
+    if (t.stale_) t.refresh();
+    world_position_ = t.world_position_ + t.world_rotation_ * scale(t.world_scale_, local_position_);
+    world_rotation_ = t.world_rotation_ * local_rotation_;
+    world_scale_ = scale(t.world_scale_, local_scale_);
+  }
+  stale_ = false;
 }
 
 Vec3 Transform::transform_point(Vec3 local) const {
@@ -40,11 +50,13 @@ Vec3 Transform::inverse_transform_point(Vec3 world) const {
 void Transform::set_position(Vec3 p) {
   const GameObject* parent = owner_.parent_;
   local_position_ = parent ? parent->transform_.inverse_transform_point(p) : p;
+  changed();
 }
 
 void Transform::set_rotation(Quat r) {
   const GameObject* parent = owner_.parent_;
   local_rotation_ = (parent ? parent->transform_.rotation().inverse() * r : r).normalized();
+  changed();
 }
 
 void Transform::look_at(Vec3 target, Vec3 world_up) {
@@ -59,8 +71,12 @@ void Transform::translate(Vec3 delta, Space space) {
 
 void Transform::rotate(Vec3 degrees, Space space) {
   Quat q = Quat::euler(degrees);
-  if (space == Space::Self) local_rotation_ = (local_rotation_ * q).normalized();
-  else set_rotation(q * rotation());
+  if (space == Space::Self) {
+    local_rotation_ = (local_rotation_ * q).normalized();
+    changed();
+  } else {
+    set_rotation(q * rotation());
+  }
 }
 
 void Transform::set_parent(GameObject* parent, bool keep_world) {
@@ -83,12 +99,15 @@ void Transform::set_parent(GameObject* parent, bool keep_world) {
     parent->children_.push_back(&o);
     o.persistent_ = false; // only roots are kept across loads
   }
+  changed();
+  if (!o.dormant_) ++o.world_.hierarchy_revision_;
   if (keep_world) {
     set_position(world_position);
     set_rotation(world_rotation);
     Vec3 ps = parent ? parent->transform_.lossy_scale() : Vec3::one();
     auto safe = [](float a, float b) { return std::fabs(b) > 1e-9f ? a / b : 0.0f; };
     local_scale_ = {safe(world_scale.x, ps.x), safe(world_scale.y, ps.y), safe(world_scale.z, ps.z)};
+    changed();
   }
   if (!o.dormant_) o.world_.refresh_activation(o);
 }

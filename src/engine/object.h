@@ -21,7 +21,8 @@ class World;
 enum class Space { Self, World };
 
 /// Position, rotation and scale relative to the parent, and the world values derived from them.
-/// World values are computed through the parent chain on each call.
+/// World values are kept from the last time they were asked for until this transform or one
+/// above it changes; asking again after a change recomputes them from the parent's.
 class Transform {
 public:
   explicit Transform(GameObject& owner) : owner_(owner) {}
@@ -29,16 +30,44 @@ public:
   Vec3 local_position() const { return local_position_; }
   Quat local_rotation() const { return local_rotation_; }
   Vec3 local_scale() const { return local_scale_; }
-  void set_local_position(Vec3 p) { local_position_ = p; }
-  void set_local_rotation(Quat r) { local_rotation_ = r.normalized(); }
-  void set_local_scale(Vec3 s) { local_scale_ = s; }
+  void set_local_position(Vec3 p) {
+    local_position_ = p;
+    changed();
+  }
+  void set_local_rotation(Quat r) {
+    local_rotation_ = r.normalized();
+    changed();
+  }
+  void set_local_scale(Vec3 s) {
+    local_scale_ = s;
+    changed();
+  }
   Vec3 local_euler_angles() const { return local_rotation_.euler_angles(); }
-  void set_local_euler_angles(Vec3 degrees) { local_rotation_ = Quat::euler(degrees); }
+  void set_local_euler_angles(Vec3 degrees) {
+    local_rotation_ = Quat::euler(degrees);
+    changed();
+  }
 
-  Vec3 position() const;
-  Quat rotation() const;
+  Vec3 position() const {
+    if (stale_) refresh();
+    return world_position_;
+  }
+  Quat rotation() const {
+    if (stale_) refresh();
+    return world_rotation_;
+  }
   /// World scale, ignoring any skew that rotated parents with uneven scale would add.
-  Vec3 lossy_scale() const;
+  Vec3 lossy_scale() const {
+    if (stale_) refresh();
+    return world_scale_;
+  }
+  /// A count that moves on whenever the world position, rotation or scale may have changed since
+  /// it was last read (a change here, above, or a new parent); equal readings mean no change. For
+  /// systems that copy poses elsewhere and want to skip the ones that stood still.
+  uint32_t revision() const {
+    if (stale_) refresh();
+    return revision_;
+  }
   void set_position(Vec3 p);
   void set_rotation(Quat r);
   Vec3 euler_angles() const { return rotation().euler_angles(); }
@@ -77,10 +106,22 @@ public:
 
 private:
   friend class World;
+  /// Marks the world values of this transform and everything under it stale.
+  void changed();
+  /// Recomputes the world values from the parent's (refreshing the parent first).
+  void refresh() const;
+
   GameObject& owner_;
   Vec3 local_position_;
   Quat local_rotation_;
   Vec3 local_scale_ = Vec3::one();
+  // The world values and whether they are out of date. Stale here means stale all the way down:
+  // a change marks the whole subtree, stopping at what is stale already.
+  mutable Vec3 world_position_;
+  mutable Quat world_rotation_;
+  mutable Vec3 world_scale_ = Vec3::one();
+  mutable bool stale_ = true;
+  uint32_t revision_ = 0;
 };
 
 class GameObject {

@@ -126,6 +126,9 @@ public:
   GameObject* find(std::string_view name_or_path) const;
   /// Components that are a T, on active objects (or on all live ones). Scans the scene.
   template <class T> std::vector<T*> find_objects_of_type(bool include_inactive = false) const;
+  /// Moves on each time an object that is not dormant gets a new parent: systems that keep
+  /// something per subtree know when to look at every subtree again.
+  uint64_t hierarchy_revision() const { return hierarchy_revision_; }
 
   // --- scenes --------------------------------------------------------------------------------
   /// Switches to content/scenes/<name>.json at the end of this frame. False (with a log line)
@@ -235,6 +238,7 @@ private:
   mutable std::vector<std::unique_ptr<StateBox>> states_;
 
   uint32_t serial_ = 0; // which world this is, in handles
+  uint64_t hierarchy_revision_ = 0;
   std::string content_dir_;
   Time time_;
   Random random_;

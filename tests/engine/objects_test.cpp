@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "test_components.h"
 
 namespace engine::testing {
@@ -93,6 +95,65 @@ TEST_F(Objects, TransformsComposeThroughTheHierarchy) {
   EXPECT_NEAR(child.transform().local_position().x, 12, 1e-4);
   child.transform().look_at(Vec3{12, 0, -5});
   EXPECT_NEAR(child.transform().forward().z, -1, 1e-4);
+}
+
+/// A world pose composed afresh through the parent chain, to hold the kept one against.
+void composed(const Transform& t, Vec3& position, Quat& rotation, Vec3& scale_out) {
+  const GameObject* p = t.parent();
+  if (!p) {
+    position = t.local_position();
+    rotation = t.local_rotation();
+    scale_out = t.local_scale();
+    return;
+  }
+  Vec3 pp, ps;
+  Quat pr;
+  composed(p->transform(), pp, pr, ps);
+  position = pp + pr * scale(ps, t.local_position());
+  rotation = pr * t.local_rotation();
+  scale_out = scale(ps, t.local_scale());
+}
+
+TEST_F(Objects, KeptWorldPosesFollowEveryChangeAboveThemToTheLastBit) {
+  GameObject& root = world.create_object("root");
+  GameObject& arm = world.create_object("arm", &root);
+  GameObject& hand = world.create_object("hand", &arm);
+  GameObject& other = world.create_object("other");
+  hand.transform().set_local_position({0.3f, 0.1f, 0.7f});
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"root moved", [&] { root.transform().set_position({3, 1, -2}); }},
+      {"root turned", [&] { root.transform().set_euler_angles({10, 35, -5}); }},
+      {"root scaled", [&] { root.transform().set_local_scale({2, 0.5f, 1.5f}); }},
+      {"arm turned in place", [&] { arm.transform().rotate({0, 20, 0}); }},
+      {"arm turned about the world", [&] { arm.transform().rotate({5, 0, 0}, Space::World); }},
+      {"arm moved locally", [&] { arm.transform().set_local_position({0, 1, 0}); }},
+      {"hand put at a world point", [&] { hand.transform().set_position({1, 2, 3}); }},
+      {"hand under another parent, kept in place", [&] { hand.transform().set_parent(&other, true); }},
+      {"other moved", [&] { other.transform().translate({0, 0, 4}); }},
+      {"hand back under the arm, local values kept", [&] { hand.transform().set_parent(&arm, false); }},
+      {"arm looks somewhere", [&] { arm.transform().look_at(Vec3{-4, 0, 9}); }},
+  };
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    // Read first, so that what changes is a kept value.
+    (void)hand.transform().position();
+    const uint32_t before = hand.transform().revision();
+    const uint32_t other_before = other.transform().revision();
+    change();
+    Vec3 p, s;
+    Quat q;
+    composed(hand.transform(), p, q, s);
+    EXPECT_EQ(hand.transform().position(), p);
+    EXPECT_EQ(hand.transform().rotation(), q);
+    EXPECT_EQ(hand.transform().lossy_scale(), s);
+    EXPECT_NE(hand.transform().revision(), before);
+    if (std::string(what) != "other moved") EXPECT_EQ(other.transform().revision(), other_before);
+  }
+  // Nothing changed: the revision stands however often it is read.
+  const uint32_t still = hand.transform().revision();
+  (void)hand.transform().position();
+  other.transform().set_position({9, 9, 9}); // not above the hand any more
+  EXPECT_EQ(hand.transform().revision(), still);
 }
 
 TEST_F(Objects, ReparentingUnderAnInactiveParentDeactivates) {
