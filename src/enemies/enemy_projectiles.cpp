@@ -54,7 +54,9 @@ void shake_main_camera(engine::World& world) {
   if (engine::Camera* camera = engine::Camera::main(world)) camera->shake(SHAKE_SECONDS, SHAKE_AMPLITUDE);
 }
 
-template <class Touch> bool projectile_flight::step(engine::Transform& self, engine::Vec3 target, Touch&& touch) {
+template <class Touch>
+bool projectile_flight::step(engine::Transform& self, engine::Vec3 target, std::initializer_list<engine::Name> tags,
+                             Touch&& touch) {
   const engine::Vec3 from = self.position();
   if (from == target) return true;
   const engine::Vec3 to_target = target - from;
@@ -63,9 +65,27 @@ template <class Touch> bool projectile_flight::step(engine::Transform& self, eng
   const engine::Vec3 to = step >= remaining ? target : from + to_target * (step / remaining);
   const float travelled = std::min(step, remaining);
   if (travelled > 0) {
-    for (const engine::RaycastHit& hit : engine::raycast_all(from, to_target, travelled, engine::ALL_LAYERS))
-      if (engine::GameObject* object = hit.object.get())
-        if (object != &self.game_object()) touch(*object);
+    // Each candidate by its nearest crossed collider, in the order a ray through the whole
+    // world would meet them.
+    struct Met {
+      float distance;
+      uint32_t collider;
+      engine::GameObject* object;
+    };
+    std::vector<Met> met;
+    const engine::World& world = self.game_object().world();
+    for (engine::Name tag : tags) {
+      if (world.count_with_tag(tag) == 0) continue;
+      for (engine::GameObject* object : world.find_all_with_tag(tag)) {
+        if (object == &self.game_object()) continue;
+        const std::vector<engine::RaycastHit> hits = engine::raycast_object(*object, from, to_target, travelled);
+        if (!hits.empty()) met.push_back({hits.front().distance, hits.front().collider.id().index, object});
+      }
+    }
+    std::sort(met.begin(), met.end(), [](const Met& a, const Met& b) {
+      return a.distance != b.distance ? a.distance < b.distance : a.collider < b.collider;
+    });
+    for (const Met& m : met) touch(*m.object);
   }
   self.set_position(to);
   face(self, target);
@@ -109,7 +129,7 @@ void enemy_bullet_mover::on_start() {
 
 void enemy_bullet_mover::update() {
   if (target == engine::Vec3::zero() || common::kill_camera_running()) return;
-  if (flight_.step(transform(), target, [this](engine::GameObject& o) { touch(o); })) arrive();
+  if (flight_.step(transform(), target, {PLAYER}, [this](engine::GameObject& o) { touch(o); })) arrive();
   else hide_near_the_eye();
 }
 
@@ -173,7 +193,7 @@ void enemy_rocket_mover::on_start() {
 
 void enemy_rocket_mover::update() {
   if (target == engine::Vec3::zero() || common::kill_camera_running()) return;
-  if (flight_.step(transform(), target, [this](engine::GameObject& o) { touch(o); })) arrive();
+  if (flight_.step(transform(), target, {PLAYER, BASE}, [this](engine::GameObject& o) { touch(o); })) arrive();
 }
 
 void enemy_rocket_mover::arrive() {

@@ -14,6 +14,7 @@
 // the kill camera runs is counted for the match report: the shooters hold their fire then, so the
 // count stays 0.
 
+#include <initializer_list>
 #include <vector>
 
 #include "engine/camera/camera.h"
@@ -28,9 +29,11 @@ public:
   static constexpr float LIFETIME = 5;  // seconds before a projectile that never arrives goes
 
   /// Moves `self` toward `target` by this frame's step (reaching it exactly), facing it, and
-  /// calls `touch` for every object whose collider the step's segment crosses, once per object.
-  /// True when `self` stands on `target` before the move.
-  template <class Touch> bool step(engine::Transform& self, engine::Vec3 target, Touch&& touch);
+  /// calls `touch` for every object with one of `tags` whose collider the step's segment crosses,
+  /// nearest first, once per object (a projectile can touch only what it can hurt, so only those
+  /// objects' colliders are tested). True when `self` stands on `target` before the move.
+  template <class Touch>
+  bool step(engine::Transform& self, engine::Vec3 target, std::initializer_list<engine::Name> tags, Touch&& touch);
   /// Whether `object` has been touched already; marks it touched.
   bool first_touch(const engine::GameObject& object);
 

@@ -35,6 +35,11 @@ bool PhysicsWorld::Impl::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadp
   // callback, so that a layer rule or a kinematic switch takes effect on pairs already overlapping.
   if (!a || !b) return false;
   if (a->owner != 0 && a->owner == b->owner) return false;
+  // Two solid sides meet only when one is moved by forces. Whether a side is a trigger or such a
+  // body changes only by its leaving Bullet and coming back, which finds its pairs anew; so the
+  // many pairs of kinematic and fixed solids (soldiers side by side, a bullet's empty body
+  // passing one) are never kept and walked each step.
+  if (!a->trigger && !b->trigger && !a->dynamic && !b->dynamic) return false;
   return a->moving || b->moving;
 }
 

@@ -235,6 +235,11 @@ bool raycast(Vec3 origin, Vec3 direction, float max_distance, uint32_t layer_mas
 /// Every collider the ray meets (one hit each, its first), nearest first.
 std::vector<RaycastHit> raycast_all(Vec3 origin, Vec3 direction, float max_distance, uint32_t layer_mask,
                                     QueryTriggers triggers = QueryTriggers::Hit);
+/// The colliders on `object` itself (not on its children) that the ray meets, as `raycast_all`
+/// would give them, without walking the rest of the world: for a question about one known object,
+/// such as whether a shot's path crosses the player. Empty without a physics world.
+std::vector<RaycastHit> raycast_object(const GameObject& object, Vec3 origin, Vec3 direction, float max_distance,
+                                       QueryTriggers triggers = QueryTriggers::Hit);
 /// The colliders that a ball of `radius` metres at `center` touches, each once, in no set order.
 /// The pointers are for use at once; keep Ref<Collider> across frames.
 std::vector<Collider*> overlap_sphere(Vec3 center, float radius, uint32_t layer_mask,
@@ -272,12 +277,18 @@ public:
                QueryTriggers triggers = QueryTriggers::Hit);
   std::vector<RaycastHit> raycast_all(Vec3 origin, Vec3 direction, float max_distance, uint32_t layer_mask,
                                       QueryTriggers triggers = QueryTriggers::Hit);
+  std::vector<RaycastHit> raycast_object(const GameObject& object, Vec3 origin, Vec3 direction, float max_distance,
+                                         QueryTriggers triggers = QueryTriggers::Hit);
   std::vector<Collider*> overlap_sphere(Vec3 center, float radius, uint32_t layer_mask,
                                         QueryTriggers triggers = QueryTriggers::Hit);
 
   /// How many Bullet objects (standing colliders and bodies) are in the world now: for tests and
   /// the debug overlay.
   int object_count() const;
+  /// How many poses (of colliders standing alone, parts of bodies and bodies) have been given to
+  /// Bullet so far because the game moved them: a collider that stands still is not read again
+  /// however many frames go by. For tests and the debug overlay.
+  uint64_t poses_given() const;
 
   void begin_frame(World&) override;
   void physics_step(World&, float dt) override;

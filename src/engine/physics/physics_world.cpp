@@ -101,6 +101,8 @@ int PhysicsWorld::object_count() const {
   return impl_->dynamics->getNumCollisionObjects();
 }
 
+uint64_t PhysicsWorld::poses_given() const { return impl_->poses_given; }
+
 void PhysicsWorld::begin_frame(World&) { impl_->sync(); }
 
 void PhysicsWorld::physics_step(World&, float dt) {
@@ -198,12 +200,15 @@ void PhysicsWorld::Impl::add_collider(Collider& c) {
   r->object = c.game_object().id();
   r->motor = dynamic_cast<CharacterMotor*>(&c) != nullptr;
   r->stands_alone = r->motor || c.shape() == ColliderShape::Mesh || c.shape() == ColliderShape::Terrain;
+  Owners& on_object = owners_at(c.game_object().id().index);
+  r->next_on_object = on_object.first_collider;
+  on_object.first_collider = slot;
   colliders[slot] = std::move(r);
   PhysicsAccess::slot(c) = slot;
   pending.push_back(slot);
   if (colliders[slot]->motor) {
-    motor_of_object[c.game_object().id().index] = slot;
-    membership_dirty = true;
+    owners_at(c.game_object().id().index).motor = slot;
+    membership_changed.push_back(c.game_object().id());
   }
 }
 
@@ -212,10 +217,15 @@ void PhysicsWorld::Impl::remove_collider(uint32_t slot, bool quiet) {
   end_pairs_of(r.collider, quiet);
   unplace(r);
   if (r.motor) {
-    motor_of_object.erase(r.object.index);
-    membership_dirty = true;
+    owners_at(r.object.index).motor = 0;
+    membership_changed.push_back(r.object);
   }
   pending.erase(std::remove(pending.begin(), pending.end(), slot), pending.end());
+  for (uint32_t* at = &owners_at(r.object.index).first_collider; *at != 0; at = &colliders[*at]->next_on_object)
+    if (*at == slot) {
+      *at = r.next_on_object;
+      break;
+    }
   colliders[slot].reset();
   free_colliders.push_back(slot);
 }
@@ -254,8 +264,8 @@ void PhysicsWorld::Impl::add_body(Rigidbody& rb) {
   bodies[slot] = std::move(b);
   PhysicsAccess::slot(rb) = slot;
   apply_settings(*bodies[slot], rb);
-  body_of_object[o.id().index] = slot;
-  membership_dirty = true;
+  owners_at(o.id().index).body = slot;
+  membership_changed.push_back(o.id());
 }
 
 void PhysicsWorld::Impl::remove_body(uint32_t slot, bool quiet) {
@@ -270,25 +280,50 @@ void PhysicsWorld::Impl::remove_body(uint32_t slot, bool quiet) {
   }
   // Standing colliders that belonged to it are re-placed (as fixed ones, or under another body)
   // through the membership pass.
-  body_of_object.erase(b.object.index);
-  membership_dirty = true;
+  owners_at(b.object.index).body = 0;
+  membership_changed.push_back(b.object);
   bodies[slot].reset();
   free_bodies.push_back(slot);
 }
 
 // --- placing -------------------------------------------------------------------------------------
 
+PhysicsWorld::Impl::Owners& PhysicsWorld::Impl::owners_at(uint32_t object_index) {
+  if (object_index >= owners_of_object.size()) owners_of_object.resize(object_index + 1);
+  return owners_of_object[object_index];
+}
+
 uint32_t PhysicsWorld::Impl::owner_of(ObjectId object, uint32_t& body_slot) const {
   body_slot = 0;
   for (const GameObject* o = world.object(object); o; o = o->parent()) {
     uint32_t index = o->id().index;
-    if (auto it = body_of_object.find(index); it != body_of_object.end()) {
-      body_slot = it->second;
+    if (index >= owners_of_object.size()) continue;
+    const Owners& here = owners_of_object[index];
+    if (here.body != 0) {
+      body_slot = here.body;
       return index;
     }
-    if (motor_of_object.count(index)) return index;
+    if (here.motor != 0) return index;
   }
   return 0;
+}
+
+void PhysicsWorld::Impl::recheck_owner(uint32_t slot) {
+  ColliderRecord* r = colliders[slot].get();
+  if (!r || !r->placed || !r->shape) return;
+  uint32_t body_slot = 0;
+  uint32_t owner = owner_of(r->object, body_slot);
+  uint32_t part_of = (r->stands_alone || r->params.trigger) ? 0 : body_slot;
+  if (owner != r->proxy.owner || part_of != r->body || body_slot != r->owner_body) {
+    unplace(*r);
+    pending.push_back(slot);
+  }
+}
+
+void PhysicsWorld::Impl::recheck_owners_under(const GameObject& object) {
+  for (uint32_t slot = first_collider_on(object.id().index); slot != 0; slot = colliders[slot]->next_on_object)
+    recheck_owner(slot);
+  for (const GameObject* child : object.children()) recheck_owners_under(*child);
 }
 
 namespace {
@@ -326,6 +361,7 @@ void PhysicsWorld::Impl::place(uint32_t slot) {
   GameObject& o = c->game_object();
   const Transform& t = o.transform();
   r.placed = true;
+  r.pose_seen = false;
   if (!r.shape && !build_shape(r, *c, t.lossy_scale())) return;
 
   uint32_t body_slot = 0;
@@ -471,19 +507,17 @@ void PhysicsWorld::Impl::apply_settings(BodyRecord& b, const Rigidbody& rb) {
 }
 
 void PhysicsWorld::Impl::prepare() {
-  if (membership_dirty) {
-    membership_dirty = false;
-    for (uint32_t slot = 1; slot < colliders.size(); ++slot) {
-      ColliderRecord* r = colliders[slot].get();
-      if (!r || !r->placed) continue;
-      uint32_t body_slot = 0;
-      uint32_t owner = owner_of(r->object, body_slot);
-      uint32_t part_of = (r->stands_alone || r->params.trigger) ? 0 : body_slot;
-      if (r->shape && (owner != r->proxy.owner || part_of != r->body || body_slot != r->owner_body)) {
-        unplace(*r);
-        pending.push_back(slot);
-      }
+  if (!membership_changed.empty()) {
+    // A body or motor decides the owner of the colliders on its object and under it, and of no
+    // others; a re-parenting since the last look may have moved any collider under another.
+    if (world.hierarchy_revision() != seen_hierarchy) {
+      for (uint32_t slot = 1; slot < colliders.size(); ++slot) recheck_owner(slot);
+    } else {
+      for (ObjectId id : membership_changed)
+        if (const GameObject* o = world.object(id)) recheck_owners_under(*o);
     }
+    seen_hierarchy = world.hierarchy_revision();
+    membership_changed.clear();
   }
   if (!pending.empty()) {
     std::vector<uint32_t> waiting;
@@ -526,21 +560,23 @@ void PhysicsWorld::Impl::sync() {
     Vec3 p;
     Quat q;
     if (r->alone) {
-      shape_pose(*r, t, p, q);
-      if (p == r->position && q == r->rotation) continue;
-      r->position = p;
-      r->rotation = q;
-      r->alone->setWorldTransform(bt_pose(p, q));
-      dynamics->updateSingleAabb(r->alone.get());
+      follow_alone(*r, t);
     } else if (r->body != 0) {
       BodyRecord& b = *bodies[r->body];
       const GameObject* body_object = world.object(b.object);
       if (!body_object) continue;
+      const uint32_t revision = t.revision(), body_revision = body_object->transform().revision();
+      if (r->pose_seen && revision == r->seen_revision && body_revision == r->seen_body_revision) continue;
+      r->pose_seen = true;
+      r->seen_revision = revision;
+      r->seen_body_revision = body_revision;
       part_pose(*r, t, *body_object, p, q);
       if (near(p, r->position, PART_SLACK) && near(q, r->rotation, PART_SLACK)) continue;
       r->position = p;
       r->rotation = q;
-      b.compound->updateChildTransform(r->part, bt_pose(p, q));
+      // The body's bounds are worked out once for all its parts, when its mass is rebuilt.
+      b.compound->updateChildTransform(r->part, bt_pose(p, q), false);
+      ++poses_given;
       mark_dirty(b);
     }
   }
@@ -559,6 +595,7 @@ void PhysicsWorld::Impl::sync() {
     // moving one is put there.
     b.position = p;
     b.rotation = q;
+    ++poses_given;
     btTransform pose = bt_pose(p, q);
     b.body->setWorldTransform(pose);
     if (!b.kinematic) {
@@ -601,18 +638,25 @@ void PhysicsWorld::Impl::write_back() {
   // Triggers and fixed colliders carried by a body follow it now, not a step late.
   for (auto& rp : colliders) {
     if (!rp || !rp->alone || rp->owner_body == 0 || !rp->placed) continue;
-    ColliderRecord& r = *rp;
-    auto* c = static_cast<const Collider*>(world.component(r.collider));
-    if (!c) continue;
-    Vec3 p;
-    Quat q;
-    shape_pose(r, c->game_object().transform(), p, q);
-    if (p == r.position && q == r.rotation) continue;
-    r.position = p;
-    r.rotation = q;
-    r.alone->setWorldTransform(bt_pose(p, q));
-    dynamics->updateSingleAabb(r.alone.get());
+    auto* c = static_cast<const Collider*>(world.component(rp->collider));
+    if (c) follow_alone(*rp, c->game_object().transform());
   }
+}
+
+void PhysicsWorld::Impl::follow_alone(ColliderRecord& r, const Transform& t) {
+  const uint32_t revision = t.revision();
+  if (r.pose_seen && revision == r.seen_revision) return;
+  r.pose_seen = true;
+  r.seen_revision = revision;
+  Vec3 p;
+  Quat q;
+  shape_pose(r, t, p, q);
+  if (p == r.position && q == r.rotation) return;
+  r.position = p;
+  r.rotation = q;
+  r.alone->setWorldTransform(bt_pose(p, q));
+  dynamics->updateSingleAabb(r.alone.get());
+  ++poses_given;
 }
 
 void PhysicsAccess::take_forces(Rigidbody& rb, btRigidBody& body) {

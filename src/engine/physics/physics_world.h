@@ -12,7 +12,6 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/physics/physics.h"
@@ -78,6 +77,11 @@ struct ColliderRecord {
   // The pose last given to Bullet: the object's world pose when alone, or relative to the body.
   Vec3 position;
   Quat rotation;
+  // The transform revisions (its object's, and the body object's for a part) the pose above was
+  // last compared at: while they stand, the pose is not worked out again.
+  bool pose_seen = false;
+  uint32_t seen_revision = 0, seen_body_revision = 0;
+  uint32_t next_on_object = 0; // the next collider slot on the same object, 0 at the end
 };
 
 struct BodyRecord {
@@ -138,11 +142,19 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
   std::vector<uint32_t> free_colliders;
   std::vector<std::unique_ptr<BodyRecord>> bodies{1};
   std::vector<uint32_t> free_bodies;
-  std::unordered_map<uint32_t, uint32_t> body_of_object; // object index -> body slot
-  std::unordered_map<uint32_t, uint32_t> motor_of_object; // object index -> collider slot
-  bool membership_dirty = false; // a body or motor came or went: owners may have changed
+  // By object index: the body slot, the motor's collider slot, and the first of the collider
+  // slots (linked through next_on_object) on that object; 0 for none.
+  struct Owners {
+    uint32_t body = 0, motor = 0, first_collider = 0;
+  };
+  std::vector<Owners> owners_of_object;
+  // Objects whose body or motor came or went: only the colliders under them may change owners,
+  // unless something was re-parented meanwhile (then every collider is looked at again).
+  std::vector<ObjectId> membership_changed;
+  uint64_t seen_hierarchy = 0; // the World's hierarchy revision at the last look at owners
   bool bodies_dirty = false;      // some body waits for its mass and bounds to be rebuilt
   std::vector<uint32_t> pending;  // collider slots waiting for a place
+  uint64_t poses_given = 0;       // moves passed on to Bullet, for PhysicsWorld::poses_given
 
   std::vector<PairState> pairs;       // touching after the last step, sorted by (a, b)
   std::vector<PairState> ended_early; // pairs cut by a collider leaving, reported at the next step
@@ -162,6 +174,8 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
   void sync();
   void apply_forces();
   void write_back();
+  /// Puts a collider standing alone where its transform is now, unless it has not moved.
+  void follow_alone(ColliderRecord& r, const Transform& t);
 
   // --- placement ---
   void place(uint32_t slot);
@@ -174,6 +188,14 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
   void apply_settings(BodyRecord& b, const Rigidbody& rb);
   bool build_shape(ColliderRecord& r, const Collider& c, Vec3 object_scale);
   uint32_t owner_of(ObjectId object, uint32_t& body_slot) const;
+  Owners& owners_at(uint32_t object_index);
+  /// The first collider record on the object with this index, or 0; then `next_on_object`.
+  uint32_t first_collider_on(uint32_t object_index) const {
+    return object_index < owners_of_object.size() ? owners_of_object[object_index].first_collider : 0;
+  }
+  /// Re-places the placed colliders whose owner is no longer the one they were placed under.
+  void recheck_owner(uint32_t slot);
+  void recheck_owners_under(const GameObject& object);
 
   // --- contacts (contacts.cpp) ---
   bool pair_meets(const ProxyInfo& a, const ProxyInfo& b) const;

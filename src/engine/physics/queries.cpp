@@ -254,6 +254,18 @@ RaycastHit make_hit(const PhysicsWorld::Impl& impl, const RayCollector::Hit& h, 
   return out;
 }
 
+/// Every collider's hit, nearest first (the lower collider index first at the same distance).
+std::vector<RaycastHit> sorted_hits(const PhysicsWorld::Impl& impl, const RayCollector& collector, Vec3 origin,
+                                    Vec3 unit) {
+  std::vector<RaycastHit> out;
+  for (const auto& h : collector.hits) out.push_back(make_hit(impl, h, origin, unit));
+  std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) {
+    if (a.distance != b.distance) return a.distance < b.distance;
+    return a.collider.id().index < b.collider.id().index;
+  });
+  return out;
+}
+
 } // namespace
 
 bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float max_distance, uint32_t layer_mask, RaycastHit& out,
@@ -278,12 +290,28 @@ std::vector<RaycastHit> PhysicsWorld::raycast_all(Vec3 origin, Vec3 direction, f
   impl_->prepare();
   RayCollector collector(*impl_, to_bt(origin), to_bt(unit), length, layer_mask, triggers, true);
   impl_->broadphase->rayTest(to_bt(origin), to_bt(origin + unit * length), collector);
-  for (const auto& h : collector.hits) out.push_back(make_hit(*impl_, h, origin, unit));
-  std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) {
-    if (a.distance != b.distance) return a.distance < b.distance;
-    return a.collider.id().index < b.collider.id().index;
-  });
-  return out;
+  return sorted_hits(*impl_, collector, origin, unit);
+}
+
+std::vector<RaycastHit> PhysicsWorld::raycast_object(const GameObject& object, Vec3 origin, Vec3 direction,
+                                                     float max_distance, QueryTriggers triggers) {
+  Vec3 unit;
+  float length = 0;
+  if (!ray_ends(direction, max_distance, unit, length)) return {};
+  impl_->prepare();
+  RayCollector collector(*impl_, to_bt(origin), to_bt(unit), length, ALL_LAYERS, triggers, true);
+  const PhysicsWorld::Impl& m = *impl_;
+  for (uint32_t slot = m.first_collider_on(object.id().index); slot != 0; slot = m.colliders[slot]->next_on_object) {
+    const ColliderRecord* r = m.colliders[slot].get();
+    if (!r->placed || !r->shape || (triggers == QueryTriggers::Ignore && r->proxy.trigger)) continue;
+    if (r->alone) {
+      collector.test(r, r->alone.get(), r->shape.get(), r->alone->getWorldTransform());
+    } else if (r->body != 0) {
+      const BodyRecord& b = *impl_->bodies[r->body];
+      collector.test(r, b.body.get(), r->shape.get(), b.body->getWorldTransform() * b.compound->getChildTransform(r->part));
+    }
+  }
+  return sorted_hits(*impl_, collector, origin, unit);
 }
 
 std::vector<Collider*> PhysicsWorld::overlap_sphere(Vec3 center, float radius, uint32_t layer_mask,
@@ -339,6 +367,13 @@ std::vector<RaycastHit> raycast_all(Vec3 origin, Vec3 direction, float max_dista
   PhysicsWorld* p = w ? PhysicsWorld::of(*w) : nullptr;
   if (!p) return {};
   return p->raycast_all(origin, direction, max_distance, layer_mask, triggers);
+}
+
+std::vector<RaycastHit> raycast_object(const GameObject& object, Vec3 origin, Vec3 direction, float max_distance,
+                                       QueryTriggers triggers) {
+  PhysicsWorld* p = PhysicsWorld::of(object.world());
+  if (!p) return {};
+  return p->raycast_object(object, origin, direction, max_distance, triggers);
 }
 
 std::vector<Collider*> overlap_sphere(Vec3 center, float radius, uint32_t layer_mask, QueryTriggers triggers) {

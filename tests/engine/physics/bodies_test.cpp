@@ -203,6 +203,25 @@ TEST_F(Bodies, ABodyEnabledAfterItsColliderTakesItInAndGivesItBackWhenDisabled) 
   EXPECT_EQ(physics.object_count(), 1);
 }
 
+TEST_F(Bodies, AColliderPutUnderABodyJoinsItWhenAnyBodyNextComesOrGoes) {
+  GameObject& cart = box("cart", {0, 0, 0});
+  Rigidbody& cart_body = body(cart, true);
+  GameObject& crate = box("crate", {0, 5, 0});
+  run(1);
+  crate.transform().set_parent(&cart);
+  run(1);
+  RaycastHit hit;
+  ASSERT_TRUE(raycast({0, 20, 0}, {0, -1, 0}, 30, ALL_LAYERS, hit));
+  EXPECT_EQ(hit.object.get(), &crate);
+  EXPECT_FALSE(hit.rigidbody); // not yet: nothing came or went
+  GameObject& elsewhere = box("elsewhere", {50, 0, 0});
+  body(elsewhere, true);
+  run(1);
+  ASSERT_TRUE(raycast({0, 20, 0}, {0, -1, 0}, 30, ALL_LAYERS, hit));
+  EXPECT_EQ(hit.rigidbody.get(), &cart_body);
+  EXPECT_EQ(physics.object_count(), 2); // the two bodies, the crate a part of the cart's
+}
+
 TEST_F(Bodies, AnExplosionPushesBodiesAwayAndFadesWithDistance) {
   struct Case {
     Vec3 at;

@@ -53,6 +53,19 @@ TEST_F(Contacts, ATriggerMovedByItsTransformMeetsAColliderOfAMotorOrBody) {
   EXPECT_EQ(shot_log.count("trigger enter crate"), 0);
 }
 
+TEST_F(Contacts, AKinematicBodyTurnedDynamicCollidesWithWhatItAlreadyOverlaps) {
+  box("ground", {0, -0.5f, 0}, {20, 1, 20});
+  GameObject& crate = box("crate", {0, 0.3f, 0}); // sunk 0.2 m into the ground
+  Rigidbody& rb = body(crate, true);
+  ContactLog& crate_log = log_on(crate);
+  run(10);
+  EXPECT_EQ(crate_log.count("collision"), 0);
+  rb.is_kinematic = false;
+  run(10);
+  EXPECT_EQ(crate_log.count("collision enter ground"), 1);
+  EXPECT_GT(crate.transform().position().y, 0.3f); // pushed out
+}
+
 TEST_F(Contacts, FixedCollidersAndTriggersThatNeverMoveReportNothing) {
   GameObject& zone = box("zone", {0, 0, 0}, {4, 4, 4});
   zone.get_component<BoxCollider>()->is_trigger = true;

@@ -1,6 +1,8 @@
 // Ray casts, overlap spheres and what they report.
 
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "physics_fixture.h"
 
@@ -202,6 +204,88 @@ TEST_F(Queries, AMovedColliderIsFoundWhereItWentFromTheNextFrameOrAtOnceAfterASy
   run(1);
   ASSERT_TRUE(raycast({0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit));
   EXPECT_NEAR(hit.distance, 38.5f, NEAR);
+}
+
+TEST_F(Queries, OnlyWhatMovedIsGivenToBulletAndRaysFindItWhereItWent) {
+  for (int i = 0; i < 20; ++i) box("crate " + std::to_string(i), {10, 0, 3.0f * static_cast<float>(i)});
+  GameObject& cart = world.create_object("cart");
+  GameObject& load = box("load", {20, 0, 0});
+  load.transform().set_parent(&cart);
+  // A soldier: a kinematic body whose arm is a part on a child, moved as an animation moves it.
+  GameObject& soldier = world.create_object("soldier");
+  soldier.transform().set_position({30, 0, 0});
+  body(soldier, true);
+  GameObject& arm = world.create_object("arm", &soldier);
+  arm.add_component<BoxCollider>()->size = {0.2f, 0.2f, 0.6f};
+  run(3);
+
+  const uint64_t still = physics.poses_given();
+  run(20);
+  EXPECT_EQ(physics.poses_given(), still); // twenty frames of nothing moving cost no pose
+
+  struct Case {
+    const char* what;
+    std::function<void()> move;
+    Vec3 ray_from;
+    GameObject* found;
+  };
+  GameObject& crate = *world.find("crate 4");
+  const Case cases[] = {
+      {"one crate moved", [&] { crate.transform().set_position({10, 5, 12}); }, {0, 5, 12}, &crate},
+      {"the parent of a collider moved", [&] { cart.transform().set_position({0, 7, 0}); }, {0, 7, 0}, &load},
+      {"a part moved on its body", [&] { arm.transform().set_local_position({0, 3, 0}); }, {0, 3, 0}, &arm},
+      {"the body moved", [&] { soldier.transform().set_position({30, 0, 40}); }, {0, 3, 40}, &arm},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint64_t before = physics.poses_given();
+    c.move();
+    run(1);
+    EXPECT_GT(physics.poses_given(), before);
+    const uint64_t after = physics.poses_given();
+    run(5);
+    EXPECT_EQ(physics.poses_given(), after); // and then it is still again
+    RaycastHit hit;
+    ASSERT_TRUE(raycast(c.ray_from, {1, 0, 0}, 100, ALL_LAYERS, hit));
+    EXPECT_EQ(hit.object.get(), c.found);
+  }
+}
+
+TEST_F(Queries, ARayAtOneObjectSeesItsOwnCollidersAsARayThroughTheWorldWould) {
+  GameObject& target = box("target", {10, 0, 0}, {1, 1, 1});
+  auto* shell = target.add_component<SphereCollider>();
+  shell->radius = 2;
+  shell->is_trigger = true;
+  GameObject& child = box("child", {5, 0, 0});
+  child.transform().set_parent(&target);
+  box("in front", {3, 0, 0});
+
+  const std::vector<RaycastHit> own = raycast_object(target, {0, 0, 0}, {1, 0, 0}, 100);
+  ASSERT_EQ(own.size(), 2u); // the child and the box in front are not its colliders
+  EXPECT_EQ(own[0].collider.get(), shell);
+  EXPECT_NEAR(own[0].distance, 8, NEAR);
+  EXPECT_EQ(own[1].collider.get(), target.get_component<BoxCollider>());
+  EXPECT_NEAR(own[1].distance, 9.5f, NEAR);
+  std::vector<RaycastHit> all;
+  for (const RaycastHit& h : raycast_all({0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS))
+    if (h.object.get() == &target) all.push_back(h);
+  ASSERT_EQ(all.size(), own.size());
+  for (size_t i = 0; i < all.size(); ++i) {
+    EXPECT_EQ(all[i].collider.get(), own[i].collider.get());
+    EXPECT_EQ(all[i].point, own[i].point);
+    EXPECT_EQ(all[i].normal, own[i].normal);
+  }
+
+  ASSERT_EQ(raycast_object(target, {0, 0, 0}, {1, 0, 0}, 100, QueryTriggers::Ignore).size(), 1u);
+  EXPECT_TRUE(raycast_object(target, {0, 0, 0}, {1, 0, 0}, 7).empty()); // too short
+  // A part of a body is seen where the body carries it.
+  body(target, true);
+  target.transform().set_position({10, 0, 20});
+  run(1);
+  const std::vector<RaycastHit> carried = raycast_object(target, {0, 0, 20}, {1, 0, 0}, 100, QueryTriggers::Ignore);
+  ASSERT_EQ(carried.size(), 1u);
+  EXPECT_TRUE(carried[0].rigidbody);
+  EXPECT_NEAR(carried[0].distance, 9.5f, NEAR);
 }
 
 TEST_F(Queries, AChangeOfLayerIsSeenByTheNextFrame) {
