@@ -88,28 +88,30 @@ void MouseLook::late_update() {
   // An inverted look turns the view down for a hand moved up, whatever the hand holds.
   const bool inverted = engine::settings().get_int(session::stored_keys::INVERT_LOOK) != 0;
   const float up = inverted ? -1.0f : 1.0f;
+  // Only fingers turn the view, and the mouse's left button held is one: a mouse moved without it
+  // (the hand going from a key-pressed START over to the view) turns nothing.
   engine::Vec2 moved;
-  if (in.touch_count() > 0) {
-    my_once_time_bool = false;
-    if (axes == RotationAxes::MouseXAndY) {
-      for (int i = 0; i < in.touch_count(); ++i) {
-        const engine::Touch& touch = in.touch(i);
-        // The lift carries the last of a drag's way (all of it, for a drag inside one slow frame).
-        if (touch.phase == engine::TouchPhase::Moved || touch.phase == engine::TouchPhase::Ended)
-          moved = moved + touch.delta_position;
-      }
+  bool dial_finger_held = false;
+  int look_fingers = 0;
+  for (int i = 0; i < in.touch_count(); ++i) {
+    const engine::Touch& touch = in.touch(i);
+    if (touch.finger_id == dial_finger_) {
+      dial_finger_held = touch.phase != engine::TouchPhase::Ended && touch.phase != engine::TouchPhase::Cancelled;
+      continue;
     }
-    if (moved.x != 0 || moved.y != 0) {
-      // The look slows down as the sight zooms in.
-      if (engine::Camera* camera = engine::Camera::main(game_object().world()))
-        sensitivityX = sensitivityY = camera->field_of_view / 600;
-      rotationXtemp += moved.x * sensitivityX * sensitivity;
-      rotationYtemp += up * moved.y * sensitivityY * sensitivity;
-    }
-  } else if (my_once_time_bool) {
-    moved = {in.axis("Mouse X"), in.axis("Mouse Y")};
-    rotationXtemp += moved.x * sensitivityX;
-    rotationYtemp += up * moved.y * sensitivityY;
+    ++look_fingers;
+    // The lift carries the last of a drag's way (all of it, for a drag inside one slow frame).
+    if (axes == RotationAxes::MouseXAndY &&
+        (touch.phase == engine::TouchPhase::Moved || touch.phase == engine::TouchPhase::Ended))
+      moved = moved + touch.delta_position;
+  }
+  if (!dial_finger_held) dial_finger_ = -1;
+  if (moved.x != 0 || moved.y != 0) {
+    // The look slows down as the sight zooms in.
+    if (engine::Camera* camera = engine::Camera::main(game_object().world()))
+      sensitivityX = sensitivityY = camera->field_of_view / 600;
+    rotationXtemp += moved.x * sensitivityX * sensitivity;
+    rotationYtemp += up * moved.y * sensitivityY * sensitivity;
   }
   // A controller's right stick turns the view at a rate, in game time, slower as the sight zooms.
   const engine::Vec2 stick{in.axis("Look X"), in.axis("Look Y")};
@@ -126,10 +128,10 @@ void MouseLook::late_update() {
   if (moved.x != 0 || moved.y != 0) drift(dt);
   rotationXtemp = engine::clamp(rotationXtemp, x_min_limit, x_max_limit);
   rotationYtemp = engine::clamp(rotationYtemp, y_min_limit, y_max_limit);
-  // While a finger moves, and once every finger is lifted: the view settles where the drag left
-  // it instead of waiting for the next movement to catch up. A finger resting on the screen holds
-  // the view where it is.
-  if (moved.x != 0 || moved.y != 0 || in.touch_count() == 0) follow(dt);
+  // While a finger moves, and once every finger is lifted (but the dial's): the view settles where
+  // the drag left it instead of waiting for the next movement to catch up. A finger resting on the
+  // screen holds the view where it is.
+  if (moved.x != 0 || moved.y != 0 || look_fingers == 0) follow(dt);
 }
 
 void MouseLook::describe(engine::TypeBuilder<MouseLook>& t) {

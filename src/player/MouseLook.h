@@ -1,5 +1,6 @@
 #pragma once
-// The touch look: every finger that moves turns the view (a finger on a control too), slower as
+// The touch look: every finger that moves turns the view (a finger on a button too, but not the one
+// drawn round the zoom dial), slower as
 // the sight zooms in and scaled by the player's sensitivity setting, smoothed, with a small drift
 // while the aim moves, inside the heading and pitch limits of the level's environment. Every ease
 // is written per second, so the look feels the same at any frame rate. `MouseLook` turns its own
@@ -32,24 +33,25 @@ public:
   float start_x_rot_value = 35;
   float x_min_limit = -360, x_max_limit = 360, y_min_limit = -60, y_max_limit = 60;
   engine::Ref<common::match_state> match;
-  bool my_once_time_bool = true;
 
   /// The opening frame holds the pitch this close to level.
   static constexpr float OPENING_PITCH_LIMIT = 40;
 
-  void on_enable() override { my_once_time_bool = true; }
   void on_start() override;
   void late_update() override;
 
   void set_xtemp(float value) { rotationXtemp = value; }
-  // The radial zoom and the gun tell the rig when a finger is taken and given back; the look
-  // keeps turning with every finger, so it accepts both and does nothing.
-  void do_not_move(int) {}
+  /// The radial zoom took finger `finger_id`: drawn round the dial, it zooms and turns nothing
+  /// until it is lifted, so the aim stays on what it was zooming onto.
+  void do_not_move(int finger_id) { dial_finger_ = finger_id; }
+  /// The dial or the gun is done with the finger; it still turns nothing until it is lifted (the
+  /// sight put away by the dial, the rest of that drag would fling the open view).
   void now_move() {}
 
   static void describe(engine::TypeBuilder<MouseLook>& t);
 
 private:
+  int dial_finger_ = -1;
   /// Adds this frame's drift to the targets.
   void drift(float dt);
   /// The smoothed angles follow the targets, and the camera takes the smoothed angles.

@@ -75,7 +75,7 @@ void radial_slider_zoom::late_update() {
     const engine::Touch& touch = in.touch(i);
     if (touch.phase == engine::TouchPhase::Began && slider_finger_id == -1) {
       slider_finger_id = touch.finger_id;
-      if (engine::GameObject* rig = player_obj.get()) rig->send_message(DO_NOT_MOVE, touch.finger_id);
+      if (engine::GameObject* look = look_of(player_obj.get())) look->send_message(DO_NOT_MOVE, touch.finger_id);
     }
     if (touch.finger_id != slider_finger_id) continue;
     const bool lifted = touch.phase == engine::TouchPhase::Ended;
@@ -94,7 +94,12 @@ void radial_slider_zoom::late_update() {
 void radial_slider_zoom::end_drag() {
   slider_finger_id = -1;
   can_save_value = false;
-  if (engine::GameObject* rig = player_obj.get()) rig->send_message(NOW_MOVE);
+  if (engine::GameObject* look = look_of(player_obj.get())) look->send_message(NOW_MOVE);
+}
+
+engine::GameObject* radial_slider_zoom::look_of(engine::GameObject* rig) {
+  MouseLook* look = rig ? rig->get_component_in_children<MouseLook>() : nullptr;
+  return look ? &look->game_object() : nullptr;
 }
 
 void radial_slider_zoom::show(float v) {

@@ -49,6 +49,8 @@ private:
   void wheel(float notches);
   void send_value();
   void end_drag();
+  /// The rig's look, which leaves the dial's finger out of its turning.
+  static engine::GameObject* look_of(engine::GameObject* rig);
 };
 
 enum class ButtonType { zoomIn, zoomOut };

@@ -166,6 +166,33 @@ TEST_F(MatchControls, TheDialFollowsAFingerAroundItsArcAndShowsWhereItStands) {
   EXPECT_EQ(Gun::shots_fired_total, 0);
 }
 
+TEST_F(MatchControls, AFingerDrawnRoundTheDialZoomsWithoutTurningTheAim) {
+  for (float fps : RATES) {
+    SCOPED_TRACE(fps);
+    SetUp();
+    Match m(1, fps);
+    m.press_start();
+    zoom_in(m);
+    m.drag({400, 360}, {460, 330}, 0.2f); // a look drag first
+    m.step_for(0.5f);
+    const float heading = m.heading(), pitch = m.pitch();
+    around_the_dial(m, 0, 140);
+    EXPECT_LT(m.field_of_view(), 20) << "zoomed";
+    EXPECT_NEAR(m.heading(), heading, 0.05f);
+    EXPECT_NEAR(m.pitch(), pitch, 0.05f);
+    // Back round to the top: the sight goes, and the rest of that drag turns nothing either.
+    around_the_dial(m, 140, -40);
+    m.step_for(0.5f);
+    ASSERT_FALSE(m.shown(DIAL));
+    EXPECT_NEAR(m.heading(), heading, 0.05f);
+    EXPECT_NEAR(m.pitch(), pitch, 0.05f);
+    // The next finger turns the view again.
+    m.drag({400, 360}, {500, 360}, 0.2f);
+    m.step_for(0.5f);
+    EXPECT_NEAR(m.heading() - heading, 100 * m.field_of_view() / 600, 0.3f);
+  }
+}
+
 TEST_F(MatchControls, TheMouseWheelBringsTheSightUpStepsTheZoomAndPutsTheSightAway) {
   Match m;
   m.press_start();
@@ -209,22 +236,29 @@ namespace {
 /// The real match played from SDL's own key events, as the window's keyboard sends them.
 class KeyedMatch {
 public:
-  explicit KeyedMatch(float fps) : frame_(1 / fps) {
+  /// `start_by_return`: START is pressed by the Return key, as a player may, instead of directly.
+  explicit KeyedMatch(float fps, bool start_by_return = false) : frame_(1 / fps) {
     source.set_screen_size(1280, 720);
     world.add_system(touches);
     world.add_system(ui);
     session::GameManager::level_no = 1;
     EXPECT_TRUE(world.load_scene("assult_scene"));
     for (int i = 0; i < 2; ++i) step();
-    EXPECT_TRUE(press_start(world));
+    if (start_by_return) {
+      tap_key(SDLK_RETURN);
+      step();
+    } else {
+      EXPECT_TRUE(press_start(world));
+    }
     step_for(0.5f);
   }
   /// Space pressed and let go between two frames: both events reach the next frame together.
-  void tap_space() {
+  void tap_space() { tap_key(SDLK_SPACE); }
+  void tap_key(SDL_Keycode key) {
     for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
       SDL_Event e{};
       e.type = type;
-      e.key.keysym.sym = SDLK_SPACE;
+      e.key.keysym.sym = key;
       ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
     }
   }
@@ -310,6 +344,34 @@ TEST_F(MatchControls, ADragFromTheWindowTurnsTheViewAllTheWayEvenWhenItFitsInOne
     m.drag({400, 360}, {700, 360}, c.frames);
     m.step_for(1);
     EXPECT_NEAR(turned(start, m.heading()), 300 * fov / 600, 0.3f) << "the whole of the drag, press to release";
+  }
+}
+
+TEST_F(MatchControls, TheMouseMovedWithoutItsButtonTurnsNothingWhileTheDragsStillDo) {
+  for (float fps : RATES) {
+    SCOPED_TRACE(fps);
+    SetUp();
+    KeyedMatch m(fps, true); // no finger nor click yet: START by the key
+    ASSERT_EQ(m.world.find("ingamegui")->get_component<ui::InGameGUI>()->Mode, common::match_state::PLAYING);
+    const engine::Transform& look = m.world.find("Player/view/look")->transform();
+    const engine::Quat before = look.local_rotation();
+    // The hand takes the mouse from the START button over to the view.
+    for (int i = 1; i <= 10; ++i) {
+      SDL_Event e{};
+      e.type = SDL_MOUSEMOTION;
+      e.motion.x = 640 - 24 * i;
+      e.motion.y = 452 - 10 * i;
+      e.motion.xrel = -24;
+      e.motion.yrel = -10;
+      ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+      m.step();
+    }
+    m.step_for(1);
+    EXPECT_LT(degrees_between(before * engine::Vec3{0, 0, 1}, look.local_rotation() * engine::Vec3{0, 0, 1}), 0.01f);
+    const float start = m.heading();
+    m.drag({400, 360}, {500, 360}, 3);
+    m.step_for(1);
+    EXPECT_NEAR(turned(start, m.heading()), 100 * m.field_of_view() / 600, 0.3f);
   }
 }
 
