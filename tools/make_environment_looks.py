@@ -71,6 +71,8 @@ def sequence(day, day_sky):
 VILLAGE = sequence(["sky_noon", "sky_dawn", "sky_dusk", "sky_overcast"], lambda level: (level - 1) % 4)
 RIVER = sequence(["sky_overcast", "sky_noon", "sky_dawn"], lambda level: level % 3)
 OUTPOST = sequence(["sky_desert_haze", "sky_noon", "sky_dusk"], lambda level: (level // 3) % 3)
+# The harbour plays in the third mission only, by its night and first light.
+HARBOUR = sequence(MISSION_SKIES[2], lambda level: 0)
 
 LOOKS = {
     "env_village": {"skyboxes": VILLAGE[0], "start_effects_type": "public_seq", "public_seq_array": VILLAGE[1],
@@ -79,6 +81,8 @@ LOOKS = {
                   "rotation": 0.8},
     "env_outpost": {"skyboxes": OUTPOST[0], "start_effects_type": "public_seq", "public_seq_array": OUTPOST[1],
                     "rotation": 0.4},
+    "env_harbour": {"skyboxes": HARBOUR[0], "start_effects_type": "public_seq", "public_seq_array": HARBOUR[1],
+                    "rotation": 0.3},
 }
 
 

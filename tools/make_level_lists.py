@@ -15,11 +15,15 @@ that no single level jumps on every knob at once:
   waves               2 + p // 6 + m          one more wave every sixth level; a mission starts one
                       (at most 4 + m on a     wave above the last mission's start (2, 3, 4) and ends
                       path level)             at 6, 7, 8 on the outposts. A level whose carrier flies
-                                              or sails a path (the village and the river) is lost at
-                                              the path's fail point, so its waves stop at 4, 5, 6:
+                                              or sails a path (the village, the river and
+                                              the harbour) is lost at the path's fail
+                                              point, so its waves stop at 4, 5, 6:
                                               more soldiers than that do not fall before the carrier
                                               gets there (about 97 s over the village, 135 s on the
-                                              river), however well they are shot.
+                                              river), however well they are shot. The harbour's
+                                              boat sails two laps (about 235 s) under the same
+                                              bound: the third mission's fights, with every
+                                              vehicle in them, take that long.
   wave size bound     min(4 + p // 5 + 2m, 11) the bound is excluded and a wave is clamped to 2..10,
                                               so 4 means waves of 2 or 3 soldiers and 11 the full
                                               range up to 10. It grows every fifth level and by two
@@ -40,6 +44,13 @@ builds each mission's environments in turn (ROTATION below: village, river, outp
 2, 3 and so on in the first mission), so in every mission a level with L % 3 == 2 is on a path and
 L % 3 == 0 hovers. A sailing level gets min(1 + p // 15 + m, 4) boats; boats are not part of the
 quota, but as enemies they must be sunk before the level is won.
+
+The third mission takes the village, the harbour and the outpost in turn: the harbour, its own
+place, ridden by boat at night between quays, cranes and moored ships, takes the river's turn
+(levels 62, 65, ... 89). It is laid out like the river (tools/make_harbour.py: its boat sails the
+river's loop widened to the basin, then a second lap), so every knob here holds for it as for the
+river, the third mission keeps every kind of enemy (the harbour's mooring dolphins carry the
+islands' soldiers), and the first two missions, their balance tables with them, stay as they were.
 
 A new mission starts easier than the previous one ended (level 31 has 3 waves of up to 5, level
 30 had 6 of up to 8) but harder than the previous one started: a saw-tooth that rises, giving the
@@ -79,7 +90,11 @@ humvees at 4), and from there on every other level that can carry it; missions 2
 of them wherever the ground allows, with three paratroopers to a drop and three cover soldiers
 instead of two. Sliders and tanks come to the
 outpost only, which hovers: on a path they are more to shoot down before the fail point, and a
-tank outlasts the village's flight.
+tank outlasts the village's flight. The harbour's quays carry no cars (their roads are the
+humvees', which find their way between the cranes and the warehouses) and, being two, no cover
+soldiers. Nor does it get paratroopers or rockets: both are wave objects, which a carrier shows
+at its points only when it flies (a boat shows none: the river's drops and rockets, named in its
+copies, do not come either), so the harbour's copies bring its navigating humvees and its smoke.
 """
 import json
 import os
@@ -96,7 +111,7 @@ def place(level):
 
 # How the carrier rides each environment: it flies or sails a path that ends at a fail point, or it
 # hovers in place.
-CARRIER = {"env_village": "flies", "env_river": "sails", "env_outpost": "hovers"}
+CARRIER = {"env_village": "flies", "env_river": "sails", "env_outpost": "hovers", "env_harbour": "sails"}
 
 # The environments each mission turns through, level by level: the level at place p of its mission
 # plays entry p % 3 of the mission's row. Every row keeps the carriers in the same turn (a path, a
@@ -104,7 +119,7 @@ CARRIER = {"env_village": "flies", "env_river": "sails", "env_outpost": "hovers"
 ROTATION = (
     ("env_village", "env_river", "env_outpost"),  # mission 1
     ("env_village", "env_river", "env_outpost"),  # mission 2
-    ("env_village", "env_river", "env_outpost"),  # mission 3
+    ("env_village", "env_harbour", "env_outpost"),  # mission 3: the harbour, its own, sails in the river's turn
 )
 
 
@@ -145,7 +160,8 @@ FIRST = {"paratroopers": 7, "sliders": 9, "cars": 10, "tanks": 12, "nav_humvees"
          "cover_soldiers": 22}
 GROUNDS = {"paratroopers": {"env_village", "env_river"}, "sliders": {"env_outpost"},
            "cars": {"env_village", "env_outpost"}, "tanks": {"env_outpost"},
-           "nav_humvees": {"env_village", "env_river", "env_outpost"}, "rockets": {"env_village", "env_river"},
+           "nav_humvees": {"env_village", "env_river", "env_outpost", "env_harbour"},
+           "rockets": {"env_village", "env_river"},
            "cover_soldiers": {"env_village", "env_outpost"}}
 
 
@@ -170,7 +186,7 @@ def kinds(level):
 
 
 def boats(level):
-    """The spawner's heavy vehicles: boats on the river, tanks on land where the level brings them."""
+    """The spawner's heavy vehicles: boats on the water, tanks on land where the level brings them."""
     m, p = place(level)
     if CARRIER[base(level)] == "sails":
         return min(1 + p // 15 + m, 4)

@@ -9,8 +9,8 @@ child groups of their own, leaving the rest of each template as it is:
                    gets the `dest_positions` list of them.
   "towers"         watch towers (content/models/tower.glb) with a soldier on each platform, who stands
                    until alarmed and then fires from up there.
-  "islands"        on the river only: sand banks in the stream with a soldier on each, alarmed by
-                   the carrier alone.
+  "islands"        on the water: sand banks in the river's stream, concrete mooring dolphins in the
+                   harbour's basin, with a soldier on each, alarmed by the carrier alone.
   "navigation"     the walkable ground of the navigation mesh (a NavSurface with a NavWalkable over
                    the battle area and the vehicles' roads, and a NavObstacle for each house, wall,
                    bunker, crate stack, column and tower). The mesh is baked into
@@ -35,12 +35,19 @@ COVER = {
                   ((27, 1, 68), "pillar"), ((-31, 1, 80), "pillar"), ((27, 1, 98), "pillar")],
     "env_outpost": [((-12, 0, 58), "blocker"), ((14, 0, 58), "blocker"), ((-24, 0, 60), "pillar"),
                     ((26, 0, 60), "pillar"), ((4, 0, 57), "blocker")],
+    "env_harbour": [((-47, 1, 66), "blocker"), ((47, 1, 84), "blocker"), ((-45, 1, 96), "blocker"),
+                    ((45, 1, 68), "pillar"), ((-47, 1, 80), "pillar"), ((45, 1, 98), "pillar")],
 }
-TOWERS = {"env_village": [(-36, 0, 88), (38, 0, 64)], "env_outpost": [(-30, 0, 56)]}
-ISLANDS = {"env_river": [(-8, 88), (10, 72)]}
-# x and z extents of the ground agents walk: the battle area and the roads the humvees come by (the
-# river's agents walk its banks)
-NAV_AREA = {"env_village": (-80, 80, 20, 230), "env_outpost": (-70, 70, 20, 210)}
+TOWERS = {"env_village": [(-36, 0, 88), (38, 0, 64)], "env_outpost": [(-30, 0, 56)],
+          "env_harbour": [(-54, 1, 78), (55, 1, 66)]}
+ISLANDS = {"env_river": [(-8, 88), (10, 72)], "env_harbour": [(-10, 88), (12.5, 72)]}
+# (tag, colour) of an island: what a shot throws up there, and how it looks
+ISLAND_LOOK = {"env_river": ("sand", [0.76, 0.68, 0.5]), "env_harbour": ("sand", [0.56, 0.55, 0.52])}
+# Rectangles (x0, x1, z0, z1, height) of the ground agents walk: the battle area and the roads the
+# humvees come by (the river's agents walk its banks, the harbour's its quays in front of the
+# warehouses)
+NAV_AREA = {"env_village": [(-80, 80, 20, 230, 0)], "env_outpost": [(-70, 70, 20, 210, 0)],
+            "env_harbour": [(-95, -40, 0, 200, 1), (40, 95, 0, 200, 1)]}
 
 PLATFORM = 6.06   # the tower's platform above its foot (tower.glb)
 ISLAND_TOP = 0.7  # a sand bank's top above the water
@@ -118,11 +125,12 @@ def tower_group(env):
 
 def island_group(env):
     group = {"name": "islands", "children": []}
+    tag, colour = ISLAND_LOOK[env]
     for i, (x, z) in enumerate(ISLANDS[env]):
         group["children"].append({
-            "name": "island_%d" % i, "tag": "sand", "position": [x, ISLAND_TOP - 0.6, z],
+            "name": "island_%d" % i, "tag": tag, "position": [x, ISLAND_TOP - 0.6, z],
             "components": [{"type": "BoxCollider", "size": [5, 1.2, 5]},
-                           {"type": "MeshRenderer", "mesh": "box", "size": [5, 1.2, 5], "color": [0.76, 0.68, 0.5]}]})
+                           {"type": "MeshRenderer", "mesh": "box", "size": [5, 1.2, 5], "color": colour}]})
         group["children"].append({"template": "enemy_soldier_island", "name": "soldier_%d" % i,
                                   "position": [x, ISLAND_TOP, z]})
     return group
@@ -133,9 +141,10 @@ def navigation_group(env, t):
              "components": [{"type": "NavSurface", "cell_size": 0.5, "cell_height": 0.2, "baked": env}],
              "children": []}
     if env in NAV_AREA:
-        x0, x1, z0, z1 = NAV_AREA[env]
-        group["children"].append({"name": "ground", "position": [(x0 + x1) / 2, 0, (z0 + z1) / 2],
-                                  "components": [{"type": "NavWalkable", "size": [x1 - x0, 0, z1 - z0]}]})
+        for i, (x0, x1, z0, z1, y) in enumerate(NAV_AREA[env]):
+            group["children"].append({"name": "ground" if i == 0 else "ground_%d" % i,
+                                      "position": [(x0 + x1) / 2, y, (z0 + z1) / 2],
+                                      "components": [{"type": "NavWalkable", "size": [x1 - x0, 0, z1 - z0]}]})
     else:  # the river's walkable ground is its banks, not the water
         for bank in ("bank_left", "bank_right"):
             b = child(t, bank)
@@ -187,7 +196,7 @@ def main():
         t["children"] = [c for c in t["children"] if c.get("name") != "navigation"]
         replace_group(t, navigation_group(env, t))
         with open(path, "w") as f:
-            f.write(json.dumps(t, indent=1, ensure_ascii=False))
+            f.write(json.dumps(t, indent=1, ensure_ascii=False) + "\n")
 
 
 if __name__ == "__main__":

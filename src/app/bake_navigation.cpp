@@ -5,18 +5,20 @@
 //
 //   build/release/src/app/bake_navigation
 //
-// The meshes are in the environments' own axes; the match places every environment at the origin.
+// Every environment template (content/templates/env_*.json) is baked. The meshes are in the
+// environments' own axes; the match places every environment at the origin.
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/game.h"
 #include "engine/engine.h"
 #include "engine/navigation/navigation.h"
 
 namespace {
-
-constexpr const char* ENVIRONMENTS[] = {"env_village", "env_river", "env_outpost"};
 
 bool bake(const std::string& environment) {
   engine::World world;
@@ -36,9 +38,20 @@ bool bake(const std::string& environment) {
 
 } // namespace
 
+/// The environments' template names, in order.
+std::vector<std::string> environments() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(engine::World().content_dir() + "/templates")) {
+    const std::string file = entry.path().filename().string();
+    if (file.rfind("env_", 0) == 0 && entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 int main() {
   app::register_all_types();
   bool ok = true;
-  for (const char* environment : ENVIRONMENTS) ok = bake(environment) && ok;
+  for (const std::string& environment : environments()) ok = bake(environment) && ok;
   return ok ? 0 : 1;
 }

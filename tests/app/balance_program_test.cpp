@@ -1,5 +1,6 @@
 // A tiny balance report from the program itself: its table has a row per level, and each row's
-// figures are those of the report lines of the same runs.
+// figures are those of the report lines of the same runs. Levels played at once from the command
+// line: the first opens the next, and the harbour's are won by the automatic player.
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -163,6 +164,56 @@ TEST(BalanceProgram, ALevelPlayedAtOnceOnAFreshInstallOpensTheNextLevelWhenWon) 
     EXPECT_EQ(store->get_int("total_coins"), 10 + report["coins"].get<int>());
   }
   std::filesystem::remove_all(folder);
+}
+
+// The harbour's levels are won headless by the automatic player, as the program plays them from
+// the command line, with what a player has who owns the best of everything: the machine gun
+// upgraded all through, kits, strikes and rockets to spare. Six runs (three seeds of the harbour
+// itself and of its copy with the navigating humvees) play side by side; at that purse the
+// automatic player wins three of five seeds on the first and four of five on the second, so at
+// least half of these are won, each by clearing the level.
+TEST(BalanceProgram, TheAutomaticPlayerWinsLevelsOfTheHarbourHeadless) {
+  struct Run {
+    int level, seed;
+    std::string folder, out;
+  };
+  std::vector<Run> runs = {{62, 3, {}, {}}, {62, 4, {}, {}}, {62, 5, {}, {}},
+                           {65, 1, {}, {}}, {65, 2, {}, {}}, {65, 3, {}, {}}};
+  std::string command;
+  for (Run& r : runs) {
+    char folder[] = "/tmp/gunsight-harbour-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    r.folder = folder;
+    auto store = engine::SettingsStore::open(r.folder);
+    engine::SettingsBatch batch;
+    for (const auto& [key, value] : std::vector<std::pair<std::string, int>>{
+             {"levels_unlocked", r.level}, {"medic_pack_count", 9}, {"air_strike_count", 5}, {"rocket_count", 20},
+             {"weapon_sel_1", 3}, {"weapons_unlocked_1", 1}, {"weapons_unlocked_2", 1}, {"weapons_unlocked_3", 1},
+             {"weapon_3_damage", 3}, {"weapon_3_clipsize", 3}, {"weapon_3_stability", 3}})
+      batch.set_int(key, value);
+    store->write_batch(batch);
+    command += "SDL_AUDIODRIVER=dummy '" + std::string(GUNSIGHT_PROGRAM) + "' --headless --level " +
+               std::to_string(r.level) + " --bot --seed " + std::to_string(r.seed) +
+               " --max-seconds 600 --report json --data-dir " + r.folder + " > " + r.folder + "/report 2>/dev/null & ";
+  }
+  run(command + "wait");
+  int won = 0;
+  for (Run& r : runs) {
+    SCOPED_TRACE("level " + std::to_string(r.level) + " seed " + std::to_string(r.seed));
+    std::ifstream file(r.folder + "/report");
+    std::string line;
+    std::getline(file, line);
+    const nlohmann::json report = nlohmann::json::parse(line, nullptr, false);
+    ASSERT_TRUE(report.is_object()) << line;
+    EXPECT_EQ(report["level"], r.level);
+    if (report["result"] == "won") {
+      won += 1;
+      EXPECT_EQ(report["cause"], "cleared");
+      EXPECT_GT(report["spawned"]["boat"].get<int>(), 0); // boats come where there is water
+    }
+    std::filesystem::remove_all(r.folder);
+  }
+  EXPECT_GE(won, 3);
 }
 
 } // namespace

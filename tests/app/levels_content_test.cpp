@@ -1,5 +1,6 @@
 // Every level of the three missions played on the real match scene: every kind of enemy comes in
-// some level of each mission, and each mission shows skies of its own.
+// some level of each mission, each mission shows skies of its own, and the third mission's boat
+// levels play in the harbour, where every kind their lists ask for comes.
 //
 // Each level is played headless for a while: the soldiers of every wave are shot down a few
 // seconds after they come, so the waves and the vehicles they bring follow one another, while the
@@ -16,6 +17,7 @@
 
 #include "app/game.h"
 #include "app/match_report.h"
+#include "engine/navigation/navigation.h"
 #include "engine/render/render.h"
 #include "engine/storage/settings_store.h"
 #include "player/game_data.h"
@@ -72,6 +74,18 @@ protected:
     return kinds;
   }
 
+  static nlohmann::json read_json(const std::string& path) {
+    std::ifstream file(std::string(GUNSIGHT_CONTENT_DIR) + "/" + path);
+    return nlohmann::json::parse(file, nullptr, false);
+  }
+
+  static nlohmann::json component_of(const nlohmann::json& scene, const char* type) {
+    for (const auto& o : scene["objects"])
+      for (const auto& c : o.value("components", nlohmann::json::array()))
+        if (c["type"] == type) return c;
+    return {};
+  }
+
   static void expect_every_kind(const std::set<std::string>& kinds) {
     for (const std::string& kind : EVERY_KIND) EXPECT_TRUE(kinds.count(kind)) << kind << " never came";
   }
@@ -84,12 +98,8 @@ TEST_F(LevelsContent, EveryKindOfEnemyComesInSomeLevelOfTheThirdMission) { expec
 TEST_F(LevelsContent, EachMissionShowsSkiesThatNoOtherMissionShows) {
   // Each level's environment, as the level build names and copies it, under the match scene's
   // render settings; the look is set on its first frame.
-  std::ifstream file(std::string(GUNSIGHT_CONTENT_DIR) + "/scenes/assult_scene.json");
-  const nlohmann::json scene = nlohmann::json::parse(file);
-  nlohmann::json env_array;
-  for (const auto& o : scene["objects"])
-    for (const auto& c : o.value("components", nlohmann::json::array()))
-      if (c["type"] == "game_starter") env_array = c["env_array"];
+  const nlohmann::json scene = read_json("scenes/assult_scene.json");
+  const nlohmann::json env_array = component_of(scene, "game_starter")["env_array"];
   ASSERT_EQ(env_array.size(), 3u * MISSION + 1);
   std::set<std::string> skies[3];
   for (int level = 1; level <= 3 * MISSION; ++level) {
@@ -108,6 +118,89 @@ TEST_F(LevelsContent, EachMissionShowsSkiesThatNoOtherMissionShows) {
     EXPECT_GE(skies[a].size(), 2u) << "mission " << a + 1;
     for (int b = a + 1; b < 3; ++b)
       for (const std::string& sky : skies[a]) EXPECT_FALSE(skies[b].count(sky)) << sky << " in missions " << a + 1 << " and " << b + 1;
+  }
+}
+
+/// The ground a level plays on: its environment, or the one its copy names.
+std::string ground_of(const nlohmann::json& env_array, int level) {
+  const std::string name = env_array[static_cast<size_t>(level)].get<std::string>();
+  std::ifstream file(std::string(GUNSIGHT_CONTENT_DIR) + "/templates/" + name + ".json");
+  const nlohmann::json t = nlohmann::json::parse(file, nullptr, false);
+  return t.is_object() && t.contains("template") ? t["template"].get<std::string>() : name;
+}
+
+TEST_F(LevelsContent, TheHarbourIsTheThirdMissionsOwnAndTakesTheRiversTurnThere) {
+  const nlohmann::json scene = read_json("scenes/assult_scene.json");
+  const nlohmann::json env_array = component_of(scene, "game_starter")["env_array"];
+  ASSERT_EQ(env_array.size(), 3u * MISSION + 1);
+  std::set<std::string> grounds[3];
+  for (int level = 1; level <= 3 * MISSION; ++level) grounds[(level - 1) / MISSION].insert(ground_of(env_array, level));
+  EXPECT_TRUE(grounds[2].count("env_harbour"));
+  EXPECT_FALSE(grounds[2].count("env_river"));
+  EXPECT_FALSE(grounds[0].count("env_harbour"));
+  EXPECT_FALSE(grounds[1].count("env_harbour"));
+  for (int level = 2 * MISSION + 1; level <= 3 * MISSION; ++level)
+    if (level % 3 == 2) EXPECT_EQ(ground_of(env_array, level), "env_harbour") << "level " << level;
+}
+
+TEST_F(LevelsContent, TheHarbourLevelsLoadTheirNavigationAndBringEveryKindTheirListsAskFor) {
+  // Two harbour levels, the ground itself and its copy with the navigating humvees, on the real
+  // match scene:
+  // the level's environment is there with its baked mesh, and every kind of enemy the spawner's
+  // lists and the level's copy ask for comes, the soldiers shot down a few seconds after they
+  // come (the vehicles left alone, they come with the waves).
+  const nlohmann::json scene = read_json("scenes/assult_scene.json");
+  const nlohmann::json spawner = component_of(scene, "enemy_spawner");
+  const nlohmann::json env_array = component_of(scene, "game_starter")["env_array"];
+  for (int level : {62, 65}) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    const std::string name = env_array[static_cast<size_t>(level)].get<std::string>();
+    ASSERT_EQ(ground_of(env_array, level), "env_harbour");
+    const nlohmann::json copy = read_json("templates/" + name + ".json");
+    std::set<std::string> asked = {"soldier", "tower_soldier", "island_soldier"};
+    auto listed = [&](const char* list) { return spawner[list][static_cast<size_t>(level)].get<int>(); };
+    if (listed("number_of_helis") > 0) asked.insert("helicopter");
+    if (listed("number_of_tank") > 0) asked.insert("boat");
+    bool navigating = false;
+    for (const auto& c : copy.value("components", nlohmann::json::array()))
+      navigating = navigating || (c["type"] == "level_vehicles" && c.contains("humvee_prefab"));
+    if (listed("number_of_humvees") > 0) asked.insert(navigating ? "navigating_humvee" : "humvee");
+    for (const auto& child : copy.value("children", nlohmann::json::array())) {
+      const std::string n = child["name"];
+      if (n.rfind("drop_", 0) == 0) asked.insert("paratrooper");
+      if (n.rfind("rocket_", 0) == 0) asked.insert("rocket");
+    }
+    ASSERT_TRUE(asked.count("boat") && asked.count("helicopter")); // the water brings boats, the mission helicopters
+
+    session::GameManager::level_no = level;
+    engine::LogCapture log;
+    app::StartedMatch m(static_cast<std::uint64_t>(level));
+    engine::NavigationSystem navigation(m.world);
+    m.world.add_system(navigation);
+    ASSERT_TRUE(m.start());
+    m.world.step(FRAME);
+    ASSERT_NE(m.world.find(name + "/docks"), nullptr);
+    EXPECT_TRUE(navigation.has_mesh());
+    EXPECT_FALSE(log.contains("building instead of the baked mesh"));
+    engine::GameObject* rig = m.world.find_with_tag("Player");
+    if (auto* health = rig ? rig->get_component<player::player_damage_controller>() : nullptr) health->health = 1000000;
+    auto all_came = [&] {
+      for (const std::string& kind : asked)
+        if (session::enemy_kind::spawned().count(kind) == 0 || session::enemy_kind::spawned().at(kind) == 0) return false;
+      return true;
+    };
+    float since_shot = 0;
+    while (m.world.time().time < 150 && !app::match_ended(m.world) && !all_came()) {
+      m.world.step(FRAME);
+      since_shot += FRAME;
+      if (since_shot < SHOT_DOWN_AFTER) continue;
+      since_shot = 0;
+      for (engine::GameObject* soldier : m.world.find_all_with_tag("enemy_soldier")) soldier->send_message("damage_is", 100000.0f);
+    }
+    for (const std::string& kind : asked) {
+      const auto& came = session::enemy_kind::spawned();
+      EXPECT_TRUE(came.count(kind) && came.at(kind) > 0) << kind << " never came";
+    }
   }
 }
 

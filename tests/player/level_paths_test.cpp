@@ -1,6 +1,6 @@
-// The three levels of the match scene as the content lays them out: the village's helicopter path
-// and the river's boat path are flown to their fail points, the boat on the water all the way, and
-// the outpost hovers.
+// The levels of the match scene as the content lays them out: the village's helicopter path and
+// the river's and the harbour's boat paths are flown to their fail points, the boat on the water
+// all the way, and the outpost hovers.
 
 #include <gtest/gtest.h>
 
@@ -77,7 +77,8 @@ struct PathLevel {
 };
 
 TEST_F(LevelPaths, ThePathLevelsAreFlownInOrderToTheirFailPointAndLost) {
-  for (const PathLevel& p : {PathLevel{1, "heli_wandering_pos", 9}, PathLevel{2, "boat_wandering_pos", 19}}) {
+  for (const PathLevel& p : {PathLevel{1, "heli_wandering_pos", 9}, PathLevel{2, "boat_wandering_pos", 19},
+                             PathLevel{62, "boat_wandering_pos", 27}}) {
     reset_player_session();
     start_level(p.level);
     engine::GameObject* container = world->find_with_tag(p.container);
@@ -112,39 +113,49 @@ TEST_F(LevelPaths, ThePathLevelsAreFlownInOrderToTheirFailPointAndLost) {
   }
 }
 
-TEST_F(LevelPaths, TheBoatSailsOnTheWaterClearOfTheBanksAndIslandsForTheRiversWholeFlight) {
+struct Voyage {
+  int level;
+  double shortest, longest; // game seconds to the fail point
+};
+
+TEST_F(LevelPaths, TheBoatSailsOnTheWaterClearOfTheBanksIslandsAndShipsForTheWholeFlight) {
   // What lies under the hull, its bow, stern and both sides, every half second of the flight: water
-  // only. The flight leaves a player who shoots well the time to clear the waves.
+  // only. The flight leaves a player who shoots well the time to clear the waves: the river's one
+  // loop, the harbour's two.
   engine::register_physics_types();
-  session::GameManager::level_no = 2;
-  world = std::make_unique<engine::World>(1);
-  engine::PhysicsWorld physics(*world);
-  ASSERT_TRUE(world->load_scene("assult_scene"));
-  world->step(FRAME);
-  world->step(FRAME);
-  world->find_objects_of_type<session::game_starter>().front()->start_the_game();
-  constexpr float BEAM = 3, LENGTH = 4; // metres from the middle of the hull, with room to spare
-  int samples = 0;
-  for (int frame = 0; world->time().time < 600 && !gui().is_game_ended; ++frame) {
+  for (const Voyage& v : {Voyage{2, 120, 160}, Voyage{62, 200, 260}}) {
+    SCOPED_TRACE("level " + std::to_string(v.level));
+    reset_player_session();
+    session::GameManager::level_no = v.level;
+    world = std::make_unique<engine::World>(1);
+    engine::PhysicsWorld physics(*world);
+    ASSERT_TRUE(world->load_scene("assult_scene"));
     world->step(FRAME);
-    if (frame % 30) continue;
-    const engine::Transform& hull = rig().transform();
-    const Vec3 ahead = Vec3{hull.forward().x, 0, hull.forward().z}.normalized();
-    const Vec3 side{ahead.z, 0, -ahead.x};
-    for (Vec3 offset : {Vec3{}, ahead * LENGTH, ahead * -LENGTH, side * BEAM, side * -BEAM}) {
-      engine::RaycastHit hit;
-      const Vec3 from = hull.position() + offset;
-      ASSERT_TRUE(engine::raycast(from, {0, -1, 0}, 50, ~0u, hit, engine::QueryTriggers::Ignore));
-      EXPECT_TRUE(hit.object->compare_tag("water"))
-          << "at " << world->time().time << " s the boat has " << hit.object->name() << " under it at (" << from.x
-          << ", " << from.z << ")";
+    world->step(FRAME);
+    world->find_objects_of_type<session::game_starter>().front()->start_the_game();
+    constexpr float BEAM = 3, LENGTH = 4; // metres from the middle of the hull, with room to spare
+    int samples = 0;
+    for (int frame = 0; world->time().time < 600 && !gui().is_game_ended; ++frame) {
+      world->step(FRAME);
+      if (frame % 30) continue;
+      const engine::Transform& hull = rig().transform();
+      const Vec3 ahead = Vec3{hull.forward().x, 0, hull.forward().z}.normalized();
+      const Vec3 side{ahead.z, 0, -ahead.x};
+      for (Vec3 offset : {Vec3{}, ahead * LENGTH, ahead * -LENGTH, side * BEAM, side * -BEAM}) {
+        engine::RaycastHit hit;
+        const Vec3 from = hull.position() + offset;
+        ASSERT_TRUE(engine::raycast(from, {0, -1, 0}, 50, ~0u, hit, engine::QueryTriggers::Ignore));
+        EXPECT_TRUE(hit.object->compare_tag("water"))
+            << "at " << world->time().time << " s the boat has " << hit.object->name() << " under it at (" << from.x
+            << ", " << from.z << ")";
+      }
+      ++samples;
     }
-    ++samples;
+    EXPECT_TRUE(gui().is_game_ended);
+    EXPECT_GE(world->time().time, v.shortest);
+    EXPECT_LE(world->time().time, v.longest);
+    EXPECT_GT(samples, 200);
   }
-  EXPECT_TRUE(gui().is_game_ended);
-  EXPECT_GE(world->time().time, 120);
-  EXPECT_LE(world->time().time, 160);
-  EXPECT_GT(samples, 200);
 }
 
 TEST_F(LevelPaths, TheOutpostHoversWhereTheLevelPutsTheRig) {

@@ -181,6 +181,8 @@ TEST_F(EnvironmentLook, EachRealEnvironmentSetsTheSkyOfItsLevel) {
     {1, {"sky_noon"}},  // the village's list
     {2, {"sky_dawn"}},  // the river's list, before its random levels
     {3, {"sky_desert_haze", "sky_noon", "sky_dusk"}}, // the outpost at random
+    {62, {"sky_first_light"}}, // the harbour, in the third mission's turn of skies
+    {65, {"sky_night"}},
   };
   for (const Case& c : cases) {
     engine::LogCapture log;
@@ -191,7 +193,10 @@ TEST_F(EnvironmentLook, EachRealEnvironmentSetsTheSkyOfItsLevel) {
     for (int i = 0; i < 3; ++i) world.step(FRAME);
     const std::string sky = engine::RenderSettings::of(world)->sky_material;
     EXPECT_NE(std::find(c.skies.begin(), c.skies.end(), sky), c.skies.end()) << "level " << c.level << ": " << sky;
-    EXPECT_TRUE(world.find("env_village/look") || world.find("env_river/look") || world.find("env_outpost/look"));
+    // The level's environment (or the copy of it the level plays) brings its look.
+    const engine::GameObject* env = world.find_with_tag("env");
+    ASSERT_NE(env, nullptr) << "level " << c.level;
+    EXPECT_NE(world.find(env->name() + "/look"), nullptr) << env->name();
     for (const engine::LogLine& line : log.lines()) EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
   }
 }

@@ -59,6 +59,21 @@ PALETTE = {
     "barrel_steel": (0.30, 0.32, 0.30),
     "crate_wood": (0.50, 0.37, 0.20),
     "cloth": (0.60, 0.52, 0.38),
+    # the harbour: painted steel that reads at night, concrete, rusted hulls
+    "crane_paint": (0.80, 0.56, 0.10),
+    "crane_dark": (0.24, 0.22, 0.20),
+    "concrete": (0.52, 0.52, 0.50),
+    "sheet_metal": (0.42, 0.46, 0.48),
+    "sheet_metal_dark": (0.26, 0.29, 0.31),
+    "hull_red": (0.42, 0.10, 0.08),
+    "hull_dark": (0.14, 0.16, 0.19),
+    "deck_white": (0.78, 0.78, 0.74),
+    "container_blue": (0.12, 0.26, 0.48),
+    "container_red": (0.56, 0.16, 0.10),
+    "container_green": (0.16, 0.38, 0.22),
+    # lights: drawn at their own colour whatever the sun, so they glow at night
+    "lamp_warm": (1.0, 0.80, 0.45),
+    "lamp_red": (1.0, 0.12, 0.08),
 }
 
 _materials = {}
@@ -77,6 +92,9 @@ def out_path(default):
 
 
 OPEN_SURFACES = ("canopy",)
+# Materials exported unlit (the glTF unlit extension, which the exporter writes for a material whose
+# output is a Background shader): lamps and lit windows.
+GLOWING = ("lamp_warm", "lamp_red")
 
 
 def material(name):
@@ -91,6 +109,12 @@ def material(name):
         # Solids show only their outside, so the renderer may skip the faces turned away; a surface
         # left open (the parachute's canopy, seen from beneath) shows both.
         m.use_backface_culling = name not in OPEN_SURFACES
+        if name in GLOWING:
+            nodes = m.node_tree.nodes
+            glow = nodes.new("ShaderNodeBackground")
+            glow.inputs["Color"].default_value = (*PALETTE[name], 1)
+            m.node_tree.links.new(glow.outputs["Background"], nodes["Material Output"].inputs["Surface"])
+            nodes.remove(bsdf)
         _materials[name] = m
     return _materials[name]
 

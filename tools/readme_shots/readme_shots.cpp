@@ -1,5 +1,5 @@
 // Draws the README's pictures at 1280x720 offscreen into a folder (docs/ by default): the view from
-// each carrier, an enemy boat on the river's swell and a soldier about 100 m off through the zoomed
+// each carrier (and from the harbour's boat by night), an enemy boat on the river's swell and a soldier about 100 m off through the zoomed
 // sight, a helicopter and a humvee in a level, an explosion, what bullets throw up where they land,
 // soldiers walking their routes as one of them falls, and soldiers firing at the player as a hit
 // flashes. The match is played through its own controls (taps on the zoom button and the radial
@@ -36,6 +36,7 @@
 namespace {
 
 constexpr float FRAME = 1.0f / 60;
+constexpr float HARBOUR_SECONDS = 40; // into the harbour's ride: up the basin's far end, the quays and cranes ahead
 const std::string CONTROLS = "ingamegui/controls/";
 
 /// One match being played for a picture: the world with its input and interface.
@@ -284,10 +285,18 @@ int main(int argc, char** argv) {
        0.6f},
       {"carrier_hover.png", 3, 4, nullptr, 0},
       // The later missions' weather from each carrier: the village in the second mission's storm,
-      // the river at the third mission's first light, the outpost by its night.
+      // the harbour at the third mission's first light, the outpost by its night.
       {"mission_2_storm.png", 31, 4, nullptr, 0},
       {"mission_3_first_light.png", 62, 4, nullptr, 0},
       {"mission_3_night.png", 63, 4, nullptr, 0},
+      // The harbour by night from its boat, well into the ride, the player kept alive: the quay's
+      // lamps, the lit windows and the cranes' red lamps against the dark.
+      {"carrier_harbour.png", 65, 1,
+       [](Match& m) {
+         if (auto* health = m.world.find_with_tag("Player")->get_component<player::player_damage_controller>())
+           health->health = 100000;
+       },
+       HARBOUR_SECONDS},
       // Later on the same level, the player kept alive: smoke columns rise over battles further
       // off.
       {"battle_smoke.png", 63, 1,
