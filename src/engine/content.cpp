@@ -245,15 +245,21 @@ ContentValue content_list_item(const ContentValue& v, size_t index) { return val
 
 void remap(ObjectRef& ref, const CloneMap& map) { ref = ObjectRef(map.map(ref.id())); }
 
-ObjectId CloneMap::map(ObjectId id) const {
-  auto it = objects_.find(key(id));
-  return it == objects_.end() ? id : it->second;
+namespace {
+template <class Id> Id look_up(const std::vector<std::pair<uint64_t, Id>>& pairs, uint64_t key, Id id) {
+  auto it = std::lower_bound(pairs.begin(), pairs.end(), key, [](const auto& p, uint64_t k) { return p.first < k; });
+  return it != pairs.end() && it->first == key ? it->second : id;
+}
+} // namespace
+
+void CloneMap::seal() {
+  auto by_key = [](const auto& a, const auto& b) { return a.first < b.first; };
+  std::sort(objects_.begin(), objects_.end(), by_key);
+  std::sort(components_.begin(), components_.end(), by_key);
 }
 
-ComponentId CloneMap::map(ComponentId id) const {
-  auto it = components_.find(key(id));
-  return it == components_.end() ? id : it->second;
-}
+ObjectId CloneMap::map(ObjectId id) const { return look_up(objects_, key(id), id); }
+ComponentId CloneMap::map(ComponentId id) const { return look_up(components_, key(id), id); }
 
 // --- objects from files --------------------------------------------------------------------------
 

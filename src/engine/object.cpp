@@ -2,6 +2,8 @@
 #include <cassert>
 #include <cmath>
 
+#include <sanitizer/asan_interface.h>
+
 #include "engine/log.h"
 #include "engine/world.h"
 
@@ -154,6 +156,36 @@ GameObject::GameObject(World& world, ObjectId id, std::string name) : world_(wor
 // The components go while their object is whole: their destructors reach its world to leave the
 // lists it keeps.
 GameObject::~GameObject() { components_.clear(); }
+
+namespace {
+// Enough for every object of a busy scene to come back; past it, memory goes back to the system.
+constexpr size_t MAX_SPARE_OBJECTS = 4096;
+// Never freed: an object may be destroyed by a world that outlives this file's statics.
+std::vector<void*>& spare_objects() {
+  static auto* spare = new std::vector<void*>();
+  return *spare;
+}
+} // namespace
+
+void* GameObject::operator new(std::size_t size) {
+  auto& spare = spare_objects();
+  if (size != sizeof(GameObject) || spare.empty()) return ::operator new(size);
+  void* memory = spare.back();
+  spare.pop_back();
+  ASAN_UNPOISON_MEMORY_REGION(memory, size);
+  return memory;
+}
+
+void GameObject::operator delete(void* memory, std::size_t size) {
+  auto& spare = spare_objects();
+  if (size != sizeof(GameObject) || spare.size() >= MAX_SPARE_OBJECTS) {
+    ::operator delete(memory, size);
+    return;
+  }
+  // Kept memory stays out of bounds for the address sanitizer, as freed memory would.
+  ASAN_POISON_MEMORY_REGION(memory, size);
+  spare.push_back(memory);
+}
 
 Component* GameObject::get_component(const TypeInfo& type) const {
   for (const auto& c : components_)

@@ -129,6 +129,10 @@ public:
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;
   ~GameObject();
+  // Objects come and go in bursts (a copied template, a destroyed squad): the memory of those
+  // destroyed is kept for the next ones, so a copy rarely reaches the general allocator.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* memory, std::size_t size);
 
   ObjectId id() const { return id_; }
   ObjectRef ref() const { return ObjectRef(id_); }

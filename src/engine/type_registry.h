@@ -21,7 +21,6 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/handle.h"
@@ -45,21 +44,30 @@ private:
   const void* node_;
 };
 
-/// Where the objects and components of an original went in its copy.
+/// Where the objects and components of an original went in its copy. Filled while the tree is
+/// copied, then sorted once (`seal`) before the copy's references are re-pointed through `map`.
 class CloneMap {
 public:
-  void add(ObjectId from, ObjectId to) { objects_[key(from)] = to; }
-  void add(ComponentId from, ComponentId to) { components_[key(from)] = to; }
+  void add(ObjectId from, ObjectId to) { objects_.push_back({key(from), to}); }
+  void add(ComponentId from, ComponentId to) { components_.push_back({key(from), to}); }
+  void seal();
+  /// Empties the map and keeps its room, for the next copy.
+  void clear() {
+    objects_.clear();
+    components_.clear();
+  }
   /// The copy of `id` when it was part of the copied tree, else `id` itself.
   ObjectId map(ObjectId id) const;
   ComponentId map(ComponentId id) const;
 
 private:
-  // A copy never crosses worlds, so index and generation tell handles apart.
+  // A copy never crosses worlds, so index and generation tell handles apart. Sorted pairs rather
+  // than a hash map: a template is a few objects, copied often, and this allocates nothing once
+  // the lists have grown.
   static uint64_t key(ObjectId id) { return (uint64_t{id.generation} << 32) | id.index; }
   static uint64_t key(ComponentId id) { return (uint64_t{id.generation} << 32) | id.index; }
-  std::unordered_map<uint64_t, ObjectId> objects_;
-  std::unordered_map<uint64_t, ComponentId> components_;
+  std::vector<std::pair<uint64_t, ObjectId>> objects_;
+  std::vector<std::pair<uint64_t, ComponentId>> components_;
 };
 
 // Reading one field value from content. Each returns false (and the loader logs) when the value
@@ -108,6 +116,19 @@ template <class T> void remap(std::vector<T>& list, const CloneMap& map) {
   for (auto& item : list) remap(item, map);
 }
 
+struct HookEntry;
+/// Walks an every-frame list from `next` on, calling one type's hook for each started component,
+/// and stops (with `next` past them) at the first entry that is not of its type.
+using HookRun = void (*)(std::vector<HookEntry>& list, size_t& next);
+
+/// One component in the World's list of an every-frame hook. `run` is its type's walk, null once
+/// the entry is emptied; `started` mirrors the component's first-frame flag.
+struct HookEntry {
+  Component* component = nullptr;
+  HookRun run = nullptr;
+  bool started = false;
+};
+
 enum class FieldKind { Int, Float, Bool, String, Vec2, Vec3, Color, Enum, Object, Component, Template, List };
 
 /// The values a numeric field accepts, both ends included. Content outside it is refused with a
@@ -140,9 +161,13 @@ public:
   /// The handlers indexed by message id (null where the type does not answer), and their count.
   const MessageHandler* handler_table() const { return handlers_.data(); }
   uint32_t handler_count() const { return static_cast<uint32_t>(handlers_.size()); }
-  bool has_update() const { return has_update_; }
-  bool has_late_update() const { return has_late_update_; }
-  bool has_fixed_update() const { return has_fixed_update_; }
+  bool has_update() const { return update_ != nullptr; }
+  bool has_late_update() const { return late_update_ != nullptr; }
+  bool has_fixed_update() const { return fixed_update_ != nullptr; }
+  /// The walk of the type's own every-frame hook, or null when it keeps the empty default.
+  HookRun update_hook() const { return update_; }
+  HookRun late_update_hook() const { return late_update_; }
+  HookRun fixed_update_hook() const { return fixed_update_; }
 
 private:
   template <class T> friend class TypeBuilder;
@@ -151,7 +176,7 @@ private:
   std::unique_ptr<Component> (*factory_)() = nullptr;
   std::vector<FieldInfo> fields_;
   std::vector<MessageHandler> handlers_;
-  bool has_update_ = false, has_late_update_ = false, has_fixed_update_ = false;
+  HookRun update_ = nullptr, late_update_ = nullptr, fixed_update_ = nullptr;
 };
 
 template <class T> struct TypeSlot {
@@ -226,6 +251,23 @@ template <class T, auto F> bool call_message(Component& c, const MessageArg& a) 
     (static_cast<T&>(c).*F)(value);
   }
   return true;
+}
+
+enum class HookKind { Update, LateUpdate, FixedUpdate };
+
+// A run of neighbours of one type is walked in one loop that calls T's hook by name, not through
+// the virtual table (the factory makes exactly a T), so a small hook is inlined into the loop.
+// The order is the list's, entry by entry, as a hook may empty or add entries while it runs.
+template <class T, HookKind K> void run_hooks(std::vector<HookEntry>& list, size_t& next) {
+  constexpr HookRun self = &run_hooks<T, K>;
+  do {
+    const HookEntry e = list[next++]; // a copy: a hook may add to the list and move it
+    if (!e.started) continue;
+    T& c = static_cast<T&>(*e.component);
+    if constexpr (K == HookKind::Update) c.T::update();
+    else if constexpr (K == HookKind::LateUpdate) c.T::late_update();
+    else c.T::fixed_update();
+  } while (next < list.size() && list[next].run == self);
 }
 
 } // namespace detail
@@ -303,9 +345,12 @@ public:
     info->factory_ = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
     // A type overrides an every-frame hook exactly when naming it through T finds a member other
     // than the base's empty one.
-    info->has_update_ = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
-    info->has_late_update_ = !std::is_same_v<decltype(&T::late_update), void (Component::*)()>;
-    info->has_fixed_update_ = !std::is_same_v<decltype(&T::fixed_update), void (Component::*)()>;
+    if constexpr (!std::is_same_v<decltype(&T::update), void (Component::*)()>)
+      info->update_ = &detail::run_hooks<T, detail::HookKind::Update>;
+    if constexpr (!std::is_same_v<decltype(&T::late_update), void (Component::*)()>)
+      info->late_update_ = &detail::run_hooks<T, detail::HookKind::LateUpdate>;
+    if constexpr (!std::is_same_v<decltype(&T::fixed_update), void (Component::*)()>)
+      info->fixed_update_ = &detail::run_hooks<T, detail::HookKind::FixedUpdate>;
     TypeBuilder<T> builder(*info);
     T::describe(builder);
     assert(!info->name_.empty() && "a registration table must name its type");

@@ -12,7 +12,6 @@
 
 namespace engine {
 namespace {
-World* current_world = nullptr;
 // Worlds alive, oldest first: the newest is current, and a world may end before a newer one.
 std::vector<World*>& live_worlds() {
   static std::vector<World*> worlds;
@@ -20,15 +19,15 @@ std::vector<World*>& live_worlds() {
 }
 } // namespace
 
-GameObject* resolve(ObjectId id) { return current_world ? current_world->object(id) : nullptr; }
-Component* resolve(ComponentId id) { return current_world ? current_world->component(id) : nullptr; }
+GameObject* resolve(ObjectId id) { return World::current() ? World::current()->object(id) : nullptr; }
+Component* resolve(ComponentId id) { return World::current() ? World::current()->component(id) : nullptr; }
 
 World::World(uint64_t seed, std::string content_dir)
     : content_dir_(content_dir.empty() ? engine::content_dir() : std::move(content_dir)), random_(seed) {
   static uint32_t worlds_made = 0;
   serial_ = ++worlds_made;
   live_worlds().push_back(this);
-  current_world = this;
+  current_ = this;
   objects_.emplace_back();    // index 0 is never used, so a zero handle is always empty
   components_.emplace_back();
 }
@@ -39,15 +38,13 @@ World::~World() {
     if (r.handle) r.handle.destroy();
   routines_.clear();
   // Handles resolve through the current world, so while this one is torn down it stays current.
-  World* outer = current_world;
-  current_world = this;
+  World* outer = current_;
+  current_ = this;
   for (auto& slot : objects_) slot.object.reset();
   auto& worlds = live_worlds();
   worlds.erase(std::remove(worlds.begin(), worlds.end(), this), worlds.end());
-  current_world = outer == this ? (worlds.empty() ? nullptr : worlds.back()) : outer;
+  current_ = outer == this ? (worlds.empty() ? nullptr : worlds.back()) : outer;
 }
-
-World* World::current() { return current_world; }
 
 size_t World::next_state_kind() {
   static std::atomic<size_t> kinds{0};
@@ -78,7 +75,7 @@ GameObject& World::new_object(std::string name, GameObject* parent, bool dormant
 
 GameObject& World::create_object(std::string name, GameObject* parent) {
   GameObject& o = new_object(std::move(name), parent, parent && parent->dormant_);
-  if (!o.dormant_) wake({&o});
+  if (!o.dormant_) wake(o);
   return o;
 }
 
@@ -146,7 +143,7 @@ void World::destroy_now(GameObject& o) {
     deactivate_subtree(o);
   }
   // Destruction hooks, children first, only for components whose creation hook ran.
-  std::vector<GameObject*> order;
+  std::vector<GameObject*> order = take_list();
   auto collect = [&](auto& self, GameObject& g) -> void {
     for (auto* child : g.children_) self(self, *child);
     order.push_back(&g);
@@ -155,6 +152,7 @@ void World::destroy_now(GameObject& o) {
   for (GameObject* g : order)
     for (size_t i = 0; i < g->components_.size(); ++i)
       if (g->components_[i]->created_) g->components_[i]->on_destroy();
+  give_back(std::move(order));
   if (o.parent_) {
     auto& siblings = o.parent_->children_;
     siblings.erase(std::find(siblings.begin(), siblings.end(), &o));
@@ -190,8 +188,20 @@ void World::free_subtree(GameObject& o) {
 
 // --- activation ----------------------------------------------------------------------------------
 
-void World::wake(const std::vector<GameObject*>& roots) {
-  std::vector<GameObject*> active;
+std::vector<GameObject*> World::take_list() {
+  if (spare_lists_.empty()) return {};
+  std::vector<GameObject*> list = std::move(spare_lists_.back());
+  spare_lists_.pop_back();
+  return list;
+}
+
+void World::give_back(std::vector<GameObject*> list) {
+  list.clear();
+  spare_lists_.push_back(std::move(list));
+}
+
+void World::wake(std::span<GameObject* const> roots) {
+  std::vector<GameObject*> active = take_list();
   auto visit = [&](auto& self, GameObject& g, bool parent_active) -> void {
     g.dormant_ = false;
     g.active_in_hierarchy_ = parent_active && g.active_self_;
@@ -200,6 +210,7 @@ void World::wake(const std::vector<GameObject*>& roots) {
   };
   for (GameObject* root : roots) visit(visit, *root, root->parent_ ? root->parent_->active_in_hierarchy_ : true);
   came_alive(active);
+  give_back(std::move(active));
 }
 
 void World::refresh_activation(GameObject& o) {
@@ -211,7 +222,7 @@ void World::refresh_activation(GameObject& o) {
 }
 
 void World::activate_subtree(GameObject& root) {
-  std::vector<GameObject*> active;
+  std::vector<GameObject*> active = take_list();
   auto visit = [&](auto& self, GameObject& g) -> void {
     if (!g.active_self_) return;
     g.active_in_hierarchy_ = true;
@@ -220,6 +231,7 @@ void World::activate_subtree(GameObject& root) {
   };
   visit(visit, root);
   came_alive(active);
+  give_back(std::move(active));
 }
 
 void World::came_alive(const std::vector<GameObject*>& active) {
@@ -241,7 +253,7 @@ void World::came_alive(const std::vector<GameObject*>& active) {
 }
 
 void World::deactivate_subtree(GameObject& root) {
-  std::vector<GameObject*> inactive;
+  std::vector<GameObject*> inactive = take_list();
   auto visit = [&](auto& self, GameObject& g) -> void {
     if (!g.active_in_hierarchy_) return;
     g.active_in_hierarchy_ = false;
@@ -255,15 +267,16 @@ void World::deactivate_subtree(GameObject& root) {
   }
   for (GameObject* g : inactive)
     for (size_t i = 0; i < g->components_.size(); ++i) disable_component(*g->components_[i]);
+  give_back(std::move(inactive));
 }
 
 void World::enable_component(Component& c) {
   if (c.enable_hook_ran_) return;
   c.enable_hook_ran_ = true;
   const TypeInfo& t = *c.type_;
-  if (t.has_update()) list_add(updaters_, c.update_slot_, &c);
-  if (t.has_late_update()) list_add(late_updaters_, c.late_update_slot_, &c);
-  if (t.has_fixed_update()) list_add(fixed_updaters_, c.fixed_update_slot_, &c);
+  if (t.update_hook()) list_add(updaters_, c.update_slot_, &c, t.update_hook());
+  if (t.late_update_hook()) list_add(late_updaters_, c.late_update_slot_, &c, t.late_update_hook());
+  if (t.fixed_update_hook()) list_add(fixed_updaters_, c.fixed_update_slot_, &c, t.fixed_update_hook());
   if (!c.started_) pending_start_.push_back(c.id_);
   c.on_enable();
 }
@@ -277,28 +290,35 @@ void World::disable_component(Component& c) {
   c.on_disable();
 }
 
-void World::list_add(std::vector<Component*>& list, int& slot, Component* c) {
+void World::list_add(std::vector<HookEntry>& list, int& slot, Component* c, HookRun run) {
   if (slot >= 0) return;
   slot = static_cast<int>(list.size());
-  list.push_back(c);
+  list.push_back({c, run, c->started_});
 }
 
-void World::list_remove(std::vector<Component*>& list, int& slot) {
+void World::list_remove(std::vector<HookEntry>& list, int& slot) {
   if (slot < 0) return;
   // Emptied, not erased: the list may be walked right now. compact() closes the gaps.
-  list[slot] = nullptr;
+  list[slot] = {};
   slot = -1;
   lists_dirty_ = true;
 }
 
-void World::compact(std::vector<Component*>& list, int Component::*slot) {
+void World::compact(std::vector<HookEntry>& list, int Component::*slot) {
   size_t out = 0;
-  for (Component* c : list) {
-    if (!c) continue;
-    c->*slot = static_cast<int>(out);
-    list[out++] = c;
+  for (const HookEntry& e : list) {
+    if (!e.run) continue;
+    e.component->*slot = static_cast<int>(out);
+    list[out++] = e;
   }
   list.resize(out);
+}
+
+void World::run_hooks(std::vector<HookEntry>& list) {
+  for (size_t i = 0; i < list.size();) {
+    if (HookRun run = list[i].run) run(list, i);
+    else ++i;
+  }
 }
 
 void World::tag_add(GameObject& o) {
@@ -357,6 +377,9 @@ GameObject* World::clone(const GameObject& original, GameObject* parent, bool do
   copy.transform_.local_rotation_ = original.transform_.local_rotation_;
   copy.transform_.local_scale_ = original.transform_.local_scale_;
   map.add(original.id_, copy.id_);
+  copy.components_.reserve(original.components_.size());
+  copy.dispatch_.reserve(original.dispatch_.size());
+  copy.children_.reserve(original.children_.size());
   for (const auto& c : original.components_) {
     Component& cc = attach(copy, *c->type_);
     cc.enabled_ = c->enabled_;
@@ -378,9 +401,12 @@ void copy_fields(const GameObject& from, GameObject& to, const CloneMap& map) {
 } // namespace
 
 GameObject* World::copy_tree(const GameObject& original, GameObject* parent, bool dormant) {
-  CloneMap map;
+  CloneMap map = std::move(spare_map_);
+  map.clear();
   GameObject* copy = clone(original, parent, dormant, map);
+  map.seal();
   copy_fields(original, *copy, map);
+  spare_map_ = std::move(map);
   return copy;
 }
 
@@ -389,7 +415,7 @@ GameObject* World::instantiate(const GameObject& original, Vec3 position, Quat r
   copy->transform_.set_position(position);
   copy->transform_.set_rotation(rotation);
   if (parent) copy->transform_.set_parent(parent, true);
-  wake({copy});
+  wake(*copy);
   return copy;
 }
 
@@ -436,15 +462,20 @@ void World::step(float real_dt) {
   for (WorldSystem* s : systems_) s->begin_frame(*this);
 
   // First frames come before the first physics step as well as the first every-frame call.
-  std::vector<ComponentId> starting;
+  std::vector<ComponentId> starting = std::move(starting_);
+  starting.clear();
   starting.swap(pending_start_);
   for (ComponentId id : starting) {
     Component* c = component(id);
     if (!c || c->started_) continue;
     if (!c->is_active_and_enabled()) continue; // enabling it again queues it again
     c->started_ = true;
+    if (c->update_slot_ >= 0) updaters_[c->update_slot_].started = true;
+    if (c->late_update_slot_ >= 0) late_updaters_[c->late_update_slot_].started = true;
+    if (c->fixed_update_slot_ >= 0) fixed_updaters_[c->fixed_update_slot_].started = true;
     c->on_start();
   }
+  starting_ = std::move(starting);
 
   // Physics steps in fixed game time: none while frozen, several after a long frame.
   fixed_accumulator_ += time_.delta;
@@ -454,21 +485,18 @@ void World::step(float real_dt) {
     time_.fixed_time += time_.fixed_delta;
     time_.in_fixed_step = true;
     time_.delta = time_.fixed_delta;
-    for (size_t i = 0; i < fixed_updaters_.size(); ++i)
-      if (Component* c = fixed_updaters_[i]; c && c->started_) c->fixed_update();
+    run_hooks(fixed_updaters_);
     for (WorldSystem* s : systems_) s->physics_step(*this, time_.fixed_delta);
     time_.in_fixed_step = false;
   }
   time_.delta = saved_delta;
 
-  for (size_t i = 0; i < updaters_.size(); ++i)
-    if (Component* c = updaters_[i]; c && c->started_) c->update();
+  run_hooks(updaters_);
 
   run_delayed_calls();
   resume_routines(false);
 
-  for (size_t i = 0; i < late_updaters_.size(); ++i)
-    if (Component* c = late_updaters_[i]; c && c->started_) c->late_update();
+  run_hooks(late_updaters_);
 
   for (WorldSystem* s : systems_) s->draw(*this);
 
@@ -484,10 +512,12 @@ void World::step(float real_dt) {
   }
   // Destruction hooks may destroy more; the queue is read until it stays empty.
   while (!destroy_queue_.empty()) {
-    std::vector<ObjectId> queue;
+    std::vector<ObjectId> queue = std::move(destroying_);
+    queue.clear();
     queue.swap(destroy_queue_);
     for (ObjectId id : queue)
       if (GameObject* o = object(id)) destroy_now(*o);
+    destroying_ = std::move(queue);
   }
 
   if (!pending_scene_.empty()) {

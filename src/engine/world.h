@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,7 +86,7 @@ public:
   World& operator=(const World&) = delete;
 
   /// The world handles resolve in (the newest alive), or null.
-  static World* current();
+  static World* current() { return current_; }
 
   Time& time() { return time_; }
   const Time& time() const { return time_; }
@@ -191,7 +192,11 @@ private:
 
   GameObject& new_object(std::string name, GameObject* parent, bool dormant);
   Component& attach(GameObject& object, const TypeInfo& type);
-  void wake(const std::vector<GameObject*>& roots);
+  void wake(std::span<GameObject* const> roots);
+  void wake(GameObject& root) {
+    GameObject* roots[] = {&root};
+    wake(roots);
+  }
   void refresh_activation(GameObject& object);
   void activate_subtree(GameObject& root);
   /// Tags, then creation hooks, then activation hooks, for objects that just became active.
@@ -199,9 +204,12 @@ private:
   void deactivate_subtree(GameObject& root);
   void enable_component(Component& c);
   void disable_component(Component& c);
-  void list_add(std::vector<Component*>& list, int& slot, Component* c);
-  void list_remove(std::vector<Component*>& list, int& slot);
-  void compact(std::vector<Component*>& list, int Component::*slot);
+  void list_add(std::vector<HookEntry>& list, int& slot, Component* c, HookRun run);
+  void list_remove(std::vector<HookEntry>& list, int& slot);
+  void compact(std::vector<HookEntry>& list, int Component::*slot);
+  /// Runs the hooks of a list's started components in list order, those added during the walk
+  /// included.
+  static void run_hooks(std::vector<HookEntry>& list);
   void tag_add(GameObject& o);
   void tag_remove(GameObject& o);
   void destroy_now(GameObject& object);
@@ -210,6 +218,10 @@ private:
   /// A copy of the tree with its fields, references inside it re-pointed into the copy.
   GameObject* copy_tree(const GameObject& original, GameObject* parent, bool dormant);
   void switch_scene(std::string name, std::vector<GameObject*> roots);
+  // Lists that walks of a tree fill, kept between walks so that copying or destroying allocates
+  // nothing for them once they have grown. A walk inside another (a hook that copies) takes its own.
+  std::vector<GameObject*> take_list();
+  void give_back(std::vector<GameObject*> list);
   void advance_scene_loads();
   std::string scene_path(std::string_view name) const;
 
@@ -237,6 +249,8 @@ private:
   // Declared first, so it is gone last: components leave their lists as the objects are freed.
   mutable std::vector<std::unique_ptr<StateBox>> states_;
 
+  // Inline, as every component asks for the clock through it.
+  static inline World* current_ = nullptr;
   uint32_t serial_ = 0; // which world this is, in handles
   uint64_t hierarchy_revision_ = 0;
   std::string content_dir_;
@@ -248,10 +262,12 @@ private:
   std::vector<ComponentSlot> components_;
   std::vector<uint32_t> free_components_;
   std::vector<std::vector<GameObject*>> tagged_; // by tag id: active, live objects
-  std::vector<Component*> updaters_, late_updaters_, fixed_updaters_;
+  std::vector<HookEntry> updaters_, late_updaters_, fixed_updaters_;
   bool lists_dirty_ = false;
-  std::vector<ComponentId> pending_start_;
-  std::vector<ObjectId> destroy_queue_;
+  std::vector<ComponentId> pending_start_, starting_; // starting_: the frame's, while they start
+  std::vector<ObjectId> destroy_queue_, destroying_;   // destroying_: the round being destroyed
+  std::vector<std::vector<GameObject*>> spare_lists_;
+  CloneMap spare_map_;
   std::vector<TimedDestroy> timed_destroys_;
   std::vector<DelayedCall> delayed_;
   uint64_t call_order_ = 0;

@@ -125,6 +125,42 @@ TEST_F(Lifecycle, PhysicsStepsFollowGameTimeInFixedSteps) {
   EXPECT_EQ(std::count(journal().begin(), journal().end(), "a.fixed"), 1);
 }
 
+// Switches other components of its own type on and off from its every-frame hook, so that one
+// frame's walk meets entries of its own run changing under it.
+class Switcher : public Component {
+public:
+  Ref<Switcher> turn_off, turn_on;
+  void update() override {
+    journal().push_back(game_object().name() + ".update");
+    if (Switcher* s = turn_off.get()) s->set_enabled(false);
+    if (Switcher* s = turn_on.get()) s->set_enabled(true);
+  }
+  static void describe(TypeBuilder<Switcher>& t) { t.name("LifecycleSwitcher"); }
+};
+
+TEST_F(Lifecycle, EveryFrameHooksFollowTheOrderOfEnablingAndSeeChangesMadeDuringTheWalk) {
+  types().add<Switcher>();
+  auto make = [&](const char* name) { return world.create_object(name).add_component<Switcher>(); };
+  make("x");
+  world.create_object("r").add_component<Recorder>();
+  Switcher* y = make("y");
+  Switcher* z = make("z");
+  Switcher* w = make("w");
+  world.step(0.004f);
+  w->set_enabled(false);
+  // y switches off z, its neighbour of the same type, and switches w (already started) back on:
+  // z is skipped at once and w, now last in the list, still runs in this frame.
+  y->turn_off = z;
+  y->turn_on = w;
+  journal().clear();
+  world.step(0.004f);
+  EXPECT_EQ(journal(), (Lines{"x.update", "r.update", "y.update", "w.update", "r.late"}));
+  journal().clear();
+  world.step(0.004f);
+  EXPECT_EQ(journal(), (Lines{"x.update", "r.update", "y.update", "w.update", "r.late"}));
+  EXPECT_FALSE(z->enabled());
+}
+
 TEST_F(Lifecycle, IdleTypesAreNotCalledEveryFrame) {
   types().add<Idle>();
   GameObject& o = world.create_object("a");
