@@ -26,6 +26,7 @@ bench: build-release
 	SDL_VIDEODRIVER=$${SDL_VIDEODRIVER:-offscreen} ./build/release/bench/render/render_bench
 	SDL_AUDIODRIVER=dummy ./build/release/bench/match/match_bench
 	SDL_AUDIODRIVER=dummy ./build/release/bench/match/match_bench --stress 100
+	./build/release/bench/startup/startup_bench
 
 # Rebuilds content/models/*.glb from their Blender scripts; MODELS="soldier" rebuilds only those.
 models:

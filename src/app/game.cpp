@@ -499,7 +499,7 @@ int run(const Options& options, FrameTimes* times) {
     session::GameManager::level_no = level;
   }
   audio::apply_stored_volumes(engine::settings());
-  if (!world.load_scene(level > 0 ? MATCH_SCENE : FIRST_SCENE)) return 1;
+  if (!world.load_scene(level > 0 ? MATCH_SCENE : !options.scene.empty() ? options.scene.c_str() : FIRST_SCENE)) return 1;
   // A level played at once skips the preloading scene, which starts the ad manager once consent is
   // settled: in a window it starts here, with whatever consent is stored. Headless runs stay off
   // the network.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/balance.h"
+#include "engine/content_dir.h"
 #include "engine/from_chars.h"
 
 namespace app {
@@ -99,6 +100,17 @@ const Flag FLAGS[] = {
          error = "--level takes a level number from 1 to " + std::to_string(MAX_LEVEL) + ", not \"" + v + "\"";
          return false;
        }
+       return true;
+     }},
+    {"--scene", "NAME",
+     "start at content/scenes/NAME.json instead of the preloading scene\n"
+     "(\"empty\" holds nothing: the program's own start, as make bench times it)",
+     [](Options& o, const std::string& v, std::string& error) {
+       if (!engine::is_resource_name(v)) {
+         error = "--scene takes the name of a scene file, not \"" + v + "\"";
+         return false;
+       }
+       o.scene = v;
        return true;
      }},
     {"--screenshot", "FILE",
@@ -235,6 +247,10 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
   }
   if (o.balance && (o.level > 0 || o.bot || o.seed || !o.record.empty() || !o.replay.empty() || !o.screenshot.empty())) {
     error = "--balance plays its own runs: it takes only --levels, --seeds, --skill and --purse";
+    return std::nullopt;
+  }
+  if (!o.scene.empty() && (o.level > 0 || !o.replay.empty() || o.balance)) {
+    error = "--scene starts at a scene of its own: it does not go with --level, --replay or --balance";
     return std::nullopt;
   }
   if (o.matches > 0 && (!o.bot || o.level > 0)) {

@@ -21,6 +21,7 @@ struct Options {
   double max_seconds = 0;      ///< headless: stop after this many game seconds (0: no limit)
   long frames = 0;             ///< stop after this many frames (0: no limit)
   int level = 0;               ///< play this level straight away (0: start at the preloading scene)
+  std::string scene;           ///< start at this scene instead of the preloading one (empty: that one)
   int matches = 0;             ///< with --bot from the menus: quit after this many matches (0: no limit)
   bool report_json = false;    ///< print one JSON line about the match at the end
   bool bot = false;            ///< the automatic player plays the match through the player's inputs

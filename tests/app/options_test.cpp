@@ -16,6 +16,9 @@ TEST(Options, ReadsEveryFlagWithItsValue) {
   EXPECT_DOUBLE_EQ(o->max_seconds, 90.5);
   EXPECT_EQ(o->frames, 10);
   EXPECT_FALSE(o->help);
+  auto scene = parse_options({"--scene", "empty"}, error);
+  ASSERT_TRUE(scene) << error;
+  EXPECT_EQ(scene->scene, "empty");
 }
 
 TEST(Options, TheScreenshotIsTakenAtAGameSecondOrAtTheEndOfTheMatch) {
@@ -64,6 +67,8 @@ TEST(Options, MistakesAreRefusedWithAReason) {
       {{"--screenshot", "a.png", "--screenshot-at", "-1"}, "game seconds from 0"},
       {{"--screenshot", "a.png", "--screenshot-at", "nan"}, "game seconds from 0"},
       {{"--screenshot-at", "end"}, "which is missing"},
+      {{"--scene", "../outside"}, "name of a scene file"},
+      {{"--scene", "empty", "--level", "2"}, "does not go with --level"},
   };
   for (const Case& c : cases) {
     std::string error;
