@@ -4,8 +4,10 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+#endif
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #define QUIET_ALSA 1
 #endif
 
@@ -15,6 +17,7 @@
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 
 namespace engine {
@@ -27,6 +30,74 @@ constexpr int MIXER_RATE = 44100;
 constexpr int MIXER_CHANNELS = 2;     // interleaved float stereo, mixed without clipping, then limited
 constexpr int MIXER_VOICES = 32;      // grown in steps when a burst of shots needs more
 constexpr int MIXER_VOICES_MAX = 128;
+
+// SDL2_mixer and the dozen decoder libraries it brings are opened with the sound device, not at
+// the program's start: a headless run never needs them, and a window's first frame comes sooner.
+// On the web the mixer is part of the program.
+struct MixerLibrary {
+  int (*init)(int flags);
+  void (*quit)();
+  int (*open_audio)(int rate, Uint16 format, int channels, int chunk_size);
+  void (*close_audio)();
+  int (*query_spec)(int* rate, Uint16* format, int* channels);
+  int (*allocate_channels)(int count);
+  Mix_Chunk* (*load_wav)(const char* path);
+  Mix_Chunk* (*quick_load_raw)(Uint8* memory, Uint32 bytes);
+  void (*free_chunk)(Mix_Chunk* chunk);
+  int (*play_channel)(int channel, Mix_Chunk* chunk, int loops);
+  int (*playing)(int channel);
+  int (*halt_channel)(int channel);
+  int (*volume)(int channel, int volume);
+  int (*register_effect)(int channel, Mix_EffectFunc_t effect, Mix_EffectDone_t done, void* argument);
+  void (*set_post_mix)(void (*mix)(void* user, Uint8* stream, int bytes), void* user);
+};
+
+/// The mixer, opened on the first call; null (with a log line) when it cannot be.
+const MixerLibrary* open_mixer_library() {
+  static MixerLibrary lib;
+  static bool tried = false, ok = false;
+  if (tried) return ok ? &lib : nullptr;
+  tried = true;
+#ifdef __EMSCRIPTEN__
+  lib = {&Mix_Init, &Mix_Quit, &Mix_OpenAudio, &Mix_CloseAudio, &Mix_QuerySpec, &Mix_AllocateChannels,
+         [](const char* path) { return Mix_LoadWAV(path); }, &Mix_QuickLoad_RAW, &Mix_FreeChunk,
+         [](int channel, Mix_Chunk* chunk, int loops) { return Mix_PlayChannel(channel, chunk, loops); }, &Mix_Playing,
+         &Mix_HaltChannel, &Mix_Volume, &Mix_RegisterEffect, &Mix_SetPostMix};
+  ok = true;
+#else
+  void* handle = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    log_warning(std::string("audio: the mixer library cannot be opened (") + dlerror() +
+                "); the game plays on without sound");
+    return nullptr;
+  }
+  ok = true;
+  auto find = [&](auto& field, const char* name) {
+    field = reinterpret_cast<std::remove_reference_t<decltype(field)>>(dlsym(handle, name));
+    if (!field) ok = false;
+  };
+  find(lib.init, "Mix_Init");
+  find(lib.quit, "Mix_Quit");
+  find(lib.open_audio, "Mix_OpenAudio");
+  find(lib.close_audio, "Mix_CloseAudio");
+  find(lib.query_spec, "Mix_QuerySpec");
+  find(lib.allocate_channels, "Mix_AllocateChannels");
+  find(lib.load_wav, "Mix_LoadWAV");
+  find(lib.quick_load_raw, "Mix_QuickLoad_RAW");
+  find(lib.free_chunk, "Mix_FreeChunk");
+  find(lib.play_channel, "Mix_PlayChannel");
+  find(lib.playing, "Mix_Playing");
+  find(lib.halt_channel, "Mix_HaltChannel");
+  find(lib.volume, "Mix_Volume");
+  find(lib.register_effect, "Mix_RegisterEffect");
+  find(lib.set_post_mix, "Mix_SetPostMix");
+  if (!ok) log_warning("audio: the mixer library lacks what the game uses; the game plays on without sound");
+#endif
+  return ok ? &lib : nullptr;
+}
+
+/// The mixer once the sound device is open: only the mixer device's paths call it.
+const MixerLibrary& mixer() { return *open_mixer_library(); }
 
 struct PitchedChunk {
   int key; // pitch x 100
@@ -167,7 +238,7 @@ bool file_length(const std::string& path, float& seconds, std::string& why) {
 bool decode(Clip& c) {
   if (c.chunk) return true;
   if (c.undecodable) return false;
-  c.chunk = Mix_LoadWAV(c.path.c_str());
+  c.chunk = mixer().load_wav(c.path.c_str());
   if (!c.chunk) {
     log_warning("audio: clip \"" + c.name + "\" cannot be decoded (" + Mix_GetError() + "); it stays silent");
     c.undecodable = true;
@@ -175,15 +246,15 @@ bool decode(Clip& c) {
   }
   int rate = MIXER_RATE, channels = MIXER_CHANNELS;
   Uint16 format = AUDIO_F32SYS;
-  Mix_QuerySpec(&rate, &format, &channels);
+  mixer().query_spec(&rate, &format, &channels);
   c.length = static_cast<float>(c.chunk->alen) / static_cast<float>(rate * channels * sizeof(float));
   return true;
 }
 
 void free_decoded(Clip& c) {
-  for (PitchedChunk& p : c.pitched) Mix_FreeChunk(p.chunk);
+  for (PitchedChunk& p : c.pitched) mixer().free_chunk(p.chunk);
   c.pitched.clear();
-  if (c.chunk) Mix_FreeChunk(c.chunk);
+  if (c.chunk) mixer().free_chunk(c.chunk);
   c.chunk = nullptr;
   c.undecodable = false;
 }
@@ -210,7 +281,7 @@ Mix_Chunk* chunk_at_pitch(Clip& c, float pitch) {
       p.samples[f * MIXER_CHANNELS + ch] = static_cast<float>(
           in[i0 * MIXER_CHANNELS + ch] * (1 - t) + in[i1 * MIXER_CHANNELS + ch] * t);
   }
-  p.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(p.samples.data()),
+  p.chunk = mixer().quick_load_raw(reinterpret_cast<Uint8*>(p.samples.data()),
                               static_cast<Uint32>(p.samples.size() * sizeof(float)));
   if (!p.chunk) return c.chunk;
   c.pitched.push_back(std::move(p));
@@ -297,7 +368,7 @@ void release(VoiceId id) {
 bool sounding(VoiceId id) {
   Voice* v = voice(id);
   if (!v) return false;
-  bool on = service().device == AudioDevice::Mixer ? mixer_channel_is(*v, id) && Mix_Playing(v->channel)
+  bool on = service().device == AudioDevice::Mixer ? mixer_channel_is(*v, id) && mixer().playing(v->channel)
                                                    : now() < v->end_time;
   if (!on) release(id);
   return on;
@@ -312,7 +383,7 @@ void apply_volume(Voice& v) {
   Service& s = service();
   float volume = heard(v);
   if (s.device == AudioDevice::Mixer) {
-    Mix_Volume(v.channel, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
+    mixer().volume(v.channel, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
   } else if (PlayedSound* r = record_of(v)) {
     r->volume_now = volume;
   }
@@ -329,7 +400,7 @@ void stop_voice(VoiceId id) {
   if (!sounding(id)) return;
   Voice& v = *voice(id);
   if (service().device == AudioDevice::Mixer) {
-    Mix_HaltChannel(v.channel);
+    mixer().halt_channel(v.channel);
   } else if (PlayedSound* r = record_of(v)) {
     r->stopped = true;
   }
@@ -340,10 +411,10 @@ int free_channel() {
   Service& s = service();
   for (;;) {
     for (size_t ch = 0; ch < s.channel_voice.size(); ++ch)
-      if (!Mix_Playing(static_cast<int>(ch))) return static_cast<int>(ch);
+      if (!mixer().playing(static_cast<int>(ch))) return static_cast<int>(ch);
     if (s.channel_voice.size() >= MIXER_VOICES_MAX) return -1;
     s.channel_voice.resize(s.channel_voice.size() * 2);
-    Mix_AllocateChannels(static_cast<int>(s.channel_voice.size()));
+    mixer().allocate_channels(static_cast<int>(s.channel_voice.size()));
   }
 }
 
@@ -415,10 +486,10 @@ VoiceId start_voice(AudioClip clip, const VoiceStart& how, const std::string& so
       SDL_LockAudio();
       pan = {std::min(1.0f, std::sqrt(2.0f) * std::cos(angle)), std::min(1.0f, std::sqrt(2.0f) * std::sin(angle))};
       SDL_UnlockAudio();
-      Mix_Volume(channel, 0); // until apply_volume below: the sound must not start at the last level
-      if (how.placement.pan != 0) Mix_RegisterEffect(channel, pan_effect, nullptr, &pan);
+      mixer().volume(channel, 0); // until apply_volume below: the sound must not start at the last level
+      if (how.placement.pan != 0) mixer().register_effect(channel, pan_effect, nullptr, &pan);
     }
-    if (channel < 0 || Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
+    if (channel < 0 || mixer().play_channel(channel, chunk, loop ? -1 : 0) < 0) {
       release(id);
       return {};
     }
@@ -504,26 +575,27 @@ AudioDevice open_audio(bool headless) {
 #ifdef QUIET_ALSA
   quiet_alsa(); // a browser has no such library, nor dlopen
 #endif
+  if (!open_mixer_library()) return s.device;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log_warning(std::string("audio: no sound device (") + SDL_GetError() + "); the game plays on without sound");
     return s.device;
   }
-  Mix_Init(MIX_INIT_OGG);
-  if (Mix_OpenAudio(MIXER_RATE, AUDIO_F32SYS, MIXER_CHANNELS, 1024) != 0) {
+  mixer().init(MIX_INIT_OGG);
+  if (mixer().open_audio(MIXER_RATE, AUDIO_F32SYS, MIXER_CHANNELS, 1024) != 0) {
     log_warning(std::string("audio: no sound device can be opened (") + Mix_GetError() +
                 "); the game plays on without sound");
-    Mix_Quit();
+    mixer().quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return s.device;
   }
   stop_everything();
   s.channel_voice.assign(MIXER_VOICES, VoiceId{});
-  Mix_AllocateChannels(MIXER_VOICES);
+  mixer().allocate_channels(MIXER_VOICES);
   int rate = MIXER_RATE, channels = MIXER_CHANNELS;
   Uint16 format = AUDIO_F32SYS;
-  Mix_QuerySpec(&rate, &format, &channels);
+  mixer().query_spec(&rate, &format, &channels);
   s.limiter = std::make_unique<PeakLimiter>(rate);
-  Mix_SetPostMix(limit_mix, nullptr);
+  mixer().set_post_mix(limit_mix, nullptr);
   s.device = AudioDevice::Mixer;
   for (size_t i = 1; i < s.clips.size(); ++i) decode(s.clips[i]);
   log_info(std::string("audio: playing through ") + (SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "SDL"));
@@ -537,10 +609,10 @@ void close_audio() {
   for (Clip& c : s.clips) free_decoded(c);
   s.channel_voice.clear();
   s.device = AudioDevice::Recording;
-  Mix_SetPostMix(nullptr, nullptr);
-  Mix_CloseAudio();
+  mixer().set_post_mix(nullptr, nullptr);
+  mixer().close_audio();
   s.limiter.reset();
-  Mix_Quit();
+  mixer().quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 

@@ -140,8 +140,16 @@ void near_callback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, co
 }
 } // namespace
 
+constexpr int CONTACT_POOL = 512; // touching pairs and their contact algorithms
+
 PhysicsWorld::Impl::Impl(World& w) : world(w) {
-  config = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet writes through the whole of its contact pools when it makes them (4,096 of each by
+  // default, 4.4 MB): smaller pools keep an empty world's memory small, and a busy one takes what
+  // it needs beyond them from the allocator.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = CONTACT_POOL;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = CONTACT_POOL;
+  config = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher = std::make_unique<FilteringDispatcher>(config.get(), *this);
   dispatcher->setNearCallback(near_callback);
   broadphase = std::make_unique<btDbvtBroadphase>();

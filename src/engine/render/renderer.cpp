@@ -154,26 +154,19 @@ void Renderer::draw_ui(const UiDrawList& list) {
 
 bool Renderer::Impl::build() {
   // Every set a draw can ask for: shadowed or not, times rigid, one-bone or four-bone skinned,
-  // and water (never skinned).
+  // and water (never skinned). Each is compiled when first drawn with; the interface's, which
+  // every frame draws with, at once, so a driver that refuses shaders is found here.
   for (unsigned skin : {0u, unsigned{ONE_BONE}, unsigned{FOUR_BONES}}) {
-    for (unsigned features : {skin, skin | SHADOWED}) {
-      std::string name = "mesh " + std::to_string(features);
-      lit[features].id = build_program(mesh_source(LIT_VS, features).c_str(), mesh_source(LIT_FS, features).c_str(),
-                                       name.c_str());
-      if (!lit[features].id) return false;
-    }
-    std::string name = "shadow " + std::to_string(skin);
-    depth[skin].id = build_program(mesh_source(DEPTH_VS, skin).c_str(), mesh_source(DEPTH_FS, skin).c_str(), name.c_str());
-    if (!depth[skin].id) return false;
+    for (unsigned features : {skin, skin | SHADOWED})
+      lit[features] = {mesh_source(LIT_VS, features), mesh_source(LIT_FS, features), "mesh " + std::to_string(features)};
+    depth[skin] = {mesh_source(DEPTH_VS, skin), mesh_source(DEPTH_FS, skin), "shadow " + std::to_string(skin)};
   }
-  for (unsigned features : {unsigned{WATER}, unsigned{WATER | SHADOWED}}) {
-    lit[features].id = build_program(mesh_source(LIT_VS, features).c_str(), mesh_source(LIT_FS, features).c_str(), "water");
-    if (!lit[features].id) return false;
-  }
-  sky.id = build_program(SKY_VS, SKY_FS, "sky");
-  particles.id = build_program(PARTICLE_VS, PARTICLE_FS, "particle");
-  ui.id = build_program(UI_VS, UI_FS, "interface");
-  if (!sky.id || !particles.id || !ui.id) return false;
+  for (unsigned features : {unsigned{WATER}, unsigned{WATER | SHADOWED}})
+    lit[features] = {mesh_source(LIT_VS, features), mesh_source(LIT_FS, features), "water"};
+  sky = {SKY_VS, SKY_FS, "sky"};
+  particles = {PARTICLE_VS, PARTICLE_FS, "particle"};
+  ui = {UI_VS, UI_FS, "interface"};
+  if (!ui.get()) return false;
 
   Picture one{1, 1, {255, 255, 255, 255}};
   white = textures.create(one, true);
@@ -209,7 +202,6 @@ bool Renderer::Impl::build() {
   }
   glBindVertexArray(0);
 
-  if (!bake_clouds()) return false;
   glGenFramebuffers(1, &shadow_fbo);
   glGenTextures(1, &shadow_map);
   glGenTextures(1, &joint_texture);
@@ -220,10 +212,12 @@ bool Renderer::Impl::build() {
 }
 
 // The cloud noise into a one-channel texture with its mipmaps (the plane shrinks to lines at the
-// horizon). A one-off: a few tens of milliseconds on a software renderer.
-bool Renderer::Impl::bake_clouds() {
+// horizon). A one-off, before the first frame with a sky: a few tens of milliseconds on a software
+// renderer. Leaves the window's frame buffer bound.
+void Renderer::Impl::bake_clouds() {
+  clouds_baked = true;
   GLuint program = build_program(CLOUD_VS, CLOUD_FS, "clouds");
-  if (!program) return false;
+  if (!program) return; // said why; the sky shows no clouds
   glGenTextures(1, &cloud_texture);
   glBindTexture(GL_TEXTURE_2D, cloud_texture);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, CLOUD_TEXELS, CLOUD_TEXELS, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
@@ -252,7 +246,6 @@ bool Renderer::Impl::bake_clouds() {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glDeleteFramebuffers(1, &fbo);
   glDeleteProgram(program);
-  return true;
 }
 
 // --- meshes --------------------------------------------------------------------------------------
@@ -824,7 +817,7 @@ void Renderer::Impl::shadow_pass(World&, const std::vector<Batch>& batches, cons
   glPolygonOffset(1.5f, 2.0f);
   for (unsigned skin : {0u, unsigned{ONE_BONE}, unsigned{FOUR_BONES}}) {
     Program& p = depth[skin];
-    glUseProgram(p.id);
+    glUseProgram(p.get());
     uniform_mat(p, "u_light_view_proj", light_view_proj);
     if (skin) glUniform1i(p.uniform("u_joints"), 2);
   }
@@ -834,7 +827,7 @@ void Renderer::Impl::shadow_pass(World&, const std::vector<Batch>& batches, cons
   GLuint current = 0;
   for (const Batch& b : batches) {
     if (!b.casts) continue;
-    GLuint program = depth[b.features & (ONE_BONE | FOUR_BONES)].id;
+    GLuint program = depth[b.features & (ONE_BONE | FOUR_BONES)].get();
     if (program != current) glUseProgram(current = program);
     bind_instances(b, meshes[b.mesh].vao);
     glDrawElementsInstanced(GL_TRIANGLES, meshes[b.mesh].index_count, GL_UNSIGNED_INT, nullptr,
@@ -855,7 +848,7 @@ void Renderer::Impl::draw_sky(const Camera& camera, const RenderSettings* settin
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
-  glUseProgram(sky.id);
+  glUseProgram(sky.get());
   uniform_mat(sky, "u_inverse_view_proj", inverse);
   Color top = m->get_color("top", {0.25f, 0.45f, 0.8f, 1});
   Color clouds = m->get_color("clouds", {0.95f, 0.95f, 0.97f, 1});
@@ -890,7 +883,7 @@ void Renderer::Impl::draw_sky(const Camera& camera, const RenderSettings* settin
 Program& Renderer::Impl::use_lit(unsigned features, const Camera& camera, const RenderSettings& s, Vec3 sun,
                                  Color sun_color, const Mat4& light_view_proj) {
   Program& program = lit[features];
-  glUseProgram(program.id);
+  glUseProgram(program.get());
   if (lit_prepared[features] == view_pass) return program;
   lit_prepared[features] = view_pass;
   uniform_mat(program, "u_view_proj", camera.projection_matrix() * camera.view_matrix());
@@ -1014,7 +1007,7 @@ void Renderer::Impl::draw_particles(World& world, const Camera& camera, const Re
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
-  glUseProgram(particles.id);
+  glUseProgram(particles.get());
   uniform_mat(particles, "u_view_proj", camera.projection_matrix() * camera.view_matrix());
   Quat r = camera.view_rotation();
   uniform_vec(particles, "u_right", r * Vec3::right());
@@ -1098,6 +1091,7 @@ void Renderer::draw(World& world) {
     return;
   }
   RenderSettings* settings = RenderSettings::of(world);
+  if (settings && !settings->sky_material.empty() && !r.clouds_baked) r.bake_clouds();
   Light* light = sun_of(world);
   Vec3 sun = light ? light->transform().forward().normalized() : Vec3{0.3f, -1, 0.4f}.normalized();
   Color sun_color{0, 0, 0, 1};

@@ -96,10 +96,17 @@ struct ModelPart {
   std::vector<Lod> lods; // coarser and coarser; none for a mesh of few triangles
 };
 
+// A program is compiled when a frame first draws with it, not when the renderer opens: a software
+// renderer takes milliseconds for each, and the first frame needs few of them.
 struct Program {
+  std::string vertex, fragment, what; // the sources, until compiled
   GLuint id = 0;
+  bool built = false;
   std::unordered_map<std::string, GLint> uniforms;
   GLint uniform(const char* name);
+  /// The program, compiled and linked on the first call; 0 (with one log line) when the driver
+  /// refuses it, which draws nothing.
+  GLuint get();
 };
 
 /// Compiles and links; 0 with a log line on failure.
@@ -192,7 +199,8 @@ struct Renderer::Impl {
   render_detail::Program sky, particles, ui;
   GLuint instance_vbo = 0;
   GLuint sky_vao = 0;
-  GLuint cloud_texture = 0; // the sky's cloud noise, drawn once at opening
+  GLuint cloud_texture = 0; // the sky's cloud noise, drawn before the first sky
+  bool clouds_baked = false;
   GLuint particle_vao = 0, particle_quad = 0, particle_vbo = 0;
   GLuint shadow_fbo = 0, shadow_map = 0;
   int shadow_allocated = 0;
@@ -209,7 +217,7 @@ struct Renderer::Impl {
 
   ~Impl();
   bool build();
-  bool bake_clouds();
+  void bake_clouds();
   uint32_t mesh_for(const MeshRenderer& r);
   struct FarPiece {
     uint32_t mesh;

@@ -93,6 +93,15 @@ void TexturePool::clear() {
   by_name_.clear();
 }
 
+GLuint Program::get() {
+  if (built) return id;
+  built = true;
+  id = build_program(vertex.c_str(), fragment.c_str(), what.c_str());
+  vertex.clear();
+  fragment.clear();
+  return id;
+}
+
 GLint Program::uniform(const char* name) {
   auto it = uniforms.find(name);
   if (it != uniforms.end()) return it->second;

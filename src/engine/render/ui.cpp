@@ -176,7 +176,7 @@ void Renderer::Impl::draw_ui(const UiDrawList& list) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(ui.id);
+  glUseProgram(ui.get());
   glUniform2f(ui.uniform("u_screen"), static_cast<float>(width), static_cast<float>(height));
   glUniform1i(ui.uniform("u_texture"), 0);
   glActiveTexture(GL_TEXTURE0);
