@@ -46,8 +46,10 @@ enum class Receiver { Optional, Required };
 /// Converts an argument to the receiving operation's parameter type. Numbers convert both ways
 /// (a real number to an integer rounds to the nearest). Returns false when the kinds cannot meet,
 /// and for a real number no integer can hold (NaN, infinite or beyond the int range).
+// The kind that needs no conversion is marked likely, so that its path through a handler is a
+// straight line: a message costs little more than its calls.
 inline bool convert_arg(const MessageArg& a, int& out) {
-  if (a.kind == MessageArg::Kind::Int) {
+  if (a.kind == MessageArg::Kind::Int) [[likely]] {
     out = a.i;
     return true;
   }
@@ -61,7 +63,7 @@ inline bool convert_arg(const MessageArg& a, int& out) {
   return true;
 }
 inline bool convert_arg(const MessageArg& a, float& out) {
-  if (a.kind == MessageArg::Kind::Float) out = a.f;
+  if (a.kind == MessageArg::Kind::Float) [[likely]] out = a.f;
   else if (a.kind == MessageArg::Kind::Int) out = static_cast<float>(a.i);
   else return false;
   return true;

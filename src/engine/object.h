@@ -221,7 +221,7 @@ private:
       MessageHandler h = d.handlers[message.id];
       if (!h) continue;
       answered = true;
-      if (!h(*d.component, arg)) report_bad_argument(message, *d.component);
+      if (!h(*d.component, arg)) [[unlikely]] report_bad_argument(message, *d.component);
     }
     return answered;
   }

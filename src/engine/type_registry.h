@@ -247,7 +247,7 @@ template <class T, auto F> bool call_message(Component& c, const MessageArg& a) 
     (static_cast<T&>(c).*F)();
   } else {
     std::remove_cvref_t<std::tuple_element_t<0, typename Traits::args>> value{};
-    if (a.kind != MessageArg::Kind::None && !convert_arg(a, value)) return false;
+    if (a.kind != MessageArg::Kind::None && !convert_arg(a, value)) [[unlikely]] return false;
     (static_cast<T&>(c).*F)(value);
   }
   return true;
