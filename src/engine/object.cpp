@@ -148,7 +148,7 @@ bool Transform::is_child_of(const GameObject& ancestor) const {
 
 ObjectRef::ObjectRef(const GameObject* object) : id_(object ? object->id() : ObjectId{}) {}
 
-GameObject::GameObject(World& world, ObjectId id, std::string name) : world_(world), id_(id), name_(std::move(name)) {
+GameObject::GameObject(World& world, ObjectId id, std::string&& name) : world_(world), id_(id), name_(std::move(name)) {
   static const Name untagged("Untagged");
   tag_ = untagged;
 }

@@ -209,7 +209,7 @@ private:
     const MessageHandler* handlers;
     uint32_t count;
   };
-  GameObject(World& world, ObjectId id, std::string name);
+  GameObject(World& world, ObjectId id, std::string&& name);
   // Inline: a message is the game's most common call, and this keeps it to one indirect call per
   // answering component. Components added while it is delivered do not receive it.
   bool deliver(Name message, const MessageArg& arg) {

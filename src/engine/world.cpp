@@ -53,7 +53,7 @@ size_t World::next_state_kind() {
 
 // --- objects -------------------------------------------------------------------------------------
 
-GameObject& World::new_object(std::string name, GameObject* parent, bool dormant) {
+GameObject& World::new_object(std::string&& name, GameObject* parent, bool dormant) {
   uint32_t index;
   if (!free_objects_.empty()) {
     index = free_objects_.back();
@@ -369,7 +369,7 @@ GameObject* World::find(std::string_view path) const {
 // --- templates and copies ------------------------------------------------------------------------
 
 GameObject* World::clone(const GameObject& original, GameObject* parent, bool dormant, CloneMap& map) {
-  GameObject& copy = new_object(original.name_, parent, dormant);
+  GameObject& copy = new_object(std::string(original.name_), parent, dormant);
   copy.tag_ = original.tag_;
   copy.layer_ = original.layer_;
   copy.active_self_ = original.active_self_;

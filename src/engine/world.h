@@ -190,7 +190,7 @@ private:
     double due = 0;
   };
 
-  GameObject& new_object(std::string name, GameObject* parent, bool dormant);
+  GameObject& new_object(std::string&& name, GameObject* parent, bool dormant);
   Component& attach(GameObject& object, const TypeInfo& type);
   void wake(std::span<GameObject* const> roots);
   void wake(GameObject& root) {
