@@ -99,6 +99,9 @@ struct ModelPart {
 // A program is compiled when a frame first draws with it, not when the renderer opens: a software
 // renderer takes milliseconds for each, and the first frame needs few of them.
 struct Program {
+  Program() = default;
+  Program(std::string vertex_source, std::string fragment_source, std::string name)
+      : vertex(std::move(vertex_source)), fragment(std::move(fragment_source)), what(std::move(name)) {}
   std::string vertex, fragment, what; // the sources, until compiled
   GLuint id = 0;
   bool built = false;
