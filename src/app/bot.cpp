@@ -98,7 +98,7 @@ bool Bot::visible(const engine::Camera& camera, engine::GameObject& enemy, engin
   engine::Vec3 to = point - from;
   float distance = to.length();
   engine::RaycastHit hit;
-  if (!engine::raycast(from, to, distance + 1, SIGHT_MASK, hit, engine::QueryTriggers::Ignore)) return true;
+  if (!engine::raycast(camera.game_object().world(), from, to, distance + 1, SIGHT_MASK, hit, engine::QueryTriggers::Ignore)) return true;
   return is_under(hit.object.get(), enemy) || hit.distance >= distance - 0.3f;
 }
 

@@ -197,6 +197,8 @@ bool read_value(const ContentValue& v, ObjectRef& out, LoadContext& ctx) {
   });
 }
 
+World& loading_world(LoadContext& ctx) { return ctx.world; }
+
 bool read_reference(const ContentValue& v, LoadContext& ctx, std::function<bool(GameObject*)> set) {
   const json& j = node(v);
   if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {

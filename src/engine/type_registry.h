@@ -33,6 +33,7 @@ namespace engine {
 
 class Component;
 class LoadContext; // defers references until a whole file is built
+class World;
 
 /// A value read from a content file: a view, valid while the file is being loaded.
 class ContentValue {
@@ -85,6 +86,8 @@ bool read_enum(const ContentValue& v, const std::vector<std::string>& names, int
 /// Reads an object path; once the whole file is built, `set` gets the object (null when the path
 /// leads nowhere) and returns false when the object does not have what the field wants.
 bool read_reference(const ContentValue& v, LoadContext& ctx, std::function<bool(GameObject*)> set);
+/// The world a content file is being built into, for a value that loads more content (a clip).
+World& loading_world(LoadContext& ctx);
 size_t content_list_size(const ContentValue& v, bool& is_list);
 ContentValue content_list_item(const ContentValue& v, size_t index);
 

@@ -52,7 +52,7 @@ void Damage::ExplosionDamage() {
   // Each thing is hurt and pushed once, however many of its colliders the blast reaches.
   std::vector<engine::GameObject*> hurt;
   std::vector<engine::Rigidbody*> pushed;
-  for (engine::Collider* collider : engine::overlap_sphere(here, ExplosionRadius, engine::ALL_LAYERS)) {
+  for (engine::Collider* collider : engine::overlap_sphere(game_object().world(), here, ExplosionRadius, engine::ALL_LAYERS)) {
     engine::GameObject& object = collider->game_object();
     if (auto* target = object.get_component<DamageManager>(); target && std::find(hurt.begin(), hurt.end(), &object) == hurt.end()) {
       hurt.push_back(&object);
@@ -111,7 +111,7 @@ void DamageManager::Dead() {
 void Explosion::on_start() {
   const engine::Vec3 here = transform().position();
   std::vector<engine::Rigidbody*> pushed;
-  for (engine::Collider* collider : engine::overlap_sphere(here, static_cast<float>(Radius), engine::ALL_LAYERS))
+  for (engine::Collider* collider : engine::overlap_sphere(game_object().world(), here, static_cast<float>(Radius), engine::ALL_LAYERS))
     if (engine::Rigidbody* body = collider->attached_rigidbody(); body && std::find(pushed.begin(), pushed.end(), body) == pushed.end()) {
       pushed.push_back(body);
       body->add_explosion_force(static_cast<float>(Force), here, static_cast<float>(Radius), UPWARDS);

@@ -261,7 +261,7 @@ bool Gun::aim(engine::RaycastHit& hit) const {
   if (!camera) return false;
   const engine::Ray ray = camera->screen_point_to_ray(
       {static_cast<float>(screen_width_mid), static_cast<float>(screen_height_mid)});
-  return engine::raycast(ray.origin, ray.direction * 1000, AIM_DISTANCE, gun_ray_mask(), hit);
+  return engine::raycast(game_object().world(), ray.origin, ray.direction * 1000, AIM_DISTANCE, gun_ray_mask(), hit);
 }
 
 void Gun::update_aim_colour() {

@@ -35,7 +35,7 @@ bool centre_ray(engine::World& world, float x, float y, engine::RaycastHit& hit,
   if (!camera) return false;
   const engine::Ray ray = camera->screen_point_to_ray({x, y});
   if (ray_out) *ray_out = ray;
-  return engine::raycast(ray.origin, ray.direction * AIM_RAY_LENGTH, AIM_DISTANCE, engine::ALL_LAYERS, hit);
+  return engine::raycast(world, ray.origin, ray.direction * AIM_RAY_LENGTH, AIM_DISTANCE, engine::ALL_LAYERS, hit);
 }
 
 engine::Vec3 random_spread(float spread) {

@@ -89,7 +89,8 @@ void sky_box_rotation::on_start() {
 
 void sky_box_rotation::update() {
   if (skybox.empty()) return;
-  engine::material(skybox)->set_float("_Rotation", static_cast<float>(engine::time().time) * speed);
+  engine::World& world = game_object().world();
+  engine::material(world.content_dir(), skybox)->set_float("_Rotation", static_cast<float>(world.time().time) * speed);
 }
 
 void sky_box_rotation::describe(engine::TypeBuilder<sky_box_rotation>& t) {

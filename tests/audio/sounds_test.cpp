@@ -116,7 +116,7 @@ TEST_F(MatchSounds, OfThreeLinesInOneSecondTheSecondWaitsForTheFirstsWholeLength
   ASSERT_EQ(plays("voice_shoot_for_head").size(), 1u);
   EXPECT_NEAR(plays("voice_shoot_for_head")[0].time - start, 0.6, 0.05) << "the third does not wait";
   EXPECT_TRUE(plays("voice_try_again").empty());
-  const float first = engine::load_clip("voice_open_fire").length();
+  const float first = engine::load_clip(match->world.content_dir(), "voice_open_fire").length();
   step(first);
   ASSERT_EQ(plays("voice_try_again").size(), 1u);
   // The wait is the first line's whole length from when the second came, not what was left of it.
@@ -184,7 +184,7 @@ TEST_F(MatchSounds, ALineThatWaitsStaysSilentWhenTheSoundIsTurnedOffBeforeItsTur
   radio().send_message("play_try_again");
   forget();
   engine::settings().set_float("sound_value", 0);
-  step(engine::load_clip("voice_open_fire").length() + 0.2f);
+  step(engine::load_clip(match->world.content_dir(), "voice_open_fire").length() + 0.2f);
   EXPECT_TRUE(plays("voice_try_again").empty());
   // The queue is free again: with the sound back on, the next line is heard at once.
   engine::settings().set_float("sound_value", SOUND);
@@ -202,7 +202,7 @@ TEST_F(MatchSounds, TheSuccessLineSilencesTheMusicAndGivesItBackAtTheStoredMusic
   ASSERT_NE(line, nullptr);
   ASSERT_NE(music(), nullptr);
   EXPECT_NEAR(line->volume, SOUND, 1e-4);
-  const float length = engine::load_clip(line->clip).length();
+  const float length = engine::load_clip(match->world.content_dir(), line->clip).length();
   step(length / 2);
   EXPECT_EQ(music()->volume_now, 0);
   step(length / 2 + 0.1f);
@@ -321,7 +321,7 @@ TEST_F(MatchSounds, ALinesWordsShowAtTheBottomWhileItIsSpokenUnlessTheSettingTur
   EXPECT_EQ(line->text, "");
   radio().send_message("play_shoot_for_head");
   EXPECT_EQ(line->text, "Shoot for the head!");
-  step(engine::load_clip("voice_shoot_for_head").length() + 2 * FRAME);
+  step(engine::load_clip(match->world.content_dir(), "voice_shoot_for_head").length() + 2 * FRAME);
   EXPECT_EQ(line->text, "") << "gone once the line has been spoken";
   radio().send_message("play_fire_sound");
   radio().send_message(common::messages::PLAY_HEAD_SHOT);

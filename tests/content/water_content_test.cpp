@@ -29,7 +29,7 @@ TEST(RiverWater, TheMovingWaterCoversTheWholeWaterBoxAtItsTop) {
       if (!box || !mesh || mesh->mesh != engine::MeshKind::Water) continue;
       SCOPED_TRACE(water->name());
       ++moving;
-      EXPECT_EQ(engine::material(mesh->material)->shader, engine::ShaderKind::Water);
+      EXPECT_EQ(engine::material(world.content_dir(), mesh->material)->shader, engine::ShaderKind::Water);
       EXPECT_NEAR(std::fabs(mesh->size.x), box->size.x, 1e-3f);
       EXPECT_NEAR(std::fabs(mesh->size.z), box->size.z, 1e-3f);
       EXPECT_NEAR(mesh->offset.x, box->center.x, 1e-3f);

@@ -77,7 +77,7 @@ TEST_F(SoldierContent, TheTemplatesHeadAndBodyAreClassifiedAsTheShotResolvesThem
   EXPECT_TRUE(soldier.compare_tag("enemy_soldier"));
 
   engine::RaycastHit hit;
-  ASSERT_TRUE(engine::raycast({0, 1.65f, 0}, {0, 0, 1}, 100, ~0u, hit));
+  ASSERT_TRUE(engine::raycast(world, {0, 1.65f, 0}, {0, 0, 1}, 100, ~0u, hit));
   player::ShotTarget head = player::classify_shot(hit);
   EXPECT_EQ(head.kind, ShotKind::Head);
   EXPECT_EQ(head.object.get(), &soldier);
@@ -85,14 +85,14 @@ TEST_F(SoldierContent, TheTemplatesHeadAndBodyAreClassifiedAsTheShotResolvesThem
 
   for (float height : {1.15f, 0.5f}) {
     SCOPED_TRACE(height);
-    ASSERT_TRUE(engine::raycast({0.1f, height, 0}, {0, 0, 1}, 100, ~0u, hit));
+    ASSERT_TRUE(engine::raycast(world, {0.1f, height, 0}, {0, 0, 1}, 100, ~0u, hit));
     player::ShotTarget body = player::classify_shot(hit);
     EXPECT_EQ(body.kind, ShotKind::Soldier);
     EXPECT_EQ(body.object.get(), &soldier);
   }
 
   soldier.send_message("damage_is", 20);
-  ASSERT_TRUE(engine::raycast({0, 1.65f, 0}, {0, 0, 1}, 100, ~0u, hit));
+  ASSERT_TRUE(engine::raycast(world, {0, 1.65f, 0}, {0, 0, 1}, 100, ~0u, hit));
   EXPECT_EQ(player::classify_shot(hit).kind, ShotKind::Scenery); // a body is no target
 }
 
@@ -115,12 +115,12 @@ TEST_F(SoldierContent, TheCollidersFollowTheBonesSoAShotAtTheAnimatedHeadHitsThe
     ASSERT_GT(engine::distance(head, standing_head), 0.3f); // the clip moved it
     // A ray along the view at the head where the clip put it finds the head...
     engine::RaycastHit hit;
-    ASSERT_TRUE(engine::raycast(engine::Vec3{head.x, head.y, 0}, {0, 0, 1}, 100, ~0u, hit));
+    ASSERT_TRUE(engine::raycast(world, engine::Vec3{head.x, head.y, 0}, {0, 0, 1}, 100, ~0u, hit));
     player::ShotTarget shot = player::classify_shot(hit);
     EXPECT_EQ(shot.kind, ShotKind::Head);
     EXPECT_EQ(shot.object.get(), &soldier);
     // ...and where it stood no head is left.
-    if (engine::raycast(engine::Vec3{standing_head.x, standing_head.y, 0}, {0, 0, 1}, 100, ~0u, hit)) {
+    if (engine::raycast(world, engine::Vec3{standing_head.x, standing_head.y, 0}, {0, 0, 1}, 100, ~0u, hit)) {
       EXPECT_NE(player::classify_shot(hit).kind, ShotKind::Head);
     }
   }
@@ -312,7 +312,7 @@ TEST_F(SoldierContent, EveryEnvironmentsSoldiersAndWaypointsStandOnLandNotWater)
     for (engine::GameObject* p : places) {
       ASSERT_NE(p, nullptr);
       engine::RaycastHit hit;
-      ASSERT_TRUE(engine::raycast(p->transform().position() + engine::Vec3{0, 1.5f, 0}, {0, -1, 0}, 5, ~0u, hit))
+      ASSERT_TRUE(engine::raycast(world, p->transform().position() + engine::Vec3{0, 1.5f, 0}, {0, -1, 0}, 5, ~0u, hit))
           << p->name();
       EXPECT_FALSE(hit.object->compare_tag("water")) << p->name();
       EXPECT_LT(std::abs(hit.point.y - p->transform().position().y), 0.05f) << p->name(); // on the ground

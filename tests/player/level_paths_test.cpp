@@ -144,7 +144,7 @@ TEST_F(LevelPaths, TheBoatSailsOnTheWaterClearOfTheBanksIslandsAndShipsForTheWho
       for (Vec3 offset : {Vec3{}, ahead * LENGTH, ahead * -LENGTH, side * BEAM, side * -BEAM}) {
         engine::RaycastHit hit;
         const Vec3 from = hull.position() + offset;
-        ASSERT_TRUE(engine::raycast(from, {0, -1, 0}, 50, ~0u, hit, engine::QueryTriggers::Ignore));
+        ASSERT_TRUE(engine::raycast(*world, from, {0, -1, 0}, 50, ~0u, hit, engine::QueryTriggers::Ignore));
         EXPECT_TRUE(hit.object->compare_tag("water"))
             << "at " << world->time().time << " s the boat has " << hit.object->name() << " under it at (" << from.x
             << ", " << from.z << ")";

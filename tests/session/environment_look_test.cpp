@@ -146,12 +146,12 @@ TEST_F(EnvironmentLook, TheSkyTurnsWithGameTime) {
                                                   R"(, {"type": "sky_box_rotation", "speed": 1.5})")));
   for (int i = 0; i < 121; ++i) world.step(FRAME);
   EXPECT_EQ(world.find("env/look")->get_component<sky_box_rotation>()->skybox, "sky_c") << "the sky chosen first";
-  EXPECT_NEAR(engine::material("sky_c")->get_float("_Rotation"), world.time().time * 1.5, 1e-3);
-  EXPECT_GT(engine::material("sky_c")->get_float("_Rotation"), 2.9f);
+  EXPECT_NEAR(engine::material(world.content_dir(), "sky_c")->get_float("_Rotation"), world.time().time * 1.5, 1e-3);
+  EXPECT_GT(engine::material(world.content_dir(), "sky_c")->get_float("_Rotation"), 2.9f);
   world.time().time_scale = 0;
-  const float held = engine::material("sky_c")->get_float("_Rotation");
+  const float held = engine::material(world.content_dir(), "sky_c")->get_float("_Rotation");
   for (int i = 0; i < 30; ++i) world.step(FRAME);
-  EXPECT_EQ(engine::material("sky_c")->get_float("_Rotation"), held) << "a paused match holds the sky";
+  EXPECT_EQ(engine::material(world.content_dir(), "sky_c")->get_float("_Rotation"), held) << "a paused match holds the sky";
 }
 
 TEST_F(EnvironmentLook, TheTonerTakesShadowsAndMeshCollidersOffTheScenery) {

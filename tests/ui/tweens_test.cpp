@@ -163,7 +163,7 @@ TEST_F(Tweens, ASoundPacedPopStrikesAgainAtThirtyPercentAndMakesItsEffectOnce) {
            "sound_end_effect": "stamp_dust"})",
        R"({"type": "AudioSource", "play_on_awake": false}, )");
   open();
-  const float length = engine::load_clip("ui_stamp").length();
+  const float length = engine::load_clip(world.content_dir(), "ui_stamp").length();
   ASSERT_GT(length, 0);
   EXPECT_FLOAT_EQ(tween<popup_scaling>().sound_time, length);
   auto hits = [] {

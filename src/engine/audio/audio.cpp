@@ -293,15 +293,10 @@ Mix_Chunk* chunk_at_pitch(Clip& c, float pitch) {
 const std::string& AudioClip::name() const { return service().clips[index_].name; }
 float AudioClip::length() const { return service().clips[index_].length; }
 
-AudioClip load_clip(std::string_view name) {
+AudioClip load_clip(const std::string& content_dir, std::string_view name) {
   if (name.empty()) return {};
-  World* world = World::current();
-  if (!world) {
-    log_error("audio: clip \"" + std::string(name) + "\" asked for with no world to find content in");
-    return {};
-  }
   Service& s = service();
-  std::string base = world->content_dir() + "/sounds/" + std::string(name);
+  std::string base = content_dir + "/sounds/" + std::string(name);
   std::vector<std::string> candidates;
   if (ends_with(name, ".ogg") || ends_with(name, ".wav")) candidates = {base};
   else candidates = {base + ".ogg", base + ".wav"};
@@ -335,7 +330,7 @@ AudioClip load_clip(std::string_view name) {
 bool read_value(const ContentValue& value, AudioClip& out, LoadContext& ctx) {
   std::string name;
   if (!read_value(value, name, ctx)) return false;
-  out = load_clip(name); // a missing file is logged there and plays nothing: not a broken field
+  out = load_clip(loading_world(ctx).content_dir(), name); // a missing file is logged there and plays nothing: not a broken field
   return true;
 }
 

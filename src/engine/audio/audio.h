@@ -59,15 +59,15 @@ public:
   friend bool operator==(AudioClip, AudioClip) = default;
 
 private:
-  friend AudioClip load_clip(std::string_view name);
+  friend AudioClip load_clip(const std::string& content_dir, std::string_view name);
   explicit AudioClip(uint32_t index) : index_(index) {}
   uint32_t index_ = 0;
 };
 
-/// The clip content/sounds/<name>.ogg (else .wav) of the current world's content folder, read once
-/// and cached; a name may also carry its extension. A missing or unreadable file is logged once and
+/// The clip <content_dir>/sounds/<name>.ogg (else .wav), in a world's `content_dir()`, read once and
+/// cached; a name may also carry its extension. A missing or unreadable file is logged once and
 /// gives an empty clip.
-AudioClip load_clip(std::string_view name);
+AudioClip load_clip(const std::string& content_dir, std::string_view name);
 
 /// Clip fields in content files are written as the clip's name.
 bool read_value(const ContentValue& value, AudioClip& out, LoadContext& ctx);

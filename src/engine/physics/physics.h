@@ -227,14 +227,14 @@ struct RaycastHit {
 };
 
 /// Ray cast from `origin` along `direction` (any length but zero) up to `max_distance` metres
-/// (at most 100 km), against the colliders whose object's layer is in `layer_mask`, in the
-/// current World's physics world. Fills `out` with the nearest hit and returns true, or returns
-/// false (no physics world, nothing hit, a zero direction).
-bool raycast(Vec3 origin, Vec3 direction, float max_distance, uint32_t layer_mask, RaycastHit& out,
+/// (at most 100 km), against the colliders whose object's layer is in `layer_mask`, in `world`'s
+/// physics. Fills `out` with the nearest hit and returns true, or returns false (no physics in
+/// that world, nothing hit, a zero direction).
+bool raycast(const World& world, Vec3 origin, Vec3 direction, float max_distance, uint32_t layer_mask, RaycastHit& out,
              QueryTriggers triggers = QueryTriggers::Hit);
 /// Every collider the ray meets (one hit each, its first), nearest first.
-std::vector<RaycastHit> raycast_all(Vec3 origin, Vec3 direction, float max_distance, uint32_t layer_mask,
-                                    QueryTriggers triggers = QueryTriggers::Hit);
+std::vector<RaycastHit> raycast_all(const World& world, Vec3 origin, Vec3 direction, float max_distance,
+                                    uint32_t layer_mask, QueryTriggers triggers = QueryTriggers::Hit);
 /// The colliders on `object` itself (not on its children) that the ray meets, as `raycast_all`
 /// would give them, without walking the rest of the world: for a question about one known object,
 /// such as whether a shot's path crosses the player. Empty without a physics world.
@@ -242,7 +242,7 @@ std::vector<RaycastHit> raycast_object(const GameObject& object, Vec3 origin, Ve
                                        QueryTriggers triggers = QueryTriggers::Hit);
 /// The colliders that a ball of `radius` metres at `center` touches, each once, in no set order.
 /// The pointers are for use at once; keep Ref<Collider> across frames.
-std::vector<Collider*> overlap_sphere(Vec3 center, float radius, uint32_t layer_mask,
+std::vector<Collider*> overlap_sphere(const World& world, Vec3 center, float radius, uint32_t layer_mask,
                                       QueryTriggers triggers = QueryTriggers::Hit);
 
 /// The physics of one World: the Bullet world, its bodies and the layer matrix.

@@ -354,17 +354,15 @@ std::vector<Collider*> PhysicsWorld::overlap_sphere(Vec3 center, float radius, u
   return out;
 }
 
-bool raycast(Vec3 origin, Vec3 direction, float max_distance, uint32_t layer_mask, RaycastHit& out,
+bool raycast(const World& world, Vec3 origin, Vec3 direction, float max_distance, uint32_t layer_mask, RaycastHit& out,
              QueryTriggers triggers) {
-  World* w = World::current();
-  PhysicsWorld* p = w ? PhysicsWorld::of(*w) : nullptr;
+  PhysicsWorld* p = PhysicsWorld::of(world);
   return p && p->raycast(origin, direction, max_distance, layer_mask, out, triggers);
 }
 
-std::vector<RaycastHit> raycast_all(Vec3 origin, Vec3 direction, float max_distance, uint32_t layer_mask,
-                                    QueryTriggers triggers) {
-  World* w = World::current();
-  PhysicsWorld* p = w ? PhysicsWorld::of(*w) : nullptr;
+std::vector<RaycastHit> raycast_all(const World& world, Vec3 origin, Vec3 direction, float max_distance,
+                                    uint32_t layer_mask, QueryTriggers triggers) {
+  PhysicsWorld* p = PhysicsWorld::of(world);
   if (!p) return {};
   return p->raycast_all(origin, direction, max_distance, layer_mask, triggers);
 }
@@ -376,9 +374,9 @@ std::vector<RaycastHit> raycast_object(const GameObject& object, Vec3 origin, Ve
   return p->raycast_object(object, origin, direction, max_distance, triggers);
 }
 
-std::vector<Collider*> overlap_sphere(Vec3 center, float radius, uint32_t layer_mask, QueryTriggers triggers) {
-  World* w = World::current();
-  PhysicsWorld* p = w ? PhysicsWorld::of(*w) : nullptr;
+std::vector<Collider*> overlap_sphere(const World& world, Vec3 center, float radius, uint32_t layer_mask,
+                                      QueryTriggers triggers) {
+  PhysicsWorld* p = PhysicsWorld::of(world);
   if (!p) return {};
   return p->overlap_sphere(center, radius, layer_mask, triggers);
 }

@@ -91,11 +91,10 @@ void parse_material(Material& m, const std::string& text, const std::string& whe
 
 } // namespace
 
-std::shared_ptr<Material> material(std::string_view name) {
+std::shared_ptr<Material> material(const std::string& content_dir, std::string_view name) {
   // Keyed by content folder too: tests run worlds over different folders in one process.
   static std::map<std::string, std::shared_ptr<Material>, std::less<>> cache;
-  World* world = World::current();
-  std::string dir = world ? world->content_dir() : std::string();
+  const std::string& dir = content_dir;
   std::string key = dir + "\n" + std::string(name);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   auto m = std::make_shared<Material>();

@@ -70,10 +70,10 @@ struct Material {
   void set_color(std::string_view property, Color value);
 };
 
-/// The shared material `name`, loaded from content/materials/<name>.json of the current world's
-/// content folder on first use. A missing or broken file logs once and gives a plain white lit
+/// The shared material `name`, loaded from <content_dir>/materials/<name>.json on first use (a
+/// world's `content_dir()`). A missing or broken file logs once and gives a plain white lit
 /// material under that name, so a bad name never stops a scene.
-std::shared_ptr<Material> material(std::string_view name);
+std::shared_ptr<Material> material(const std::string& content_dir, std::string_view name);
 
 // --- components ----------------------------------------------------------------------------------
 

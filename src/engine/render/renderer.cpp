@@ -307,7 +307,7 @@ const std::vector<Renderer::Impl::FarPiece>& Renderer::Impl::far_terrain_pieces(
 
 const std::vector<Renderer::Impl::FarPiece>& Renderer::Impl::water_pieces(const MeshRenderer& r) {
   // Water is finer across its river, so the river's width is part of its shape.
-  const float river = r.material.empty() ? 0 : material(r.material)->get_float("river_width", 0);
+  const float river = r.material.empty() ? 0 : material(content_dir, r.material)->get_float("river_width", 0);
   char key[160];
   std::snprintf(key, sizeof key, "water %.4f %.4f %.4f %.2f", r.size.x, r.size.z, r.texture_tiling, river);
   if (auto it = far_pieces.find(key); it != far_pieces.end()) return it->second;
@@ -606,7 +606,7 @@ std::vector<Batch> collect_batches(World& world, Renderer::Impl& r) {
     bool unlit = false;
     std::shared_ptr<Material> water;
     if (!m->material.empty()) {
-      auto shared = material(m->material);
+      auto shared = material(r.content_dir, m->material);
       color = shared->color;
       texture = shared->texture;
       unlit = shared->shader == ShaderKind::Unlit;
@@ -841,7 +841,7 @@ void Renderer::Impl::shadow_pass(World&, const std::vector<Batch>& batches, cons
 // --- sky -----------------------------------------------------------------------------------------
 
 void Renderer::Impl::draw_sky(const Camera& camera, const RenderSettings* settings, Vec3 sun) {
-  auto m = material(settings->sky_material);
+  auto m = material(content_dir, settings->sky_material);
   Mat4 view_turn = Mat4::rotation(camera.view_rotation().inverse());
   Mat4 inverse = (camera.projection_matrix() * view_turn).inverse();
   glEnable(GL_DEPTH_TEST);
@@ -909,7 +909,7 @@ Program& Renderer::Impl::use_lit(unsigned features, const Camera& camera, const 
   if (features & WATER) {
     // The water mirrors the sky near the horizon, where the sky meets the fog.
     Color reflection = s.fog_color;
-    if (!s.sky_material.empty()) reflection = material(s.sky_material)->get_color("horizon", s.fog_color);
+    if (!s.sky_material.empty()) reflection = material(content_dir, s.sky_material)->get_color("horizon", s.fog_color);
     uniform_rgb(program, "u_reflection", reflection);
   }
   return program;

@@ -47,24 +47,24 @@ TEST_F(Audio, AClipKnowsItsLengthFromItsFile) {
   };
   const Case cases[] = {{"half_second", 0.5f}, {"quarter_second", 0.25f}, {"quarter_second.wav", 0.25f}};
   for (const Case& c : cases) {
-    AudioClip clip = load_clip(c.name);
+    AudioClip clip = load_clip(world.content_dir(), c.name);
     ASSERT_TRUE(clip) << c.name;
     EXPECT_NEAR(clip.length(), c.length, 1e-3) << c.name;
   }
-  EXPECT_EQ(load_clip("half_second"), load_clip("half_second")); // cached
-  EXPECT_EQ(load_clip("half_second").name(), "half_second");
+  EXPECT_EQ(load_clip(world.content_dir(), "half_second"), load_clip(world.content_dir(), "half_second")); // cached
+  EXPECT_EQ(load_clip(world.content_dir(), "half_second").name(), "half_second");
 }
 
 TEST_F(Audio, AMissingOrBrokenClipIsLoggedOnceAndPlaysNothing) {
   LogCapture log;
   for (int i = 0; i < 2; ++i) {
-    EXPECT_FALSE(load_clip("no_such_sound"));
-    EXPECT_FALSE(load_clip("broken"));
+    EXPECT_FALSE(load_clip(world.content_dir(), "no_such_sound"));
+    EXPECT_FALSE(load_clip(world.content_dir(), "broken"));
   }
   EXPECT_EQ(log.count("no clip \"no_such_sound\""), 1);
   EXPECT_EQ(log.count("clip \"broken\""), 1);
   AudioSource& s = source();
-  s.play_one_shot(load_clip("no_such_sound"));
+  s.play_one_shot(load_clip(world.content_dir(), "no_such_sound"));
   s.play();
   EXPECT_FALSE(s.is_playing());
   EXPECT_TRUE(played_sounds().empty());
@@ -82,7 +82,7 @@ TEST_F(Audio, AOneShotPlaysAtTheSourceVolumeTimesItsScaleClampedThenTimesTheList
       {1, -1, false, 1, 0},       {1, 1, true, 1, 0},           {0.5f, 1, false, 0.5f, 0.25f},
       {1, 0.3f, false, 0, 0},
   };
-  AudioClip clip = load_clip("quarter_second");
+  AudioClip clip = load_clip(world.content_dir(), "quarter_second");
   for (const Case& c : cases) {
     clear_played_sounds();
     set_listener_volume(c.listener);
@@ -112,7 +112,7 @@ TEST_F(Audio, ASourceIsPlayingForItsClipsLengthInRealTimeEvenWhileTheGameIsFroze
     world.time().time_scale = c.time_scale;
     AudioSource& s = source();
     s.set_pitch(c.pitch);
-    s.play_one_shot(load_clip("half_second"));
+    s.play_one_shot(load_clip(world.content_dir(), "half_second"));
     run(c.length - 0.1f);
     EXPECT_TRUE(s.is_playing()) << "scale " << c.time_scale << " pitch " << c.pitch;
     run(0.15f);
@@ -122,9 +122,9 @@ TEST_F(Audio, ASourceIsPlayingForItsClipsLengthInRealTimeEvenWhileTheGameIsFroze
 
 TEST_F(Audio, OneShotsOverlapAndTheSourcePlaysUntilTheLastEnds) {
   AudioSource& s = source();
-  s.play_one_shot(load_clip("half_second"));
+  s.play_one_shot(load_clip(world.content_dir(), "half_second"));
   run(0.4f);
-  s.play_one_shot(load_clip("quarter_second"));
+  s.play_one_shot(load_clip(world.content_dir(), "quarter_second"));
   run(0.2f); // the first has ended, the second has not
   EXPECT_TRUE(s.is_playing());
   run(0.1f);
@@ -134,7 +134,7 @@ TEST_F(Audio, OneShotsOverlapAndTheSourcePlaysUntilTheLastEnds) {
 
 TEST_F(Audio, ALoopingClipPlaysUntilStoppedAndTheLogSaysItWasStopped) {
   AudioSource& s = source("music");
-  s.set_clip(load_clip("half_second"));
+  s.set_clip(load_clip(world.content_dir(), "half_second"));
   s.set_loop(true);
   s.play();
   run(3);
@@ -149,7 +149,7 @@ TEST_F(Audio, ALoopingClipPlaysUntilStoppedAndTheLogSaysItWasStopped) {
 
 TEST_F(Audio, PlayingAgainRestartsTheOwnClipAndOnlyAStopBeforeTheEndCountsAsStopped) {
   AudioSource& s = source();
-  s.set_clip(load_clip("half_second"));
+  s.set_clip(load_clip(world.content_dir(), "half_second"));
   s.play();
   run(0.3f);
   s.play(); // restarts: the first play was cut short
@@ -165,11 +165,11 @@ TEST_F(Audio, PlayingAgainRestartsTheOwnClipAndOnlyAStopBeforeTheEndCountsAsStop
 
 TEST_F(Audio, MuteVolumeAndListenerChangesReachWhatIsPlaying) {
   AudioSource& s = source();
-  s.set_clip(load_clip("half_second"));
+  s.set_clip(load_clip(world.content_dir(), "half_second"));
   s.set_loop(true);
   s.set_volume(0.8f);
   s.play();
-  s.play_one_shot(load_clip("half_second"), 0.5f);
+  s.play_one_shot(load_clip(world.content_dir(), "half_second"), 0.5f);
   auto now = [](size_t i) { return played_sounds()[i].volume_now; };
   EXPECT_FLOAT_EQ(now(0), 0.8f);
   EXPECT_FLOAT_EQ(now(1), 0.4f);
@@ -193,7 +193,7 @@ TEST_F(Audio, ASourceFromContentPlaysOnAwakeAndStopsWhenItsObjectIsDeactivated) 
   ASSERT_TRUE(world.load_scene_text("s", scene));
   auto* alarm = world.find("alarm")->get_component<AudioSource>();
   auto* quiet = world.find("quiet")->get_component<AudioSource>();
-  EXPECT_EQ(alarm->clip(), load_clip("half_second"));
+  EXPECT_EQ(alarm->clip(), load_clip(world.content_dir(), "half_second"));
   EXPECT_FLOAT_EQ(alarm->volume(), 1); // held to 0..1
   EXPECT_TRUE(alarm->is_playing());
   EXPECT_FALSE(quiet->is_playing());
@@ -207,13 +207,13 @@ TEST_F(Audio, ASourceFromContentPlaysOnAwakeAndStopsWhenItsObjectIsDeactivated) 
 TEST_F(Audio, TheMixerDevicePlaysAndStopsOnSdlsSilentDriver) {
   setenv("SDL_AUDIODRIVER", "dummy", 1); // no sound card needed
   if (open_audio(false) != AudioDevice::Mixer) GTEST_SKIP() << "SDL's dummy audio driver is not available";
-  AudioClip clip = load_clip("half_second");
+  AudioClip clip = load_clip(world.content_dir(), "half_second");
   EXPECT_NEAR(clip.length(), 0.5f, 0.01f); // from the decoded samples now
   AudioSource& s = source();
   s.set_clip(clip);
   s.set_pitch(1.5f);
   s.play();
-  s.play_one_shot(load_clip("quarter_second"), 0.5f);
+  s.play_one_shot(load_clip(world.content_dir(), "quarter_second"), 0.5f);
   EXPECT_TRUE(s.is_playing());
   s.set_mute(true);
   s.stop();
@@ -237,7 +237,7 @@ TEST_F(Audio, EachGroupsVolumeScalesItsSourcesOnlyAndReachesWhatIsPlaying) {
       {AudioGroup::Music, 0, 0.8f, 0.8f},
       {AudioGroup::None, 0, 0, 1},
   };
-  AudioClip clip = load_clip("half_second");
+  AudioClip clip = load_clip(world.content_dir(), "half_second");
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.group));
     clear_played_sounds();
@@ -273,7 +273,7 @@ TEST_F(Audio, APositionedOneShotIsPannedByItsSideAndFadesWithDistance) {
       {{0, 0, 150}, 0, 0}, // too far
   };
   set_listener_pose({0, 0, 0}, {1, 0, 0});
-  AudioClip clip = load_clip("quarter_second");
+  AudioClip clip = load_clip(world.content_dir(), "quarter_second");
   for (const Case& c : cases) {
     clear_played_sounds();
     GameObject& o = world.create_object("gun");
@@ -299,10 +299,10 @@ TEST_F(Audio, TheListenerComponentHandsOverItsPoseAfterEveryFrame) {
   eye.transform().set_rotation(Quat::euler({0, 180, 0})); // facing -z: its right is -x
   world.step(0.02f);
   clear_played_sounds();
-  source().play_one_shot_at(load_clip("quarter_second"), 1, {90, 0, 0});
+  source().play_one_shot_at(load_clip(world.content_dir(), "quarter_second"), 1, {90, 0, 0});
   EXPECT_NEAR(played_sounds()[0].pan, 1, 1e-3);
   eye.set_active(false);
-  source().play_one_shot_at(load_clip("quarter_second"), 1, {90, 0, 0});
+  source().play_one_shot_at(load_clip(world.content_dir(), "quarter_second"), 1, {90, 0, 0});
   EXPECT_EQ(played_sounds()[1].pan, 0);
 }
 
@@ -347,7 +347,7 @@ TEST_F(Audio, TheSoundCardsMixOfManyLoudSoundsStaysUnderFullScale) {
   if (device != AudioDevice::Mixer) GTEST_SKIP() << "SDL's disk audio driver is not available";
   AudioSource& s = source();
   // Ten clips at half scale on top of each other would reach five times full scale unlimited.
-  for (int i = 0; i < 10; ++i) s.play_one_shot(load_clip("half_second"));
+  for (int i = 0; i < 10; ++i) s.play_one_shot(load_clip(world.content_dir(), "half_second"));
   while (s.is_playing()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   close_audio();
   std::ifstream in(file, std::ios::binary);
@@ -369,7 +369,7 @@ TEST(GameSounds, EveryCommittedSoundLoadsWithALengthOfAFewSeconds) {
   int count = 0;
   for (const auto& entry : std::filesystem::directory_iterator(std::string(GUNSIGHT_CONTENT_DIR) + "/sounds")) {
     if (entry.path().extension() != ".ogg") continue;
-    AudioClip clip = load_clip(entry.path().stem().string());
+    AudioClip clip = load_clip(world.content_dir(), entry.path().stem().string());
     ASSERT_TRUE(clip) << entry.path();
     EXPECT_GT(clip.length(), 0.01f) << entry.path();
     EXPECT_LT(clip.length(), 10.0f) << entry.path();

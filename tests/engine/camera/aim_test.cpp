@@ -37,14 +37,14 @@ TEST(Aiming, TheScreenCentreRayHitsTheObjectInFrontOfTheCamera) {
   ASSERT_EQ(main, camera);
   Ray ray = main->screen_point_to_ray({640, 360});
   RaycastHit hit;
-  ASSERT_TRUE(raycast(ray.origin, ray.direction, 1000, ALL_LAYERS, hit));
+  ASSERT_TRUE(raycast(world, ray.origin, ray.direction, 1000, ALL_LAYERS, hit));
   EXPECT_EQ(hit.object.get(), &target);
   EXPECT_NEAR(hit.distance, 24.5f, 0.6f);
 
   // The decoy's spot on the screen finds the decoy instead.
   Vec3 on_screen = main->world_to_screen_point(decoy.transform().position());
   Ray aside = main->screen_point_to_ray({on_screen.x, on_screen.y});
-  ASSERT_TRUE(raycast(aside.origin, aside.direction, 1000, ALL_LAYERS, hit));
+  ASSERT_TRUE(raycast(world, aside.origin, aside.direction, 1000, ALL_LAYERS, hit));
   EXPECT_EQ(hit.object.get(), &decoy);
 }
 

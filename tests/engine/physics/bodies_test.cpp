@@ -180,7 +180,7 @@ TEST_F(Bodies, ABodyCarriesTheCollidersOfItsChildrenAndTheyFollowIt) {
   // It rests on its two wheels, level.
   EXPECT_NEAR(cart.transform().position().y, 0.5f, 0.03f);
   RaycastHit hit;
-  ASSERT_TRUE(raycast({1, 10, 0}, {0, -1, 0}, 20, ALL_LAYERS, hit));
+  ASSERT_TRUE(raycast(world, {1, 10, 0}, {0, -1, 0}, 20, ALL_LAYERS, hit));
   EXPECT_EQ(hit.object->name(), "right");
   EXPECT_NEAR(hit.point.y, 1, 0.03f);
 }
@@ -197,7 +197,7 @@ TEST_F(Bodies, ABodyEnabledAfterItsColliderTakesItInAndGivesItBackWhenDisabled) 
   run(5);
   EXPECT_EQ(o.transform().position(), stopped); // fixed again
   RaycastHit hit;
-  ASSERT_TRUE(raycast({0, 20, 0}, {0, -1, 0}, 30, ALL_LAYERS, hit));
+  ASSERT_TRUE(raycast(world, {0, 20, 0}, {0, -1, 0}, 30, ALL_LAYERS, hit));
   EXPECT_EQ(hit.object.get(), &o);
   EXPECT_FALSE(hit.rigidbody);
   EXPECT_EQ(physics.object_count(), 1);
@@ -211,13 +211,13 @@ TEST_F(Bodies, AColliderPutUnderABodyJoinsItWhenAnyBodyNextComesOrGoes) {
   crate.transform().set_parent(&cart);
   run(1);
   RaycastHit hit;
-  ASSERT_TRUE(raycast({0, 20, 0}, {0, -1, 0}, 30, ALL_LAYERS, hit));
+  ASSERT_TRUE(raycast(world, {0, 20, 0}, {0, -1, 0}, 30, ALL_LAYERS, hit));
   EXPECT_EQ(hit.object.get(), &crate);
   EXPECT_FALSE(hit.rigidbody); // not yet: nothing came or went
   GameObject& elsewhere = box("elsewhere", {50, 0, 0});
   body(elsewhere, true);
   run(1);
-  ASSERT_TRUE(raycast({0, 20, 0}, {0, -1, 0}, 30, ALL_LAYERS, hit));
+  ASSERT_TRUE(raycast(world, {0, 20, 0}, {0, -1, 0}, 30, ALL_LAYERS, hit));
   EXPECT_EQ(hit.rigidbody.get(), &cart_body);
   EXPECT_EQ(physics.object_count(), 2); // the two bodies, the crate a part of the cart's
 }
@@ -298,7 +298,7 @@ TEST_F(Bodies, TheCharacterMotorStopsAtAWallSlidesAlongItAndReportsItsVelocity) 
 
   // Ray casts find it where it went.
   RaycastHit hit;
-  ASSERT_TRUE(raycast({-10, 1, player.transform().position().z}, {1, 0, 0}, 20, ALL_LAYERS, hit));
+  ASSERT_TRUE(raycast(world, {-10, 1, player.transform().position().z}, {1, 0, 0}, 20, ALL_LAYERS, hit));
   EXPECT_EQ(hit.object.get(), &player);
 }
 
@@ -312,14 +312,14 @@ TEST_F(Bodies, ACopiedTemplateEntersTheWorldWhereTheCopyIsPut) {
   ASSERT_TRUE(a && b);
   EXPECT_EQ(physics.object_count(), 2); // the original is dormant and takes no part
   RaycastHit hit;
-  ASSERT_TRUE(raycast({0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit));
+  ASSERT_TRUE(raycast(world, {0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit));
   EXPECT_EQ(hit.object.get(), a->transform().child(0));
   EXPECT_TRUE(hit.object->compare_tag("metal"));
   EXPECT_EQ(hit.rigidbody.get(), a->get_component<Rigidbody>());
   EXPECT_NEAR(hit.distance, 19, 1e-3f);
   world.destroy(*a);
   run(1);
-  ASSERT_TRUE(raycast({0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit));
+  ASSERT_TRUE(raycast(world, {0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit));
   EXPECT_EQ(hit.rigidbody.get(), b->get_component<Rigidbody>());
 }
 
@@ -328,7 +328,7 @@ TEST_F(Bodies, ASceneSwitchTakesTheOldScenesCollidersOut) {
   ASSERT_TRUE(world.load_scene_text("next", R"({"objects": [
     {"name": "new wall", "position": [30, 0, 0], "components": [{"type": "BoxCollider"}]}]})"));
   RaycastHit hit;
-  ASSERT_TRUE(raycast({0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit));
+  ASSERT_TRUE(raycast(world, {0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit));
   EXPECT_EQ(hit.object->name(), "new wall");
   EXPECT_EQ(physics.object_count(), 1);
 }
@@ -368,7 +368,7 @@ TEST_F(Bodies, ManyWorldsComeAndGoInOneProcess) {
   // The fixture's world is current again and its physics still answers.
   box("wall", {10, 0, 0});
   RaycastHit hit;
-  EXPECT_TRUE(raycast({0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit));
+  EXPECT_TRUE(raycast(world, {0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit));
 }
 
 } // namespace

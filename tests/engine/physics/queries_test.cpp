@@ -32,7 +32,7 @@ TEST_F(Queries, ARayStopsAtTheNearestColliderOfTheLayersItsMaskLetsThrough) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mask);
     RaycastHit hit;
-    bool found = raycast({0, 0, 0}, {1, 0, 0}, 100, c.mask, hit);
+    bool found = raycast(world, {0, 0, 0}, {1, 0, 0}, 100, c.mask, hit);
     if (!c.expected) {
       EXPECT_FALSE(found);
       continue;
@@ -51,10 +51,10 @@ TEST_F(Queries, ARayStopsAtTheNearestColliderOfTheLayersItsMaskLetsThrough) {
 TEST_F(Queries, ARayShorterThanTheWayToAColliderMissesIt) {
   box("wall", {10, 0, 0});
   RaycastHit hit;
-  EXPECT_FALSE(raycast({0, 0, 0}, {1, 0, 0}, 9.4f, ALL_LAYERS, hit));
-  EXPECT_TRUE(raycast({0, 0, 0}, {1, 0, 0}, 9.6f, ALL_LAYERS, hit));
+  EXPECT_FALSE(raycast(world, {0, 0, 0}, {1, 0, 0}, 9.4f, ALL_LAYERS, hit));
+  EXPECT_TRUE(raycast(world, {0, 0, 0}, {1, 0, 0}, 9.6f, ALL_LAYERS, hit));
   // The direction's length does not matter.
-  ASSERT_TRUE(raycast({0, 0, 0}, {1000, 0, 0}, 20, ALL_LAYERS, hit));
+  ASSERT_TRUE(raycast(world, {0, 0, 0}, {1000, 0, 0}, 20, ALL_LAYERS, hit));
   EXPECT_NEAR(hit.distance, 9.5f, NEAR);
 }
 
@@ -97,7 +97,7 @@ TEST_F(Queries, EachShapeIsHitOnItsSurface) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RaycastHit hit;
-    ASSERT_TRUE(raycast({0, c.y, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit));
+    ASSERT_TRUE(raycast(world, {0, c.y, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit));
     EXPECT_EQ(hit.object->name(), c.name);
     EXPECT_NEAR(hit.distance, c.distance, 1e-2f);
     EXPECT_NEAR(hit.normal.x, -1, 1e-2f);
@@ -117,7 +117,7 @@ TEST_F(Queries, ATerrainIsHitAtTheHeightOfItsSamples) {
   for (Case c : {Case{0, 10}, Case{25, 5}, Case{-40, 2}}) {
     SCOPED_TRACE(c.x);
     RaycastHit hit;
-    ASSERT_TRUE(raycast({c.x, 100, 3}, {0, -1, 0}, 200, ALL_LAYERS, hit));
+    ASSERT_TRUE(raycast(world, {c.x, 100, 3}, {0, -1, 0}, 200, ALL_LAYERS, hit));
     EXPECT_NEAR(hit.point.y, c.height, 1e-2f);
     EXPECT_GT(hit.normal.y, 0.5f);
   }
@@ -127,9 +127,9 @@ TEST_F(Queries, TriggersAreHitUnlessTheQueryIgnoresThem) {
   box("zone", {5, 0, 0}).get_component<BoxCollider>()->is_trigger = true;
   box("wall", {10, 0, 0});
   RaycastHit hit;
-  ASSERT_TRUE(raycast({0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit));
+  ASSERT_TRUE(raycast(world, {0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit));
   EXPECT_EQ(hit.object->name(), "zone");
-  ASSERT_TRUE(raycast({0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit, QueryTriggers::Ignore));
+  ASSERT_TRUE(raycast(world, {0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit, QueryTriggers::Ignore));
   EXPECT_EQ(hit.object->name(), "wall");
 }
 
@@ -137,13 +137,13 @@ TEST_F(Queries, RaycastAllGivesEveryColliderOnceNearestFirst) {
   box("c", {30, 0, 0}, Vec3::one(), 2);
   box("a", {10, 0, 0});
   box("b", {20, 0, 0}, Vec3::one(), 1);
-  auto hits = raycast_all({0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS);
+  auto hits = raycast_all(world, {0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS);
   ASSERT_EQ(hits.size(), 3u);
   EXPECT_EQ(hits[0].object->name(), "a");
   EXPECT_EQ(hits[1].object->name(), "b");
   EXPECT_EQ(hits[2].object->name(), "c");
   EXPECT_NEAR(hits[2].distance, 29.5f, NEAR);
-  auto masked = raycast_all({0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS & ~(1u << 1));
+  auto masked = raycast_all(world, {0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS & ~(1u << 1));
   ASSERT_EQ(masked.size(), 2u);
   EXPECT_EQ(masked[1].object->name(), "c");
 }
@@ -152,48 +152,48 @@ TEST_F(Queries, ARayPassesWhereADeactivatedOrDestroyedBoxWas) {
   GameObject& near_box = box("near", {5, 0, 0});
   GameObject& far_box = box("far", {10, 0, 0});
   RaycastHit hit;
-  ASSERT_TRUE(raycast({0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit));
+  ASSERT_TRUE(raycast(world, {0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit));
   EXPECT_EQ(hit.object.get(), &near_box);
 
   near_box.set_active(false); // leaves at once
-  ASSERT_TRUE(raycast({0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit));
+  ASSERT_TRUE(raycast(world, {0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit));
   EXPECT_EQ(hit.object.get(), &far_box);
 
   near_box.set_active(true); // and comes back
-  ASSERT_TRUE(raycast({0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit));
+  ASSERT_TRUE(raycast(world, {0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit));
   EXPECT_EQ(hit.object.get(), &near_box);
 
   near_box.get_component<BoxCollider>()->set_enabled(false);
-  ASSERT_TRUE(raycast({0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit));
+  ASSERT_TRUE(raycast(world, {0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit));
   EXPECT_EQ(hit.object.get(), &far_box);
   near_box.get_component<BoxCollider>()->set_enabled(true);
 
   world.destroy(near_box); // at the end of the frame
   run(1);
-  ASSERT_TRUE(raycast({0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit));
+  ASSERT_TRUE(raycast(world, {0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit));
   EXPECT_EQ(hit.object.get(), &far_box);
   world.destroy(far_box);
   run(1);
-  EXPECT_FALSE(raycast({0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit));
+  EXPECT_FALSE(raycast(world, {0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit));
   EXPECT_EQ(physics.object_count(), 0);
 }
 
 TEST_F(Queries, AMovedColliderIsFoundWhereItWentFromTheNextFrameOrAtOnceAfterASync) {
   GameObject& wall = box("wall", {10, 0, 0});
   RaycastHit hit;
-  ASSERT_TRUE(raycast({0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit));
+  ASSERT_TRUE(raycast(world, {0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit));
   EXPECT_NEAR(hit.distance, 9.5f, NEAR);
   wall.transform().set_position({20, 0, 0});
-  ASSERT_TRUE(raycast({0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit));
+  ASSERT_TRUE(raycast(world, {0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit));
   EXPECT_NEAR(hit.distance, 9.5f, NEAR); // not read yet
   run(1);
-  ASSERT_TRUE(raycast({0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit));
+  ASSERT_TRUE(raycast(world, {0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit));
   EXPECT_NEAR(hit.distance, 19.5f, NEAR);
 
   wall.transform().set_position({30, 0, 0});
   wall.transform().set_euler_angles({0, 45, 0}); // turned: its edge faces the ray
   physics.sync_transforms();
-  ASSERT_TRUE(raycast({0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit));
+  ASSERT_TRUE(raycast(world, {0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit));
   EXPECT_NEAR(hit.distance, 30 - std::sqrt(0.5f), 0.05f);
 
   // A frozen game (time scale 0) takes no physics steps, but still reads moves each frame.
@@ -202,7 +202,7 @@ TEST_F(Queries, AMovedColliderIsFoundWhereItWentFromTheNextFrameOrAtOnceAfterASy
   wall.transform().set_position({40, 0, 0});
   wall.get_component<BoxCollider>()->size = {3, 3, 3};
   run(1);
-  ASSERT_TRUE(raycast({0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit));
+  ASSERT_TRUE(raycast(world, {0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit));
   EXPECT_NEAR(hit.distance, 38.5f, NEAR);
 }
 
@@ -246,7 +246,7 @@ TEST_F(Queries, OnlyWhatMovedIsGivenToBulletAndRaysFindItWhereItWent) {
     run(5);
     EXPECT_EQ(physics.poses_given(), after); // and then it is still again
     RaycastHit hit;
-    ASSERT_TRUE(raycast(c.ray_from, {1, 0, 0}, 100, ALL_LAYERS, hit));
+    ASSERT_TRUE(raycast(world, c.ray_from, {1, 0, 0}, 100, ALL_LAYERS, hit));
     EXPECT_EQ(hit.object.get(), c.found);
   }
 }
@@ -267,7 +267,7 @@ TEST_F(Queries, ARayAtOneObjectSeesItsOwnCollidersAsARayThroughTheWorldWould) {
   EXPECT_EQ(own[1].collider.get(), target.get_component<BoxCollider>());
   EXPECT_NEAR(own[1].distance, 9.5f, NEAR);
   std::vector<RaycastHit> all;
-  for (const RaycastHit& h : raycast_all({0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS))
+  for (const RaycastHit& h : raycast_all(world, {0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS))
     if (h.object.get() == &target) all.push_back(h);
   ASSERT_EQ(all.size(), own.size());
   for (size_t i = 0; i < all.size(); ++i) {
@@ -291,11 +291,11 @@ TEST_F(Queries, ARayAtOneObjectSeesItsOwnCollidersAsARayThroughTheWorldWould) {
 TEST_F(Queries, AChangeOfLayerIsSeenByTheNextFrame) {
   GameObject& wall = box("wall", {10, 0, 0});
   RaycastHit hit;
-  EXPECT_TRUE(raycast({0, 0, 0}, {1, 0, 0}, 100, 1u << 0, hit));
+  EXPECT_TRUE(raycast(world, {0, 0, 0}, {1, 0, 0}, 100, 1u << 0, hit));
   wall.set_layer(8);
   run(1);
-  EXPECT_FALSE(raycast({0, 0, 0}, {1, 0, 0}, 100, 1u << 0, hit));
-  EXPECT_TRUE(raycast({0, 0, 0}, {1, 0, 0}, 100, 1u << 8, hit));
+  EXPECT_FALSE(raycast(world, {0, 0, 0}, {1, 0, 0}, 100, 1u << 0, hit));
+  EXPECT_TRUE(raycast(world, {0, 0, 0}, {1, 0, 0}, 100, 1u << 8, hit));
 }
 
 TEST_F(Queries, ARayOnABodyNamesThePartItHitAndTheBodyAndEachPartKeepsItsLayer) {
@@ -312,13 +312,13 @@ TEST_F(Queries, ARayOnABodyNamesThePartItHitAndTheBodyAndEachPartKeepsItsLayer) 
   head.add_component<SphereCollider>()->radius = 0.3f;
 
   RaycastHit hit;
-  ASSERT_TRUE(raycast({0, 1.2f, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit));
+  ASSERT_TRUE(raycast(world, {0, 1.2f, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit));
   EXPECT_EQ(hit.object.get(), &head);
   EXPECT_EQ(hit.rigidbody.get(), soldier.get_component<Rigidbody>());
   EXPECT_NEAR(hit.distance, 9.7f, 1e-2f);
-  ASSERT_TRUE(raycast({0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit));
+  ASSERT_TRUE(raycast(world, {0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit));
   EXPECT_EQ(hit.object.get(), &torso);
-  EXPECT_FALSE(raycast({0, 1.2f, 0}, {1, 0, 0}, 100, ALL_LAYERS & ~(1u << 9), hit));
+  EXPECT_FALSE(raycast(world, {0, 1.2f, 0}, {1, 0, 0}, 100, ALL_LAYERS & ~(1u << 9), hit));
   // One Bullet object: the body, with both parts in it.
   EXPECT_EQ(physics.object_count(), 1);
 }
@@ -334,7 +334,7 @@ TEST_F(Queries, AnOverlapSphereFindsWhatItTouchesOnce) {
   GameObject& lid = world.create_object("lid", &crate);
   lid.transform().set_local_position({0, 1, 0});
   lid.add_component<BoxCollider>();
-  auto found = overlap_sphere({0, 0, 0}, 3, ALL_LAYERS);
+  auto found = overlap_sphere(world, {0, 0, 0}, 3, ALL_LAYERS);
   std::vector<std::string> names;
   for (Collider* c : found) names.push_back(c->game_object().name());
   std::sort(names.begin(), names.end());
@@ -345,12 +345,13 @@ TEST_F(Queries, QueriesWithoutAPhysicsWorldOrWithAZeroDirectionFindNothing) {
   box("wall", {10, 0, 0});
   RaycastHit hit;
   LogCapture log;
-  EXPECT_FALSE(raycast({0, 0, 0}, {0, 0, 0}, 100, ALL_LAYERS, hit));
+  EXPECT_FALSE(raycast(world, {0, 0, 0}, {0, 0, 0}, 100, ALL_LAYERS, hit));
   EXPECT_TRUE(log.contains("direction"));
-  World other; // the current world now, without physics
-  EXPECT_FALSE(raycast({0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit));
-  EXPECT_TRUE(raycast_all({0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS).empty());
-  EXPECT_TRUE(overlap_sphere({0, 0, 0}, 100, ALL_LAYERS).empty());
+  World other; // without physics
+  EXPECT_FALSE(raycast(other, {0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit));
+  EXPECT_TRUE(raycast_all(other, {0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS).empty());
+  EXPECT_TRUE(overlap_sphere(other, {0, 0, 0}, 100, ALL_LAYERS).empty());
+  EXPECT_TRUE(raycast(world, {0, 0, 0}, {1, 0, 0}, 100, ALL_LAYERS, hit)) << "the other world's physics is not this one's";
 }
 
 TEST_F(Queries, CollidersFromAContentFileTakeTheirFieldsFromIt) {
@@ -361,11 +362,11 @@ TEST_F(Queries, CollidersFromAContentFileTakeTheirFieldsFromIt) {
      "components": [{"type": "CapsuleCollider", "radius": 0.5, "height": 3, "direction": "Z"}]}]})";
   ASSERT_TRUE(world.load_scene_text("test", scene));
   RaycastHit hit;
-  ASSERT_TRUE(raycast({0, 0, 0}, {1, 0, 0}, 100, 1u << 4, hit));
+  ASSERT_TRUE(raycast(world, {0, 0, 0}, {1, 0, 0}, 100, 1u << 4, hit));
   EXPECT_NEAR(hit.distance, 8, NEAR);
-  EXPECT_FALSE(raycast({0, 0, 0}, {1, 0, 0}, 100, 1u << 4, hit, QueryTriggers::Ignore));
+  EXPECT_FALSE(raycast(world, {0, 0, 0}, {1, 0, 0}, 100, 1u << 4, hit, QueryTriggers::Ignore));
   // Lying along Z, the pole is met on its side: its radius from its axis.
-  ASSERT_TRUE(raycast({0, 0, 1}, {1, 0, 0}, 100, 1u << 0, hit));
+  ASSERT_TRUE(raycast(world, {0, 0, 1}, {1, 0, 0}, 100, 1u << 0, hit));
   EXPECT_NEAR(hit.distance, 19.5f, 1e-2f);
 }
 

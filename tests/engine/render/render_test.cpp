@@ -385,7 +385,7 @@ TEST_F(Rendering, FogTurnsDistantGroundTowardsTheFogColour) {
 
 TEST_F(Rendering, TheSkyTurnsWithItsRotationProperty) {
   world.find("settings")->get_component<RenderSettings>()->sky_material = "cloudy_sky";
-  auto sky = material("cloudy_sky");
+  auto sky = material(world.content_dir(), "cloudy_sky");
   auto row_signature = [](const Picture& p) {
     long sum = 0;
     for (int x = 0; x < p.width; ++x) sum += pixel(p, x, 300).r * (x % 97);
