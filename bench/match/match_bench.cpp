@@ -2,7 +2,10 @@
 // the start panel to its end. Prints what a frame of the game's logic and physics costs (median and
 // 99th percentile), the frames per second that makes on one core, and the peak memory of the process;
 // then the same frames by how many enemies were alive (median, 99th percentile and the cost per live
-// enemy of each band), and the worst frame after the first second.
+// enemy of each band), and the worst frame after the first second. A frame's cost is given twice:
+// the wall time, and the processor time of the thread that ran it, which a busy machine does not
+// inflate by running another program in the middle of the frame (on a shared machine the wall
+// time's worst frames are mostly such pauses).
 //
 //   match_bench [--level N] [--seed S] [--seconds T] [--stress N]
 //
@@ -147,10 +150,14 @@ void print_bands(const app::FrameTimes& times) {
   std::printf("  us per live enemy, median over frames with enemies: %.1f\n", percentile(all_per_enemy, 0.5));
   const size_t settled = std::min(n, static_cast<size_t>(SETTLE_SECONDS / FRAME_SECONDS));
   if (settled < n) {
-    auto worst = std::max_element(times.step_ms.begin() + static_cast<long>(settled), times.step_ms.end());
-    const auto frame = static_cast<size_t>(worst - times.step_ms.begin());
-    std::printf("  worst frame after the first second: %.3f ms (frame %zu, %d enemies alive)\n", *worst, frame,
-                times.enemies_alive[frame]);
+    auto worst_of = [&](const std::vector<double>& ms, const char* what) {
+      auto worst = std::max_element(ms.begin() + static_cast<long>(settled), ms.end());
+      const auto frame = static_cast<size_t>(worst - ms.begin());
+      std::printf("  worst frame after the first second, %s: %.3f ms (frame %zu, %d enemies alive)\n", what, *worst,
+                  frame, times.enemies_alive[frame]);
+    };
+    worst_of(times.step_ms, "wall");
+    worst_of(times.step_cpu_ms, "processor");
   }
 }
 
@@ -215,6 +222,8 @@ int main(int argc, char** argv) {
   std::printf("  logic and physics per frame: median %.3f ms, 99th percentile %.3f ms, worst %.3f ms\n",
               percentile(times.step_ms, 0.5), percentile(times.step_ms, 0.99),
               *std::max_element(times.step_ms.begin(), times.step_ms.end()));
+  std::printf("  processor time of a frame: median %.3f ms, 99th percentile %.3f ms\n", percentile(times.step_cpu_ms, 0.5),
+              percentile(times.step_cpu_ms, 0.99));
   std::printf("  frames per second on one core: %.0f\n", 1000.0 * static_cast<double>(times.step_ms.size()) / total);
   std::printf("  peak memory: %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
   print_bands(times);

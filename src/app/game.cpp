@@ -1,6 +1,7 @@
 #include "app/game.h"
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <thread>
@@ -164,6 +165,13 @@ double wall_ms_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+/// Processor milliseconds this thread has run.
+double thread_cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 void print_report(const engine::World& world, std::chrono::steady_clock::time_point start) {
   MatchReport report = read_match(world);
   report.wall_ms = wall_ms_since(start);
@@ -192,8 +200,12 @@ int run_headless(engine::World& world, const Options& options, MatchDriver& driv
                                                       world.count_with_tag(common::tags::ENEMY)));
     }
     const auto step_start = std::chrono::steady_clock::now();
+    const double cpu_start = times ? thread_cpu_ms() : 0;
     world.step(HEADLESS_FRAME);
-    if (times) times->step_ms.push_back(wall_ms_since(step_start));
+    if (times) {
+      times->step_cpu_ms.push_back(thread_cpu_ms() - cpu_start);
+      times->step_ms.push_back(wall_ms_since(step_start));
+    }
     recorder.end_frame(driver.after_frame(world));
     if (options.level > 0 && match_ended(world)) break;
   }
