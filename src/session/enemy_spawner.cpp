@@ -4,6 +4,7 @@
 
 #include "common/level_data.h"
 #include "common/names.h"
+#include "engine/models/models.h"
 #include "engine/storage/settings_store.h"
 #include "session/GameManager.h"
 #include "session/stored_keys.h"
@@ -103,6 +104,18 @@ void enemy_spawner::read_level() {
     max_of_wave = rnd.range(RANDOM_WAVE_BOUND_MIN, RANDOM_WAVE_BOUND_MAX);
     engine::log_warning("maximum number of waves is not defined in aray");
   }
+  preload_models();
+}
+
+void enemy_spawner::preload_models() const {
+  // The vehicles come all at once when the last wave ends, in the middle of the fight: their
+  // models are read now, as the level starts, rather than in that frame.
+  const std::pair<const engine::TemplateRef*, const std::vector<int>*> kinds[] = {
+      {&enemy_soldier_prefab, &number_of_waves}, {&heli_prefab, &number_of_helis},
+      {&humvee_prefab, &number_of_humvees}, {&tank_prefab, &number_of_tank}};
+  for (const auto& [prefab, per_level] : kinds)
+    if (entry(*per_level, level_no) > 0)
+      if (const engine::GameObject* root = prefab->root()) engine::preload_models(*root);
 }
 
 void enemy_spawner::update() {

@@ -81,6 +81,8 @@ public:
   static void describe(engine::TypeBuilder<enemy_spawner>& t);
 
 private:
+  /// Reads the models of the kinds this level sends.
+  void preload_models() const;
   void fix_rockets();
   void read_level();
   void start_wave();

@@ -82,6 +82,11 @@ void Model::build() {
   attach_below(attach_below, game_object());
 }
 
+void preload_models(const GameObject& root) {
+  for (const Model* m : root.get_components<Model>()) m->data();
+  for (const GameObject* child : root.children()) preload_models(*child);
+}
+
 void Model::describe(TypeBuilder<Model>& t) {
   t.name("Model");
   t.field<&Model::model>("model", "file under content/models, e.g. \"crate.glb\"");

@@ -146,6 +146,11 @@ public:
   static void describe(TypeBuilder<AttachToNode>& t);
 };
 
+/// Reads the files of every Model in the tree under `root` (a template's too) now. A file is read
+/// once and shared, so the copies made later build without reading one in the frame that makes
+/// them: for what arrives in the middle of play.
+void preload_models(const GameObject& root);
+
 /// Registers Model and AttachToNode with the type registry.
 void register_model_types();
 

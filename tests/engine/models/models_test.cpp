@@ -5,6 +5,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include "engine/animation/animation.h"
 #include "engine/models/models.h"
@@ -179,6 +183,26 @@ TEST_F(Models, CopyingABuiltModelCopiesItsNodesOnceAndItsClipsStillPlay) {
   EXPECT_TRUE(body->joints[0].get() == hips);
   EXPECT_NE(copy.transform().find("soldier/hips/spine/upper_arm.R/fore_arm.R/muzzle"), nullptr);
   EXPECT_TRUE(copy.get_component<ClipPlayer>()->play("walk"));
+}
+
+TEST_F(Models, AModelPreloadedFromATemplateBuildsItsCopiesWithoutReadingTheFileAgain) {
+  // A content folder of its own, whose file is gone by the time the copies are made.
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("gunsight_preload_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder / "models");
+  std::filesystem::copy_file(GUNSIGHT_TEST_DIR "/content/models/figure.glb", folder / "models" / "figure.glb",
+                             std::filesystem::copy_options::overwrite_existing);
+  World own{1, folder.string()};
+  TemplateRef t = own.load_template_text("squad", R"({"name": "squad", "children": [
+    {"name": "figure", "components": [{"type": "Model", "model": "figure.glb"}]}]})");
+  ASSERT_TRUE(t);
+  preload_models(*t.root());
+  std::filesystem::remove_all(folder);
+  LogCapture log;
+  GameObject& copy = *own.instantiate(t, {}, {});
+  const Model& model = *copy.transform().find("figure")->get_component<Model>();
+  EXPECT_NE(model.node("hips"), nullptr);
+  EXPECT_FALSE(log.contains("there is no model"));
 }
 
 TEST_F(Models, AModelFileThatIsMissingLogsAndShowsNothing) {
