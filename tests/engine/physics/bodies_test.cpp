@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "physics_fixture.h"
 
@@ -49,6 +50,21 @@ TEST_F(Bodies, ABodyComesToRestOnTheGround) {
   run(150);
   EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.02f);
   EXPECT_NEAR(crate.get_component<Rigidbody>()->velocity().y, 0, 0.05f);
+}
+
+// The world keeps 512 touching pairs ready; more than that are made as they come, and hold alike.
+TEST_F(Bodies, MoreCratesOnTheGroundThanTheWorldKeepsContactsReadyForAllComeToRest) {
+  box("ground", {0, -0.5f, 0}, {100, 1, 100});
+  constexpr int SIDE = 25; // 625 crates, each touching the ground
+  std::vector<GameObject*> crates;
+  for (int x = 0; x < SIDE; ++x)
+    for (int z = 0; z < SIDE; ++z) {
+      GameObject& crate = box("crate", {x * 2.0f - SIDE, 0.6f, z * 2.0f - SIDE});
+      body(crate);
+      crates.push_back(&crate);
+    }
+  run(50);
+  for (GameObject* crate : crates) ASSERT_NEAR(crate->transform().position().y, 0.5f, 0.02f);
 }
 
 TEST_F(Bodies, EachForceModeChangesTheVelocityByItsOwnMeasure) {
