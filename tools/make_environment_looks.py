@@ -28,6 +28,9 @@ SKIES = {
                   [0.44, 0.47, 0.5]),
     "sky_storm_dusk": ([0.2, 0.18, 0.26], [0.62, 0.42, 0.36], [0.3, 0.25, 0.22], [0.95, 0.55, 0.35], [0.5, 0.4, 0.4],
                        0.95, [0.52, 0.43, 0.4]),
+    # The mountain pass of mission 2: snow driven across grey rock, the light gone flat and cold.
+    "sky_blizzard": ([0.34, 0.37, 0.4], [0.66, 0.68, 0.7], [0.5, 0.5, 0.52], [0.8, 0.82, 0.86], [0.7, 0.71, 0.73], 1.0,
+                     [0.58, 0.6, 0.64]),
     # Mission 3: by night and the first light.
     "sky_night": ([0.02, 0.03, 0.08], [0.12, 0.15, 0.25], [0.06, 0.06, 0.08], [0.75, 0.8, 0.95], [0.16, 0.18, 0.24], 0.4,
                   [0.24, 0.28, 0.38]),
@@ -74,6 +77,12 @@ OUTPOST = sequence(["sky_desert_haze", "sky_noon", "sky_dusk"], lambda level: (l
 # The harbour plays in the third mission only, by its night and first light.
 HARBOUR = sequence(MISSION_SKIES[2], lambda level: 0)
 
+# The mountain pass plays in the second mission only: its storm skies and a blizzard of its own, in
+# turn from one pass level to the next (every third level). Its other entries are never read.
+PASS_SKIES = ["sky_blizzard", "sky_storm", "sky_storm_dusk"]
+PASS = (PASS_SKIES, [0] + [((level - 1) % 30 // 3) % len(PASS_SKIES) if (level - 1) // 30 == 1 else 0
+                          for level in range(1, LEVELS + 1)])
+
 LOOKS = {
     "env_village": {"skyboxes": VILLAGE[0], "start_effects_type": "public_seq", "public_seq_array": VILLAGE[1],
                     "rotation": 0.5},
@@ -83,6 +92,10 @@ LOOKS = {
                     "rotation": 0.4},
     "env_harbour": {"skyboxes": HARBOUR[0], "start_effects_type": "public_seq", "public_seq_array": HARBOUR[1],
                     "rotation": 0.3},
+    # Thicker fog in the storm, at its thinnest as thick as elsewhere at the most: the gorge at
+    # the far end of the pass is veiled, the ridges on either hand stay.
+    "env_pass": {"skyboxes": PASS[0], "start_effects_type": "public_seq", "public_seq_array": PASS[1],
+                 "rotation": 1.6, "fog": (0.003, 0.0034)},
 }
 
 
@@ -94,7 +107,8 @@ def sky_material(top, horizon, ground, sun, clouds, cloudiness):
 def look_group(spec):
     meta = {"type": "env_start_meta", "skyboxes": spec["skyboxes"],
             "ambient_color": [SKIES[name][6] for name in spec["skyboxes"]],
-            "start_effects_type": spec["start_effects_type"], "fog_intial_value": 0.002, "fog_final_value": 0.003}
+            "start_effects_type": spec["start_effects_type"], "fog_intial_value": spec.get("fog", (0.002, 0.003))[0],
+            "fog_final_value": spec.get("fog", (0.002, 0.003))[1]}
     if "public_seq_array" in spec:
         meta["public_seq_array"] = spec["public_seq_array"]
     if "random_after_no" in spec:

@@ -15,12 +15,12 @@ that no single level jumps on every knob at once:
   waves               2 + p // 6 + m          one more wave every sixth level; a mission starts one
                       (at most 4 + m on a     wave above the last mission's start (2, 3, 4) and ends
                       path level)             at 6, 7, 8 on the outposts. A level whose carrier flies
-                                              or sails a path (the village, the river and
-                                              the harbour) is lost at the path's fail
+                                              or sails a path (the village, the pass, the river
+                                              and the harbour) is lost at the path's fail
                                               point, so its waves stop at 4, 5, 6:
                                               more soldiers than that do not fall before the carrier
-                                              gets there (about 97 s over the village, 135 s on the
-                                              river), however well they are shot. The harbour's
+                                              gets there (about 97 s over the village and the pass,
+                                              135 s on the river), however well they are shot. The harbour's
                                               boat sails two laps (about 235 s) under the same
                                               bound: the third mission's fights, with every
                                               vehicle in them, take that long.
@@ -67,11 +67,12 @@ starter's `env_array` names each level's template.
 
   paratroopers    dropped at the carrier's third point of its path, a wave object
                   of soldiers that fall under their canopies and fight where they land; on the
-                  village and the river, which fly or sail a path.
+                  village, the pass and the river, which fly or sail a path.
   sliders         the older soldiers who slide down on their canopy from high above and shoot
                   once they land, placed at the level's start (`level_elements`, template 1 of the
                   game starter).
-  cars            cars driving the roads back and forth, on the land of the village and the outpost.
+  cars            cars driving the roads back and forth, on the land of the village, the pass and
+                  the outpost.
   tanks           the spawner's heavy vehicle on land: tanks come up the road where the river's
                   boats sail (`level_vehicles` of the copy), as many as boats would.
   nav_humvees     humvees that find their way over the navigation mesh instead of driving straight.
@@ -79,8 +80,8 @@ starter's `env_array` names each level's template.
   cover_soldiers  soldiers who walk the navigation mesh between the ground's wander points from
                   the start and, once alarmed, run between its marked firing spots ("soldier_cover",
                   tools/make_soldier_places.py), crouching behind the sandbags and rising to fire,
-                  or stepping out beside a column; on the village and the outpost, whose ground is
-                  one piece (the river's banks are two: a spot across the water is out of reach).
+                  or stepping out beside a column; on the village, the pass and the outpost, whose
+                  ground is one piece (the river's banks are two: a spot across the water is out of reach).
 
 In missions 2 and 3 a `Spawner` of the copy also raises smoke columns over battles further off.
 
@@ -111,14 +112,19 @@ def place(level):
 
 # How the carrier rides each environment: it flies or sails a path that ends at a fail point, or it
 # hovers in place.
-CARRIER = {"env_village": "flies", "env_river": "sails", "env_outpost": "hovers", "env_harbour": "sails"}
+CARRIER = {"env_village": "flies", "env_river": "sails", "env_outpost": "hovers", "env_harbour": "sails",
+           "env_pass": "flies"}
 
 # The environments each mission turns through, level by level: the level at place p of its mission
 # plays entry p % 3 of the mission's row. Every row keeps the carriers in the same turn (a path, a
 # path, a hover), so a level's waves, vehicles and fail point follow the same beat in every mission.
+# In the second mission the mountain pass takes the village's turn: both are flown by helicopter
+# round a hamlet to a fail point about as far on, and the pass carries every kind the village does
+# (paratroopers, rockets, cars on its road, navigating humvees, cover soldiers), so that mission
+# keeps every enemy with the river's boats and islands and the outpost's sliders and tanks beside it.
 ROTATION = (
     ("env_village", "env_river", "env_outpost"),  # mission 1
-    ("env_village", "env_river", "env_outpost"),  # mission 2
+    ("env_pass", "env_river", "env_outpost"),  # mission 2: the pass, its own, flies in the village's turn
     ("env_village", "env_harbour", "env_outpost"),  # mission 3: the harbour, its own, sails in the river's turn
 )
 
@@ -158,11 +164,11 @@ def humvees(level):
 # The first level of mission 1 that brings each kind, and the grounds that can carry it.
 FIRST = {"paratroopers": 7, "sliders": 9, "cars": 10, "tanks": 12, "nav_humvees": 13, "rockets": 19,
          "cover_soldiers": 22}
-GROUNDS = {"paratroopers": {"env_village", "env_river"}, "sliders": {"env_outpost"},
-           "cars": {"env_village", "env_outpost"}, "tanks": {"env_outpost"},
-           "nav_humvees": {"env_village", "env_river", "env_outpost", "env_harbour"},
-           "rockets": {"env_village", "env_river"},
-           "cover_soldiers": {"env_village", "env_outpost"}}
+GROUNDS = {"paratroopers": {"env_village", "env_river", "env_pass"}, "sliders": {"env_outpost"},
+           "cars": {"env_village", "env_outpost", "env_pass"}, "tanks": {"env_outpost"},
+           "nav_humvees": {"env_village", "env_river", "env_outpost", "env_harbour", "env_pass"},
+           "rockets": {"env_village", "env_river", "env_pass"},
+           "cover_soldiers": {"env_village", "env_outpost", "env_pass"}}
 
 
 def kinds(level):
@@ -195,21 +201,25 @@ def boats(level):
 
 # Where each ground's own enemies come from: the points the copies below are laid out on.
 DROPS = {"env_village": [(22.9, 0, 96.1), (-15.1, 0, 101.6), (5.1, 0, 104.6), (-28.1, 0, 71.2)],
-         "env_river": [(-33, 1, 72), (33, 1, 76), (-29, 1, 86), (29, 1, 90)]}
+         "env_river": [(-33, 1, 72), (33, 1, 76), (-29, 1, 86), (29, 1, 90)],
+         "env_pass": [(23.4, 0, 97.5), (-13.5, 0, 107.4), (7, 0, 110.1), (-23.4, 0, 70.5)]}
 DROP_HEIGHT = 14  # metres above the ground: the canopy is off after four seconds, as he lands
 # (launch, target): from the ground to where the carrier is when the rocket's wave object is shown,
 # the third point of its path, which it leaves as the fourth wave object is shown (the environment stands at the origin, and a rocket's target is a
 # point of the world).
 ROCKETS = {"env_village": ((-28.3, 0.5, 88.4), (55, 25, 80)),
-           "env_river": ((36, 1.5, 104), (-18, 4, 62))}
+           "env_river": ((36, 1.5, 104), (-18, 4, 62)),
+           "env_pass": ((-30, 0.5, 96), (50, 32, 85))}
 CAR_ROUTES = {"env_village": [(70, 0, 190), (48, 0, 150), (40, 0, 112)],
-              "env_outpost": [(-58, 0, 170), (-44, 0, 130), (-36, 0, 96)]}
-BASE_WAVES = {"env_village": ["waves/wave_0", "waves/wave_1"], "env_river": ["waves/wave_0", "waves/wave_1"]}
+              "env_outpost": [(-58, 0, 170), (-44, 0, 130), (-36, 0, 96)],
+              "env_pass": [(12, 0, 230), (34, 0, 190), (22, 0, 150)]}  # down the pass road
+BASE_WAVES = {env: ["waves/wave_0", "waves/wave_1"] for env in ("env_village", "env_river", "env_pass")}
 SLIDER = 1  # the sliding paratrooper's index in the game starter's `prefabs_enemy_objs`
 # Where the cover soldiers stand at the start: wander points of the ground's "dest_wand", from
 # which they walk to the next one drawn for them.
 COVER_STARTS = {"env_village": [(20.02, 0, 100.19), (-19.2, 0, 98.74), (0.2, 0, 105.62)],
-                "env_outpost": [(-15.5, 0, 57.5), (12.5, 0, 57.5), (-1.5, 0, 57.5)]}
+                "env_outpost": [(-15.5, 0, 57.5), (12.5, 0, 57.5), (-1.5, 0, 57.5)],
+                "env_pass": [(27.71, 0, 100), (-16, 0, 111.71), (8.28, 0, 114.91)]}
 
 
 def variant_name(level):

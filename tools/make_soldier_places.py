@@ -37,9 +37,11 @@ COVER = {
                     ((26, 0, 60), "pillar"), ((4, 0, 57), "blocker")],
     "env_harbour": [((-47, 1, 66), "blocker"), ((47, 1, 84), "blocker"), ((-45, 1, 96), "blocker"),
                     ((45, 1, 68), "pillar"), ((-47, 1, 80), "pillar"), ((45, 1, 98), "pillar")],
+    "env_pass": [((14, 0, 64), "blocker"), ((-18, 0, 82), "blocker"), ((8, 0, 88), "blocker"),
+                 ((-8, 0, 62), "pillar"), ((28, 0, 72), "pillar"), ((-10, 0, 96), "pillar")],
 }
 TOWERS = {"env_village": [(-36, 0, 88), (38, 0, 64)], "env_outpost": [(-30, 0, 56)],
-          "env_harbour": [(-54, 1, 78), (55, 1, 66)]}
+          "env_harbour": [(-54, 1, 78), (55, 1, 66)], "env_pass": [(-40, 0, 80), (37, 0, 64)]}
 ISLANDS = {"env_river": [(-8, 88), (10, 72)], "env_harbour": [(-10, 88), (12.5, 72)]}
 # (tag, colour) of an island: what a shot throws up there, and how it looks
 ISLAND_LOOK = {"env_river": ("sand", [0.76, 0.68, 0.5]), "env_harbour": ("sand", [0.56, 0.55, 0.52])}
@@ -47,7 +49,7 @@ ISLAND_LOOK = {"env_river": ("sand", [0.76, 0.68, 0.5]), "env_harbour": ("sand",
 # humvees come by (the river's agents walk its banks, the harbour's its quays in front of the
 # warehouses)
 NAV_AREA = {"env_village": [(-80, 80, 20, 230, 0)], "env_outpost": [(-70, 70, 20, 210, 0)],
-            "env_harbour": [(-95, -40, 0, 200, 1), (40, 95, 0, 200, 1)]}
+            "env_harbour": [(-95, -40, 0, 200, 1), (40, 95, 0, 200, 1)], "env_pass": [(-80, 80, 20, 270, 0)]}
 
 PLATFORM = 6.06   # the tower's platform above its foot (tower.glb)
 ISLAND_TOP = 0.7  # a sand bank's top above the water

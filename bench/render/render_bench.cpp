@@ -234,10 +234,11 @@ void BM_DemoFrameWithoutShadows(benchmark::State& state) { frame_of_the_demo(sta
 
 } // namespace
 
-// Levels 1, 2 and 3: the helicopter's path, the boat and the hovering carrier; 61, 62 and 63: the
-// same carriers in the third mission, with every kind of enemy their grounds bring and its skies
-// (62: the boat in the harbour, the third mission's own place, instead of the river).
-BENCHMARK(BM_BusyMatchFrame)->Arg(1)->Arg(2)->Arg(3)->Arg(61)->Arg(62)->Arg(63)->Unit(benchmark::kMillisecond)->MinTime(3);
+// Levels 1, 2 and 3: the helicopter's path, the boat and the hovering carrier; 31: the second
+// mission's mountain pass (its pines, rock faces and gorge) instead of the village; 61, 62 and 63:
+// the same carriers in the third mission, with every kind of enemy their grounds bring and its
+// skies (62: the boat in the harbour, the third mission's own place, instead of the river).
+BENCHMARK(BM_BusyMatchFrame)->Arg(1)->Arg(2)->Arg(3)->Arg(31)->Arg(61)->Arg(62)->Arg(63)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_BusyMatchFrameSceneryShadowed)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_BusyMatchQuality)->ArgsProduct({{1, 2, 3}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_BusyMatchDynamic)->ArgsProduct({{1, 2, 3, 61, 62, 63}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->Iterations(600);

@@ -166,25 +166,23 @@ TEST(BalanceProgram, ALevelPlayedAtOnceOnAFreshInstallOpensTheNextLevelWhenWon) 
   std::filesystem::remove_all(folder);
 }
 
-// The harbour's levels are won headless by the automatic player, as the program plays them from
-// the command line, with what a player has who owns the best of everything: the machine gun
-// upgraded all through, kits, strikes and rockets to spare. Six runs (three seeds of the harbour
-// itself and of its copy with the navigating humvees) play side by side; at that purse the
-// automatic player wins three of five seeds on the first and four of five on the second, so at
-// least half of these are won, each by clearing the level.
-TEST(BalanceProgram, TheAutomaticPlayerWinsLevelsOfTheHarbourHeadless) {
-  struct Run {
-    int level, seed;
-    std::string folder, out;
-  };
-  std::vector<Run> runs = {{62, 3, {}, {}}, {62, 4, {}, {}}, {62, 5, {}, {}},
-                           {65, 1, {}, {}}, {65, 2, {}, {}}, {65, 3, {}, {}}};
+/// One headless match of `level` and `seed` played by the automatic player from the command line,
+/// in a data folder of its own holding the best of everything a player can own: the machine gun
+/// upgraded all through, kits, strikes and rockets to spare.
+struct HeadlessRun {
+  int level, seed;
+  nlohmann::json report;
+};
+
+/// Plays the runs side by side and reads each one's report line.
+void play_side_by_side(std::vector<HeadlessRun>& runs) {
+  std::vector<std::string> folders;
   std::string command;
-  for (Run& r : runs) {
-    char folder[] = "/tmp/gunsight-harbour-XXXXXX";
+  for (HeadlessRun& r : runs) {
+    char folder[] = "/tmp/gunsight-headless-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
-    r.folder = folder;
-    auto store = engine::SettingsStore::open(r.folder);
+    folders.push_back(folder);
+    auto store = engine::SettingsStore::open(folder);
     engine::SettingsBatch batch;
     for (const auto& [key, value] : std::vector<std::pair<std::string, int>>{
              {"levels_unlocked", r.level}, {"medic_pack_count", 9}, {"air_strike_count", 5}, {"rocket_count", 20},
@@ -194,24 +192,58 @@ TEST(BalanceProgram, TheAutomaticPlayerWinsLevelsOfTheHarbourHeadless) {
     store->write_batch(batch);
     command += "SDL_AUDIODRIVER=dummy '" + std::string(GUNSIGHT_PROGRAM) + "' --headless --level " +
                std::to_string(r.level) + " --bot --seed " + std::to_string(r.seed) +
-               " --max-seconds 600 --report json --data-dir " + r.folder + " > " + r.folder + "/report 2>/dev/null & ";
+               " --max-seconds 600 --report json --data-dir " + folder + " > " + folder + "/report 2>/dev/null & ";
   }
   run(command + "wait");
-  int won = 0;
-  for (Run& r : runs) {
-    SCOPED_TRACE("level " + std::to_string(r.level) + " seed " + std::to_string(r.seed));
-    std::ifstream file(r.folder + "/report");
+  for (size_t i = 0; i < runs.size(); ++i) {
+    std::ifstream file(folders[i] + "/report");
     std::string line;
     std::getline(file, line);
-    const nlohmann::json report = nlohmann::json::parse(line, nullptr, false);
-    ASSERT_TRUE(report.is_object()) << line;
-    EXPECT_EQ(report["level"], r.level);
-    if (report["result"] == "won") {
+    runs[i].report = nlohmann::json::parse(line, nullptr, false);
+    std::filesystem::remove_all(folders[i]);
+  }
+}
+
+// The harbour's levels are won headless by the automatic player, as the program plays them from
+// the command line, with what a player has who owns the best of everything. Six runs (three seeds
+// of the harbour itself and of its copy with the navigating humvees) play side by side; at that
+// purse the automatic player wins three of five seeds on the first and four of five on the second,
+// so at least half of these are won, each by clearing the level.
+TEST(BalanceProgram, TheAutomaticPlayerWinsLevelsOfTheHarbourHeadless) {
+  std::vector<HeadlessRun> runs = {{62, 3, {}}, {62, 4, {}}, {62, 5, {}}, {65, 1, {}}, {65, 2, {}}, {65, 3, {}}};
+  play_side_by_side(runs);
+  int won = 0;
+  for (const HeadlessRun& r : runs) {
+    SCOPED_TRACE("level " + std::to_string(r.level) + " seed " + std::to_string(r.seed));
+    ASSERT_TRUE(r.report.is_object());
+    EXPECT_EQ(r.report["level"], r.level);
+    if (r.report["result"] == "won") {
       won += 1;
-      EXPECT_EQ(report["cause"], "cleared");
-      EXPECT_GT(report["spawned"]["boat"].get<int>(), 0); // boats come where there is water
+      EXPECT_EQ(r.report["cause"], "cleared");
+      EXPECT_GT(r.report["spawned"]["boat"].get<int>(), 0); // boats come where there is water
     }
-    std::filesystem::remove_all(r.folder);
+  }
+  EXPECT_GE(won, 3);
+}
+
+// The mountain pass, the second mission's own ground, is won headless by the automatic player in
+// the same way: three seeds of its first level (with the navigating humvees) and of its second
+// (the plain ones), side by side; at that purse the automatic player wins four of five seeds on
+// each, so at least half of these are won, each by clearing the level before the helicopter is
+// back at its fail point.
+TEST(BalanceProgram, TheAutomaticPlayerWinsLevelsOfTheMountainPassHeadless) {
+  std::vector<HeadlessRun> runs = {{31, 1, {}}, {31, 2, {}}, {31, 3, {}}, {34, 1, {}}, {34, 2, {}}, {34, 3, {}}};
+  play_side_by_side(runs);
+  int won = 0;
+  for (const HeadlessRun& r : runs) {
+    SCOPED_TRACE("level " + std::to_string(r.level) + " seed " + std::to_string(r.seed));
+    ASSERT_TRUE(r.report.is_object());
+    EXPECT_EQ(r.report["level"], r.level);
+    if (r.report["result"] == "won") {
+      won += 1;
+      EXPECT_EQ(r.report["cause"], "cleared");
+      EXPECT_GT(r.report["spawned"]["paratrooper"].get<int>(), 0); // dropped from the helicopter's third point
+    }
   }
   EXPECT_GE(won, 3);
 }

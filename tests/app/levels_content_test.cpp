@@ -1,6 +1,7 @@
 // Every level of the three missions played on the real match scene: every kind of enemy comes in
-// some level of each mission, each mission shows skies of its own, and the third mission's boat
-// levels play in the harbour, where every kind their lists ask for comes.
+// some level of each mission, each mission shows skies of its own, the second mission's helicopter
+// levels play in the mountain pass and the third mission's boat levels in the harbour, where every
+// kind their lists ask for comes.
 //
 // Each level is played headless for a while: the soldiers of every wave are shot down a few
 // seconds after they come, so the waves and the vehicles they bring follow one another, while the
@@ -14,13 +15,16 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/game.h"
 #include "app/match_report.h"
+#include "common/level_data.h"
 #include "engine/navigation/navigation.h"
 #include "engine/render/render.h"
 #include "engine/storage/settings_store.h"
 #include "player/game_data.h"
+#include "player/bird_movement.h"
 #include "player/player_damage_controller.h"
 #include "session/GameManager.h"
 #include "session/enemy_kind.h"
@@ -38,6 +42,12 @@ constexpr float HOVER_SECONDS = 25;   // the hover levels bring everything with 
 const std::set<std::string> EVERY_KIND = {"soldier", "tower_soldier", "island_soldier", "paratrooper",
                                          "sliding_paratrooper", "helicopter", "humvee", "navigating_humvee",
                                          "boat", "tank", "car", "rocket", "cover_soldier"};
+
+bool carrier_hovers(engine::World& world) {
+  engine::GameObject* env = world.find_with_tag("env");
+  auto* level = env ? env->get_component<common::array_start_pos>() : nullptr;
+  return level && level->is_static;
+}
 
 class LevelsContent : public ::testing::Test {
 protected:
@@ -57,7 +67,7 @@ protected:
       m.world.step(FRAME);
       engine::GameObject* rig = m.world.find_with_tag("Player");
       if (auto* health = rig ? rig->get_component<player::player_damage_controller>() : nullptr) health->health = 1000000;
-      const bool hovers = (level % 3) == 0;
+      const bool hovers = carrier_hovers(m.world);
       const float seconds = hovers ? HOVER_SECONDS : PATH_SECONDS;
       float since_shot = 0;
       while (m.world.time().time < seconds && !app::match_ended(m.world)) {
@@ -201,6 +211,79 @@ TEST_F(LevelsContent, TheHarbourLevelsLoadTheirNavigationAndBringEveryKindTheirL
       const auto& came = session::enemy_kind::spawned();
       EXPECT_TRUE(came.count(kind) && came.at(kind) > 0) << kind << " never came";
     }
+  }
+}
+
+// The mountain pass is the second mission's own: it takes the village's turn there and no other
+// mission flies it. On the real match scene its levels load with their baked navigation mesh under
+// the helicopter's carrier, and every kind of enemy the spawner's lists and the level's copy ask
+// for comes before the helicopter is back at its fail point.
+TEST_F(LevelsContent, TheMountainPassIsTheSecondMissionsOwnAndBringsEveryEnemyItsLevelsAskFor) {
+  const nlohmann::json scene = read_json("scenes/assult_scene.json");
+  const nlohmann::json spawner = component_of(scene, "enemy_spawner");
+  const nlohmann::json env_array = component_of(scene, "game_starter")["env_array"];
+  ASSERT_EQ(env_array.size(), 3u * MISSION + 1);
+  std::vector<int> pass_levels;
+  for (int level = 1; level <= 3 * MISSION; ++level) {
+    const bool in_the_pass = ground_of(env_array, level) == "env_pass";
+    if (in_the_pass) pass_levels.push_back(level);
+    EXPECT_EQ(in_the_pass, (level - 1) / MISSION == 1 && level % 3 == 1) << "level " << level;
+  }
+  ASSERT_EQ(pass_levels.size(), static_cast<size_t>(MISSION / 3));
+
+  // The first with the navigating humvees, the second with the plain ones.
+  for (int level : {pass_levels[0], pass_levels[1]}) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    const std::string name = env_array[static_cast<size_t>(level)].get<std::string>();
+    const nlohmann::json copy = read_json("templates/" + name + ".json");
+    const std::string holds = read_json("templates/env_pass.json").dump() + copy.dump();
+    auto has = [&](const std::string& what) { return holds.find(what) != std::string::npos; };
+    auto listed = [&](const char* list) { return spawner[list][static_cast<size_t>(level)].get<int>(); };
+    std::set<std::string> asked = {"soldier"};
+    if (listed("number_of_helis") > 0) asked.insert("helicopter");
+    if (listed("number_of_humvees") > 0) asked.insert(has(R"("humvee_prefab")") ? "navigating_humvee" : "humvee");
+    if (has(R"("template":"enemy_soldier_tower")")) asked.insert("tower_soldier");
+    if (has(R"("template":"enemy_soldier_cover")")) asked.insert("cover_soldier");
+    if (has(R"("template":"paratrooper")")) asked.insert("paratrooper");
+    if (has(R"("template":"ambush_rocket")")) asked.insert("rocket");
+    if (has(R"("template":"enemy_car")")) asked.insert("car");
+    ASSERT_GE(asked.size(), 7u); // the spawner's soldiers and vehicles, the towers and the copy's kinds
+
+    session::reset_process_state();
+    session::GameManager::level_no = level;
+    engine::LogCapture log;
+    app::StartedMatch m(static_cast<std::uint64_t>(level));
+    engine::NavigationSystem navigation(m.world);
+    m.world.add_system(navigation);
+    ASSERT_TRUE(m.start());
+    m.world.step(FRAME);
+    ASSERT_NE(m.world.find(name + "/road"), nullptr);
+    EXPECT_TRUE(navigation.has_mesh());
+    EXPECT_FALSE(log.contains("building instead of the baked mesh"));
+    EXPECT_FALSE(carrier_hovers(m.world));
+    engine::GameObject* rig = m.world.find_with_tag("Player");
+    ASSERT_NE(rig, nullptr);
+    auto* helicopter = rig->get_component<player::bird_movement_1>();
+    ASSERT_NE(helicopter, nullptr);
+    EXPECT_TRUE(helicopter->enabled());
+    if (auto* health = rig->get_component<player::player_damage_controller>()) health->health = 1000000;
+    // The soldiers of each wave are shot down a few seconds after they come, the vehicles left
+    // alone, until the helicopter is back at its fail point.
+    float since_shot = 0;
+    while (!app::match_ended(m.world) && m.world.time().time < 200) {
+      m.world.step(FRAME);
+      since_shot += FRAME;
+      if (since_shot < SHOT_DOWN_AFTER) continue;
+      since_shot = 0;
+      for (engine::GameObject* soldier : m.world.find_all_with_tag("enemy_soldier")) soldier->send_message("damage_is", 100000.0f);
+    }
+    const app::MatchReport report = app::read_match(m.world);
+    EXPECT_EQ(report.cause, "fail_point");
+    for (const std::string& kind : asked) {
+      const auto it = report.spawned.find(kind);
+      EXPECT_TRUE(it != report.spawned.end() && it->second > 0) << kind << " never came";
+    }
+    for (const engine::LogLine& line : log.lines()) EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
   }
 }
 

@@ -254,7 +254,7 @@ TEST_F(SoldierContent, ScriptedInputAimsAtASoldierOfTheRealMatchFiresAndKillsItA
 }
 
 TEST_F(SoldierContent, WalkingSoldiersWalkTheRoutesOfEveryEnvironment) {
-  for (const char* environment : {"env_village", "env_river", "env_outpost", "env_harbour"}) {
+  for (const char* environment : {"env_village", "env_river", "env_outpost", "env_harbour", "env_pass"}) {
     SCOPED_TRACE(environment);
     reset_soldier_session(1);
     SoldierField field;
@@ -288,7 +288,7 @@ TEST_F(SoldierContent, WalkingSoldiersWalkTheRoutesOfEveryEnvironment) {
 }
 
 TEST_F(SoldierContent, EveryEnvironmentsSoldiersAndWaypointsStandOnLandNotWater) {
-  for (const char* environment : {"env_village", "env_river", "env_outpost", "env_harbour"}) {
+  for (const char* environment : {"env_village", "env_river", "env_outpost", "env_harbour", "env_pass"}) {
     SCOPED_TRACE(environment);
     reset_soldier_session(1);
     SoldierField field;
@@ -440,7 +440,7 @@ TEST_F(SoldierContent, EveryLevelsSoldiersWalkTheirRoutesAndOnTheCarriersAlarmFi
 }
 
 TEST_F(SoldierContent, EveryEnvironmentHoldsMarkedCoverAndSoldiersOnTowersOrIslands) {
-  for (const char* environment : {"env_village", "env_river", "env_outpost", "env_harbour"}) {
+  for (const char* environment : {"env_village", "env_river", "env_outpost", "env_harbour", "env_pass"}) {
     SCOPED_TRACE(environment);
     reset_soldier_session(1);
     SoldierField field;
@@ -507,7 +507,7 @@ std::vector<engine::Vec3> path_ends(engine::World& world, const engine::Navigati
 }
 
 TEST_F(SoldierContent, EveryEnvironmentsBakedMeshIsWhatItsGroundBuildsAndCarriesItsHumveesAndSoldiers) {
-  for (const char* environment : {"env_village", "env_river", "env_outpost", "env_harbour"}) {
+  for (const char* environment : {"env_village", "env_river", "env_outpost", "env_harbour", "env_pass"}) {
     SCOPED_TRACE(environment);
     reset_soldier_session(1);
     engine::LogCapture log;

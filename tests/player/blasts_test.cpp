@@ -243,7 +243,7 @@ TEST_F(Blasts, ABuildingStandsFourteenBulletsFallsToTheFifteenthAndToOneRocket) 
 
 TEST_F(Blasts, TheEnvironmentsCarryBarrelsAndBuildingsThatBlowUp) {
   engine::LogCapture log;
-  for (const char* env : {"env_village", "env_river", "env_outpost", "env_harbour"}) {
+  for (const char* env : {"env_village", "env_river", "env_outpost", "env_harbour", "env_pass"}) {
     SCOPED_TRACE(env);
     engine::GameObject& copy_of = copy(env, {});
     run(2);

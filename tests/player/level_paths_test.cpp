@@ -1,8 +1,10 @@
-// The levels of the match scene as the content lays them out: the village's helicopter path and
-// the river's and the harbour's boat paths are flown to their fail points, the boat on the water
-// all the way, and the outpost hovers.
+// The levels of the match scene as the content lays them out: the village's and the mountain
+// pass's helicopter paths and the river's and the harbour's boat paths are flown to their fail
+// points, the boat on the water all the way, and the outpost hovers.
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include "carrier_fixture.h"
 #include "engine/physics/physics.h"
@@ -77,8 +79,9 @@ struct PathLevel {
 };
 
 TEST_F(LevelPaths, ThePathLevelsAreFlownInOrderToTheirFailPointAndLost) {
+  std::map<int, double> seconds;
   for (const PathLevel& p : {PathLevel{1, "heli_wandering_pos", 9}, PathLevel{2, "boat_wandering_pos", 19},
-                             PathLevel{62, "boat_wandering_pos", 27}}) {
+                             PathLevel{31, "heli_wandering_pos", 9}, PathLevel{62, "boat_wandering_pos", 27}}) {
     reset_player_session();
     start_level(p.level);
     engine::GameObject* container = world->find_with_tag(p.container);
@@ -110,7 +113,11 @@ TEST_F(LevelPaths, ThePathLevelsAreFlownInOrderToTheirFailPointAndLost) {
     EXPECT_EQ(f.lost_near, "wp_" + std::to_string(p.points)) << p.level;
     const Vec3 fail_point = carrier->way_points[static_cast<size_t>(p.points)]->transform().position();
     EXPECT_LT(engine::distance(f.lost_at, fail_point), route_carrier::ARRIVAL_DISTANCE) << p.level;
+    seconds[p.level] = f.seconds;
   }
+  // The level lists hold a flown path's waves to what falls before the village's fail point: the
+  // pass takes about as long to fly.
+  EXPECT_NEAR(seconds[31], seconds[1], 0.1 * seconds[1]);
 }
 
 struct Voyage {

@@ -107,7 +107,7 @@ protected:
 };
 
 TEST_F(LevelReach, EveryPlaceASoldierStandsOrFightsFromIsWithinTheLookLimitsAndInRangeForMostOfEveryLevel) {
-  for (int level : {1, 2, 3, 62}) { // the village, the river, the outpost and the harbour
+  for (int level : {1, 2, 3, 31, 62}) { // the village, the river, the outpost, the mountain pass and the harbour
     reset_player_session();
     const Reach r = fly(level);
     ASSERT_GT(r.samples, 10) << level;

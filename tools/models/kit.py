@@ -74,6 +74,12 @@ PALETTE = {
     # lights: drawn at their own colour whatever the sun, so they glow at night
     "lamp_warm": (1.0, 0.80, 0.45),
     "lamp_red": (1.0, 0.12, 0.08),
+    # the mountain pass: grey rock, dark conifers, snow on the heights, a striped checkpoint boom
+    "granite": (0.46, 0.46, 0.47),
+    "granite_dark": (0.30, 0.30, 0.32),
+    "pine_needle": (0.10, 0.22, 0.13),
+    "snow": (0.86, 0.88, 0.91),
+    "boom_white": (0.85, 0.84, 0.80),
 }
 
 _materials = {}

@@ -284,9 +284,18 @@ int main(int argc, char** argv) {
        },
        0.6f},
       {"carrier_hover.png", 3, 4, nullptr, 0},
-      // The later missions' weather from each carrier: the village in the second mission's storm,
+      // The second mission's own ground: the mountain pass from the helicopter, in its blizzard
+      // as the level starts, and half a minute on, past the hamlet, up the road to the gorge.
+      {"pass_from_the_helicopter.png", 31, 4, nullptr, 0},
+      {"pass_road_to_the_gorge.png", 31, 1,
+       [](Match& m) {
+         if (auto* health = m.world.find_with_tag("Player")->get_component<player::player_damage_controller>())
+           health->health = 100000;
+       },
+       30},
+      // The later missions' weather from each carrier: the river in the second mission's storm,
       // the harbour at the third mission's first light, the outpost by its night.
-      {"mission_2_storm.png", 31, 4, nullptr, 0},
+      {"mission_2_storm.png", 32, 4, nullptr, 0},
       {"mission_3_first_light.png", 62, 4, nullptr, 0},
       {"mission_3_night.png", 63, 4, nullptr, 0},
       // The harbour by night from its boat, well into the ride, the player kept alive: the quay's
