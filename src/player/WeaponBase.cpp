@@ -249,7 +249,6 @@ void WeaponController::update() {
   if (!common::fire_permitted(match.get())) return;
   if (CurrentWeapon == 1) update_crosshair();
   if (!play_anim && fire_button_touched()) LaunchWeapon();
-  const engine::Input& in = engine::input();
   if (engine::controls().held(common::controls::ROCKET_FIRE)) LaunchWeapon();
   if (engine::controls().pressed(common::controls::ROCKET_SWITCH)) switch_weapon();
 }

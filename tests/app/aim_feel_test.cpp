@@ -511,7 +511,9 @@ TEST_F(MatchControls, TheCountBesideTheWeaponTellsTheShotsLeftAndTheButtonsDimWh
       m.step(1);
       if (Gun::shots_fired_total > before) {
         fired += Gun::shots_fired_total - before;
-        if (m.gun().gunState != Gun::RELOAD_REQUESTED) EXPECT_EQ(std::stoi(count.text), first - fired) << "after shot " << fired;
+        if (m.gun().gunState != Gun::RELOAD_REQUESTED) {
+          EXPECT_EQ(std::stoi(count.text), first - fired) << "after shot " << fired;
+        }
       }
     }
     ASSERT_EQ(m.gun().gunState, Gun::RELOADING);

@@ -150,7 +150,9 @@ TEST_F(LevelsContent, TheHarbourIsTheThirdMissionsOwnAndTakesTheRiversTurnThere)
   EXPECT_FALSE(grounds[0].count("env_harbour"));
   EXPECT_FALSE(grounds[1].count("env_harbour"));
   for (int level = 2 * MISSION + 1; level <= 3 * MISSION; ++level)
-    if (level % 3 == 2) EXPECT_EQ(ground_of(env_array, level), "env_harbour") << "level " << level;
+    if (level % 3 == 2) {
+      EXPECT_EQ(ground_of(env_array, level), "env_harbour") << "level " << level;
+    }
 }
 
 TEST_F(LevelsContent, TheHarbourLevelsLoadTheirNavigationAndBringEveryKindTheirListsAskFor) {

@@ -147,7 +147,9 @@ TEST_F(Objects, KeptWorldPosesFollowEveryChangeAboveThemToTheLastBit) {
     EXPECT_EQ(hand.transform().rotation(), q);
     EXPECT_EQ(hand.transform().lossy_scale(), s);
     EXPECT_NE(hand.transform().revision(), before);
-    if (std::string(what) != "other moved") EXPECT_EQ(other.transform().revision(), other_before);
+    if (std::string(what) != "other moved") {
+      EXPECT_EQ(other.transform().revision(), other_before);
+    }
   }
   // Nothing changed: the revision stands however often it is read.
   const uint32_t still = hand.transform().revision();
