@@ -343,7 +343,7 @@ def store_row(index, name, caption, value_type, message, packs):
     return node(name, [rect((0, y), (700, 96)), {"type": "StoreItemPlusMinus", "items": [row + "/" + n for n in names]}], [
         label("caption", caption, (-200, 14), (280, 44), 30, align_x="start"),
         node("owned", [rect((-200, -24), (280, 36)), text("0", 22, bold=False, align_x="start"),
-                       {"type": "show_values", "value_type": value_type}], []),
+                       {"type": "show_values", "value_type": value_type, "follows_reading_direction": True}], []),
         button("smaller_button", "-", (-20, 0), (56, 56), row, "minus", font=34),
     ] + [pack_button(row, n, message, items, price, n == names[0])
        for n, (items, price) in zip(names, packs)] + [

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/storage/settings_store.h"
+#include "menus/Language_Changer_Manager.h"
 #include "session/stored_keys.h"
 
 namespace menus {
@@ -36,7 +37,9 @@ void show_values::refresh() {
   default: engine::log_warning("select your type"); return;
   }
   engine::Text* label = text ? text.get() : game_object().get_component<engine::Text>();
-  if (label) label->text = std::to_string(shown);
+  if (!label) return;
+  label->text = std::to_string(shown);
+  label->right_to_left = follows_reading_direction && right_to_left_language();
 }
 
 void show_values::refresh_all(engine::World& world) {
@@ -48,6 +51,8 @@ void show_values::describe(engine::TypeBuilder<show_values>& t) {
   // "type" names the component in content, so the shown value's kind goes under "value_type".
   t.enum_field<&show_values::type>("value_type", {"coins", "stars", "medic", "airstrike", "rocket"});
   t.field<&show_values::text>("text", "the label; its own object's text when empty");
+  t.field<&show_values::follows_reading_direction>("follows_reading_direction",
+                                                   "kept to the right in a right-to-left language, like its caption");
 }
 
 } // namespace menus

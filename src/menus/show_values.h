@@ -14,6 +14,9 @@ class show_values : public engine::Component {
 public:
   value_type type = value_type::coins;
   engine::Ref<engine::Text> text;
+  /// Keeps to the right in a right-to-left language, as the caption it stands under does; a count
+  /// beside an icon (the coins) stays where the icon is.
+  bool follows_reading_direction = false;
   int coins_count = 0, medic = 0, airstrike = 0, rocket = 0, total_str = 0;
 
   void on_create() override { refresh(); }

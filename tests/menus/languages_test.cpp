@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -305,7 +307,9 @@ TEST_F(Manager, AFileIsUsedOnlyAtThePlaceItsIdNamesAndEveryFaultShowsTheKeyWithO
     EXPECT_EQ(m->GetText("BACK"), c.back);
     EXPECT_EQ(m->GetText("PLAY"), c.play);
     EXPECT_EQ(static_cast<int>(log.lines().size()), c.logged ? 1 : 0);
-    if (c.logged) EXPECT_TRUE(log.contains(c.logged)) << (log.lines().empty() ? "" : log.lines()[0].text);
+    if (c.logged) {
+      EXPECT_TRUE(log.contains(c.logged)) << (log.lines().empty() ? "" : log.lines()[0].text);
+    }
   }
 }
 
@@ -548,6 +552,43 @@ TEST_F(Languages, InArabicTheMenuIsShapedAndKeepsToTheRightWhereEnglishKeepsToTh
   for (const engine::UiItem& item : drawn_words(run))
     for (const char32_t c : code_points(item.text))
       EXPECT_FALSE(c >= 0x0621 && c <= 0x064A) << "\"" << item.text << "\" is not shaped";
+}
+
+TEST_F(Languages, TheStoresCountsStandUnderTheirCaptionsInEitherReadingDirection) {
+  const struct {
+    int language;
+    engine::TextAlign drawn;
+  } cases[] = {{1, engine::TextAlign::Start}, {ARABIC, engine::TextAlign::End}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("language " + std::to_string(c.language));
+    store().set_int(keys::LANGUAGE_SELECTED, c.language);
+    // Counts that no other label of the panel shows, so each is found by its text.
+    store().set_int(keys::MEDIC_PACK_COUNT, 17);
+    store().set_int(keys::AIR_STRIKE_COUNT, 18);
+    store().set_int(keys::ROCKET_COUNT, 19);
+    MenuRun run;
+    ASSERT_TRUE(run.world.load_scene("main_menu"));
+    run.frames(2);
+    ASSERT_TRUE(run.tap("menu/main_menu_panel/store_button"));
+    run.frames(1);
+    auto drawn_align = [&](const std::string& path) -> std::optional<engine::TextAlign> {
+      const engine::GameObject* object = run.object(path);
+      if (!object) return std::nullopt;
+      const std::string& shown = object->get_component<engine::Text>()->text;
+      for (const engine::UiItem& item : run.ui.draw_list().items)
+        if (item.kind == engine::UiItem::Kind::Text && item.text == shown) return item.align_x;
+      return std::nullopt;
+    };
+    for (const char* row : {"medic", "air_strike", "rocket"}) {
+      const std::string at = std::string("menu/store_panel/card/") + row;
+      EXPECT_EQ(drawn_align(at + "/caption"), c.drawn) << row;
+      EXPECT_EQ(drawn_align(at + "/owned"), c.drawn) << row << "'s count";
+    }
+    // The balance stays beside its coin, which does not move.
+    const engine::GameObject* balance = run.object("menu/store_panel/card/balance/value");
+    ASSERT_TRUE(balance);
+    EXPECT_FALSE(balance->get_component<engine::Text>()->right_to_left);
+  }
 }
 
 TEST_F(Languages, TheManagerOfTheFirstSceneIsKeptWithItsTableAcrossSceneLoads) {
