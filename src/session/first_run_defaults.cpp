@@ -13,7 +13,8 @@ std::vector<FirstRunDefault> first_run_defaults(const FirstRunChoices& choices) 
     {std::string(k::FAKE_LOADING_TIME_FACTOR), 6.0f},
     {std::string(k::TOTAL_COINS), choices.default_coins},
     {std::string(k::LEVEL_END_TOTAL_FPS), 30.0f},
-    {std::string(k::SEN_VALUE), 0.5f},
+    // The look's own speed: the settings slider shows half of it, in the middle of its track.
+    {std::string(k::SEN_VALUE), 1.0f},
     {std::string(k::YES_NO_RATE_US), choices.can_show_direct_rate_us ? 1 : -1},
     {std::string(k::SOUND_VALUE), 0.5f},
     {std::string(k::MUSIC_VALUE), 0.5f},

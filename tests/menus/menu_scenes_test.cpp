@@ -7,6 +7,7 @@
 #include "menu_fixture.h"
 #include "menus/level_locks.h"
 #include "menus/show_random_texts.h"
+#include "player/MouseLook.h"
 #include "session/stored_keys.h"
 
 namespace menus::testing {
@@ -48,6 +49,21 @@ TEST_F(Preloading, WhileTheQuestionIsAskedOnlyItsAnswersCanBePressed) {
   for (const app::ScreenButton& b : app::buttons_on_screen(run.world, run.ui)) captions.push_back(b.caption);
   std::sort(captions.begin(), captions.end());
   EXPECT_EQ(captions, (std::vector<std::string>{"NO", "YES"}));
+}
+
+TEST_F(Preloading, AFirstLaunchLooksAtTheDefaultSpeedWithTheSensitivitySliderInTheMiddle) {
+  MenuRun run;
+  ASSERT_TRUE(run.world.load_scene("preloading"));
+  run.frames(2);
+  store().set_int(keys::LANGUAGE_SELECTED, 1); // past the first launch's language question
+  ASSERT_TRUE(run.world.load_scene("main_menu"));
+  run.frames(3);
+  ASSERT_TRUE(run.tap("menu/main_menu_panel/settings_button"));
+  const engine::GameObject* track = run.object("menu/setting_menu_panel/card/sensitivity/track");
+  ASSERT_TRUE(track);
+  // The slider holds half the setting, which runs from 0.1 to 2 around the look's own speed, 1.
+  EXPECT_FLOAT_EQ(track->get_component<engine::Slider>()->value(), 0.5f);
+  EXPECT_FLOAT_EQ(player::MouseLook::sensitivity, 1);
 }
 
 TEST_F(Preloading, TheMainMenuComesInOnlyAfterTheBarHasRunItsStoredTime) {

@@ -55,7 +55,8 @@ TEST(FirstRunDefaults, GiveAFreshInstallItsStartingValues) {
   EXPECT_EQ(store.get_int("yes_no_rate_us"), -1);
   EXPECT_EQ(store.get_int("rate_us_pressed", -5), 0);
   EXPECT_EQ(store.get_int("level_start_count"), 1);
-  for (const char* key : {"sen_value", "sound_value", "music_value", "sound_volume"}) EXPECT_EQ(store.get_float(key), 0.5f) << key;
+  for (const char* key : {"sound_value", "music_value", "sound_volume"}) EXPECT_EQ(store.get_float(key), 0.5f) << key;
+  EXPECT_EQ(store.get_float("sen_value"), 1.0f);
   EXPECT_EQ(store.get_float("fake_loading_time_factor"), 6.0f);
   EXPECT_EQ(store.get_float("level_end_total_fps"), 30.0f);
   EXPECT_TRUE(store.has_key("which_country"));
