@@ -52,6 +52,14 @@ river's loop widened to the basin, then a second lap), so every knob here holds 
 river, the third mission keeps every kind of enemy (the harbour's mooring dolphins carry the
 islands' soldiers), and the first two missions, their balance tables with them, stay as they were.
 
+The boat shows its ground's own wave objects at the first points of its path, as the helicopter
+does: two groups of two soldiers on the river's banks, then the copy's paratroopers and rocket. They
+count among the enemies the spawner waits on before its next wave, so they hold back its waves and
+the vehicles that come at their ends, and the late river levels of the first mission were no longer
+won before the fail point (levels 26 and 29 lost on every try). So a first-mission river level has
+two spawner waves and one boat whatever its place, and its paratroopers drop one at a time; the
+river's two wave objects make up the rest. Missions 2 and 3 keep the knobs above.
+
 A new mission starts easier than the previous one ended (level 31 has 3 waves of up to 5, level
 30 had 6 of up to 8) but harder than the previous one started: a saw-tooth that rises, giving the
 player a breather and a new place before the pace picks up again. The player's own strength rises
@@ -89,13 +97,13 @@ Mission 1 brings them one by one, each first alone on its level (7 paratroopers,
 cars, 12 tanks, 13 nav_humvees, 19 rockets, 22 cover_soldiers; helicopters come at 16 and the
 humvees at 4), and from there on every other level that can carry it; missions 2 and 3 bring all
 of them wherever the ground allows, with three paratroopers to a drop and three cover soldiers
-instead of two. Sliders and tanks come to the
+instead of two (the first mission's river drops one, see above). Sliders and tanks come to the
 outpost only, which hovers: on a path they are more to shoot down before the fail point, and a
 tank outlasts the village's flight. The harbour's quays carry no cars (their roads are the
 humvees', which find their way between the cranes and the warehouses) and, being two, no cover
-soldiers. Nor does it get paratroopers or rockets: both are wave objects, which a carrier shows
-at its points only when it flies (a boat shows none: the river's drops and rockets, named in its
-copies, do not come either), so the harbour's copies bring its navigating humvees and its smoke.
+soldiers. Nor does it get paratroopers or rockets (no drop spots or launch points are laid out on
+its quays): its copies bring its navigating humvees and its smoke, and its boat, like the river's,
+shows the ground's own wave objects at the points of its path.
 """
 import json
 import os
@@ -143,7 +151,11 @@ def on_a_path(level):
 def waves(level):
     m, p = place(level)
     rising = 2 + p // 6 + m
-    return min(rising, 4 + m) if on_a_path(level) else rising
+    if not on_a_path(level):
+        return rising
+    if m == 0 and CARRIER[base(level)] == "sails":
+        return 2  # the river's own two wave objects come on top: see "How the levels rise"
+    return min(rising, 4 + m)
 
 
 def wave_bound(level):
@@ -195,7 +207,7 @@ def boats(level):
     """The spawner's heavy vehicles: boats on the water, tanks on land where the level brings them."""
     m, p = place(level)
     if CARRIER[base(level)] == "sails":
-        return min(1 + p // 15 + m, 4)
+        return 1 if m == 0 else min(1 + p // 15 + m, 4)
     return min(1 + m, 2) if "tanks" in kinds(level) else 0
 
 
@@ -250,7 +262,7 @@ def variant(level):
         waves.append(name + "/drop_%d" % n)
 
     if "paratroopers" in brings:
-        drop(0, 2 if m == 0 else 3)
+        drop(0, (1 if env == "env_river" else 2) if m == 0 else 3)
     if "rockets" in brings:
         launch, target = ROCKETS[env]
         t["children"].append({"name": "rocket_0", "active": False, "children": [

@@ -66,7 +66,9 @@ void route_carrier::next_pt() {
     engine::log_error("Bird_Movement_1 ::: Not able to get env");
     return;
   }
-  if (shows_enemy_at_every_point_) env->send_message(common::messages::SHOW_ENEMY);
+  // Both carriers bring on the environment's next wave object at every new point: a boat that
+  // showed none would leave its river's own soldiers, drops and rockets out of play.
+  env->send_message(common::messages::SHOW_ENEMY);
 
   const speed_giver* g = point->get_component<speed_giver>();
   if (!g) {
@@ -133,14 +135,14 @@ void route_carrier::arrive() {
   next_pt();
 }
 
-bird_movement_1::bird_movement_1() : route_carrier(common::tags::HELI_WANDERING_POS, true) {}
+bird_movement_1::bird_movement_1() : route_carrier(common::tags::HELI_WANDERING_POS) {}
 
 void bird_movement_1::describe(engine::TypeBuilder<bird_movement_1>& t) {
   t.name("bird_movement_1");
   describe_route(t);
 }
 
-bird_movement_Boat::bird_movement_Boat() : route_carrier(common::tags::BOAT_WANDERING_POS, false) {}
+bird_movement_Boat::bird_movement_Boat() : route_carrier(common::tags::BOAT_WANDERING_POS) {}
 
 void bird_movement_Boat::describe(engine::TypeBuilder<bird_movement_Boat>& t) {
   t.name("bird_movement_Boat");

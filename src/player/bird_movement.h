@@ -2,8 +2,9 @@
 // The player's carrier on a path: the rig (tagged "Player") flies or sails along the waypoints of
 // its environment's container, turning smoothly towards the next one, and loops back to the first
 // after the last. Each waypoint's `speed_giver` sets the speed of the leg that leads to it and
-// marks alarm and fail points. `bird_movement_1` is the helicopter (container "heli_wandering_pos",
-// a wave shown at every point), `bird_movement_Boat` the boat (container "boat_wandering_pos").
+// marks alarm and fail points; at every new point the environment shows its next wave object.
+// `bird_movement_1` is the helicopter (container "heli_wandering_pos"), `bird_movement_Boat` the
+// boat (container "boat_wandering_pos").
 //
 // Each carrier shows its own part of the first-person view (`view_model`: the helicopter's door
 // frame, the boat's bow) once it sets off; a carrier the level does not run shows nothing.
@@ -63,8 +64,7 @@ public:
   }
 
 protected:
-  route_carrier(engine::Name container_tag, bool shows_enemy_at_every_point)
-      : container_tag_(container_tag), shows_enemy_at_every_point_(shows_enemy_at_every_point) {}
+  explicit route_carrier(engine::Name container_tag) : container_tag_(container_tag) {}
 
   template <class T> static void describe_route(engine::TypeBuilder<T>& t) {
     t.template field<&T::chasing_speed>("chasing_speed", "units/s");
@@ -78,7 +78,6 @@ private:
   void arrive();
 
   engine::Name container_tag_;
-  bool shows_enemy_at_every_point_;
 };
 
 class bird_movement_1 : public route_carrier {

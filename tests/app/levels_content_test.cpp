@@ -289,4 +289,47 @@ TEST_F(LevelsContent, TheMountainPassIsTheSecondMissionsOwnAndBringsEveryEnemyIt
   }
 }
 
+TEST_F(LevelsContent, TheBoatShowsTheRiversWaveObjectsAndTheirEnemiesComeOnRiverLevels) {
+  // Sailed past its third point, the boat has shown the river's own two groups of soldiers and
+  // the level's paratrooper drop and rocket, and the report counts what came of them.
+  struct Case {
+    int level;
+    int paratroopers, rockets;
+  };
+  const nlohmann::json scene = read_json("scenes/assult_scene.json");
+  const nlohmann::json env_array = component_of(scene, "game_starter")["env_array"];
+  for (const Case& c : {Case{11, 1, 0}, Case{32, 3, 1}}) {
+    SCOPED_TRACE("level " + std::to_string(c.level));
+    ASSERT_EQ(ground_of(env_array, c.level), "env_river");
+    const std::string name = env_array[static_cast<size_t>(c.level)].get<std::string>();
+    session::reset_process_state();
+    session::GameManager::level_no = c.level;
+    app::StartedMatch m(static_cast<std::uint64_t>(c.level));
+    ASSERT_TRUE(m.start());
+    m.world.step(FRAME);
+    engine::GameObject* rig = m.world.find_with_tag("Player");
+    if (auto* health = rig ? rig->get_component<player::player_damage_controller>() : nullptr) health->health = 1000000;
+    float since_shot = 0;
+    while (m.world.time().time < PATH_SECONDS && !app::match_ended(m.world)) {
+      m.world.step(FRAME);
+      since_shot += FRAME;
+      if (since_shot < SHOT_DOWN_AFTER) continue;
+      since_shot = 0;
+      for (engine::GameObject* soldier : m.world.find_all_with_tag("enemy_soldier")) soldier->send_message("damage_is", 100000.0f);
+    }
+    for (const char* group : {"/waves/wave_0", "/waves/wave_1", "/drop_0"}) {
+      engine::GameObject* shown = m.world.find(name + group);
+      ASSERT_NE(shown, nullptr) << group;
+      EXPECT_TRUE(shown->active_self()) << group;
+    }
+    const app::MatchReport report = app::read_match(m.world);
+    auto came = [&](const char* kind) {
+      const auto it = report.spawned.find(kind);
+      return it == report.spawned.end() ? 0 : it->second;
+    };
+    EXPECT_EQ(came("paratrooper"), c.paratroopers);
+    EXPECT_EQ(came("rocket"), c.rockets);
+  }
+}
+
 } // namespace

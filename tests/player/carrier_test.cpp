@@ -189,7 +189,7 @@ struct SpeedUpCase {
 TEST_F(Carrier, AfterASpeedUpTheCarrierKeepsSpeedTenUntilAnInterjectionPoint) {
   const std::vector<SpeedUpCase> cases = {
       {"bird_movement_1", "heli_wandering_pos", {1, 2, 4, 5}}, // one per point, one more at the interjection
-      {"bird_movement_Boat", "boat_wandering_pos", {0, 0, 1, 1}}, // only the interjection's
+      {"bird_movement_Boat", "boat_wandering_pos", {1, 2, 4, 5}}, // the boat shows its river's as well
   };
   for (const SpeedUpCase& c : cases) {
     reset_player_session();
