@@ -42,7 +42,8 @@ rocket per vehicle the level demands.
 Boats come only where there is water to sail: the levels whose carrier sails. The match scene
 builds each mission's environments in turn (ROTATION below: village, river, outpost for levels 1,
 2, 3 and so on in the first mission), so in every mission a level with L % 3 == 2 is on a path and
-L % 3 == 0 hovers. A sailing level gets min(1 + p // 15 + m, 4) boats; boats are not part of the
+L % 3 == 0 hovers. A sailing level gets min(1 + p // 15 + m, 4) boats (one fewer in missions 2
+and 3, and one in the first: see below); boats are not part of the
 quota, but as enemies they must be sunk before the level is won.
 
 The third mission takes the village, the harbour and the outpost in turn: the harbour, its own
@@ -58,7 +59,9 @@ count among the enemies the spawner waits on before its next wave, so they hold 
 the vehicles that come at their ends, and the late river levels of the first mission were no longer
 won before the fail point (levels 26 and 29 lost on every try). So a first-mission river level has
 two spawner waves and one boat whatever its place, and its paratroopers drop one at a time; the
-river's two wave objects make up the rest. Missions 2 and 3 keep the knobs above.
+river's two wave objects make up the rest. In missions 2 and 3 a sailing level (the river, the
+harbour, whose quays hold two such groups as well) has one boat fewer than the rule below gives:
+with them the harbour's levels were won on a quarter of the seeds at the best purse.
 
 A new mission starts easier than the previous one ended (level 31 has 3 waves of up to 5, level
 30 had 6 of up to 8) but harder than the previous one started: a saw-tooth that rises, giving the
@@ -207,7 +210,7 @@ def boats(level):
     """The spawner's heavy vehicles: boats on the water, tanks on land where the level brings them."""
     m, p = place(level)
     if CARRIER[base(level)] == "sails":
-        return 1 if m == 0 else min(1 + p // 15 + m, 4)
+        return 1 if m == 0 else min(p // 15 + m, 4)
     return min(1 + m, 2) if "tanks" in kinds(level) else 0
 
 

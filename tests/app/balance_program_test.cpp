@@ -207,7 +207,7 @@ void play_side_by_side(std::vector<HeadlessRun>& runs) {
 // The harbour's levels are won headless by the automatic player, as the program plays them from
 // the command line, with what a player has who owns the best of everything. Six runs (three seeds
 // of the harbour itself and of its copy with the navigating humvees) play side by side; at that
-// purse the automatic player wins three of five seeds on the first and four of five on the second,
+// purse the automatic player wins seven of eight seeds on the first and five of eight on the second,
 // so at least half of these are won, each by clearing the level.
 TEST(BalanceProgram, TheAutomaticPlayerWinsLevelsOfTheHarbourHeadless) {
   std::vector<HeadlessRun> runs = {{62, 3, {}}, {62, 4, {}}, {62, 5, {}}, {65, 1, {}}, {65, 2, {}}, {65, 3, {}}};
