@@ -204,6 +204,24 @@ void play_side_by_side(std::vector<HeadlessRun>& runs) {
   }
 }
 
+// Plays the runs side by side and counts those won, each of which must be won by clearing the
+// level and must have brought `kind` (what the environment is there to bring).
+int wins_bringing(std::vector<HeadlessRun>& runs, const char* kind) {
+  play_side_by_side(runs);
+  int won = 0;
+  for (const HeadlessRun& r : runs) {
+    SCOPED_TRACE("level " + std::to_string(r.level) + " seed " + std::to_string(r.seed));
+    EXPECT_TRUE(r.report.is_object());
+    if (!r.report.is_object()) continue;
+    EXPECT_EQ(r.report["level"], r.level);
+    if (r.report["result"] != "won") continue;
+    won += 1;
+    EXPECT_EQ(r.report["cause"], "cleared");
+    EXPECT_GT(r.report["spawned"].value(kind, 0), 0) << kind;
+  }
+  return won;
+}
+
 // The harbour's levels are won headless by the automatic player, as the program plays them from
 // the command line, with what a player has who owns the best of everything. Six runs (three seeds
 // of the harbour itself and of its copy with the navigating humvees) play side by side; at that
@@ -211,19 +229,7 @@ void play_side_by_side(std::vector<HeadlessRun>& runs) {
 // so at least half of these are won, each by clearing the level.
 TEST(BalanceProgram, TheAutomaticPlayerWinsLevelsOfTheHarbourHeadless) {
   std::vector<HeadlessRun> runs = {{62, 3, {}}, {62, 4, {}}, {62, 5, {}}, {65, 1, {}}, {65, 2, {}}, {65, 3, {}}};
-  play_side_by_side(runs);
-  int won = 0;
-  for (const HeadlessRun& r : runs) {
-    SCOPED_TRACE("level " + std::to_string(r.level) + " seed " + std::to_string(r.seed));
-    ASSERT_TRUE(r.report.is_object());
-    EXPECT_EQ(r.report["level"], r.level);
-    if (r.report["result"] == "won") {
-      won += 1;
-      EXPECT_EQ(r.report["cause"], "cleared");
-      EXPECT_GT(r.report["spawned"]["boat"].get<int>(), 0); // boats come where there is water
-    }
-  }
-  EXPECT_GE(won, 3);
+  EXPECT_GE(wins_bringing(runs, "boat"), 3); // boats come where there is water
 }
 
 // The mountain pass, the second mission's own ground, is won headless by the automatic player in
@@ -233,19 +239,7 @@ TEST(BalanceProgram, TheAutomaticPlayerWinsLevelsOfTheHarbourHeadless) {
 // back at its fail point.
 TEST(BalanceProgram, TheAutomaticPlayerWinsLevelsOfTheMountainPassHeadless) {
   std::vector<HeadlessRun> runs = {{31, 1, {}}, {31, 2, {}}, {31, 3, {}}, {34, 1, {}}, {34, 2, {}}, {34, 3, {}}};
-  play_side_by_side(runs);
-  int won = 0;
-  for (const HeadlessRun& r : runs) {
-    SCOPED_TRACE("level " + std::to_string(r.level) + " seed " + std::to_string(r.seed));
-    ASSERT_TRUE(r.report.is_object());
-    EXPECT_EQ(r.report["level"], r.level);
-    if (r.report["result"] == "won") {
-      won += 1;
-      EXPECT_EQ(r.report["cause"], "cleared");
-      EXPECT_GT(r.report["spawned"]["paratrooper"].get<int>(), 0); // dropped from the helicopter's third point
-    }
-  }
-  EXPECT_GE(won, 3);
+  EXPECT_GE(wins_bringing(runs, "paratrooper"), 3); // dropped from the helicopter's third point
 }
 
 } // namespace
