@@ -10,29 +10,42 @@ How the levels rise, and why
 ----------------------------
 A level is L = 1..90; its mission is m = (L - 1) // 30 (0, 1, 2) and its place in the mission
 p = (L - 1) % 30 (0..29). Four knobs set how hard a level is, and each turns on its own beat so
-that no single level jumps on every knob at once:
+that no single level jumps on every knob at once. In the first mission:
 
-  waves               2 + p // 6 + m          one more wave every sixth level; a mission starts one
-                      (at most 4 + m on a     wave above the last mission's start (2, 3, 4) and ends
-                      path level)             at 6, 7, 8 on the outposts. A level whose carrier flies
-                                              or sails a path (the village, the pass, the river
-                                              and the harbour) is lost at the path's fail
-                                              point, so its waves stop at 4, 5, 6:
-                                              more soldiers than that do not fall before the carrier
-                                              gets there (about 97 s over the village and the pass,
-                                              135 s on the river), however well they are shot. The harbour's
-                                              boat sails two laps (about 235 s) under the same
-                                              bound: the third mission's fights, with every
-                                              vehicle in them, take that long.
-  wave size bound     min(4 + p // 5 + 2m, 11) the bound is excluded and a wave is clamped to 2..10,
+  waves               2 + p // 6              one more wave every sixth level, up to 6 on the
+                      (at most 4 on a path    outposts. A level whose carrier flies or sails a path
+                      level)                  (the village and the river) is lost at the path's fail
+                                              point, so its waves stop at 4 (2 on the river, below):
+                                              more soldiers than that
+                                              do not fall before the carrier gets there (about 97 s
+                                              over the village, 135 s on the river), however well
+                                              they are shot.
+  wave size bound     min(4 + p // 5, 11)     the bound is excluded and a wave is clamped to 2..10,
                                               so 4 means waves of 2 or 3 soldiers and 11 the full
-                                              range up to 10. It grows every fifth level and by two
-                                              per mission; 11 is where it stops helping.
-  helicopters         p // 15 + m             none in the first fifteen levels, so the first steps
-                                              are about soldiers and the sight; then one more in the
-                                              second half of a mission and per mission, 3 at the end.
-  humvees             min(1 + p // 15 + m, 4) from level 4 on; the first three levels have none, so
+                                              range up to 10. It grows every fifth level.
+  helicopters         p // 15                 none in the first fifteen levels, so the first steps
+                                              are about soldiers and the sight; one from level 16.
+  humvees             1 + p // 15             from level 4 on; the first three levels have none, so
                                               the opening levels are won by shooting soldiers alone.
+
+Missions 2 and 3 rise by the soldiers themselves: a soldier's health is 20 a level (600 at level
+30, 1200 at 60, 1800 at 90) while the player's best weapon stops at 120 a body hit, so a soldier
+of level 90 takes three times the hits of one of level 30 and shoots back for three times as long.
+Their counts start again low and rise only once a mission (the LATE table below):
+
+  waves               2 + p // 15, at most 3 on a path and 2 on the river's (ONE_LAP below: a
+                      boat that sails its loop once, 135 s; the harbour's sails it twice)
+  wave size bound     5 + p // 15             waves of 2 to 4 soldiers, then up to 5
+  helicopters         1 + p // 15; on the river p // 15 (from a rocking boat a rocket misses a
+                      helicopter more often), and on a flown path 1 (a second does not fall before
+                      the fail point)
+  humvees             1 + p // 15, and 1 on the river
+  boats, tanks        1 a sailing level; 1 tank where a level brings tanks
+
+With the counts of the first mission carried on (up to 8 waves of up to 10 at the end) the
+automatic player at skill 0.5 won nothing after level 46: the outposts were lost under their
+soldiers' fire, the paths at their fail points with soldiers left standing. These knobs were
+found by playing missions 2 and 3 (docs/balance.md, "Missions 2 and 3").
 
 The helicopters and humvees are also the win quota, and each one costs a rocket or many rounds (a
 rocket can miss, and a rocket pack costs most of what a level pays early on), so they rise
@@ -42,16 +55,15 @@ rocket per vehicle the level demands.
 Boats come only where there is water to sail: the levels whose carrier sails. The match scene
 builds each mission's environments in turn (ROTATION below: village, river, outpost for levels 1,
 2, 3 and so on in the first mission), so in every mission a level with L % 3 == 2 is on a path and
-L % 3 == 0 hovers. A sailing level gets min(1 + p // 15 + m, 4) boats (one fewer in missions 2
-and 3, and one in the first: see below); boats are not part of the
-quota, but as enemies they must be sunk before the level is won.
+L % 3 == 0 hovers. A sailing level of the first mission gets one boat (see below); boats are not
+part of the quota, but as enemies they must be sunk before the level is won.
 
 The third mission takes the village, the harbour and the outpost in turn: the harbour, its own
 place, ridden by boat at night between quays, cranes and moored ships, takes the river's turn
 (levels 62, 65, ... 89). It is laid out like the river (tools/make_harbour.py: its boat sails the
-river's loop widened to the basin, then a second lap), so every knob here holds for it as for the
-river, the third mission keeps every kind of enemy (the harbour's mooring dolphins carry the
-islands' soldiers), and the first two missions, their balance tables with them, stay as they were.
+river's loop widened to the basin, then a second lap, about 235 s to its fail point), so the knobs
+of a sailed path hold for it as for the river, and the third mission keeps every kind of enemy
+(the harbour's mooring dolphins carry the islands' soldiers).
 
 The boat shows its ground's own wave objects at the first points of its path, as the helicopter
 does: two groups of two soldiers on the river's banks, then the copy's paratroopers and rocket. They
@@ -60,13 +72,13 @@ the vehicles that come at their ends, and the late river levels of the first mis
 won before the fail point (levels 26 and 29 lost on every try). So a first-mission river level has
 two spawner waves and one boat whatever its place, and its paratroopers drop one at a time; the
 river's two wave objects make up the rest. In missions 2 and 3 a sailing level (the river, the
-harbour, whose quays hold two such groups as well) has one boat fewer than the rule below gives:
-with them the harbour's levels were won on a quarter of the seeds at the best purse.
+harbour, whose quays hold two such groups as well) has one boat (the LATE table below).
 
-A new mission starts easier than the previous one ended (level 31 has 3 waves of up to 5, level
-30 had 6 of up to 8) but harder than the previous one started: a saw-tooth that rises, giving the
-player a breather and a new place before the pace picks up again. The player's own strength rises
-with it: better weapons bring more health (100 per weapon step) and damage.
+A new mission starts easier than the previous one ended (level 31 has 2 waves of up to 4, level
+30 had 6 of up to 8) but harder than the previous one started, its soldiers being stronger: a
+saw-tooth that rises, giving the player a breather and a new place before the pace picks up
+again. The player's own strength rises with it: better weapons bring more health (100 per weapon
+step) and damage.
 
 Every enemy in play
 -------------------
@@ -98,9 +110,11 @@ In missions 2 and 3 a `Spawner` of the copy also raises smoke columns over battl
 
 Mission 1 brings them one by one, each first alone on its level (7 paratroopers, 9 sliders, 10
 cars, 12 tanks, 13 nav_humvees, 19 rockets, 22 cover_soldiers; helicopters come at 16 and the
-humvees at 4), and from there on every other level that can carry it; missions 2 and 3 bring all
-of them wherever the ground allows, with three paratroopers to a drop and three cover soldiers
-instead of two (the first mission's river drops one, see above). Sliders and tanks come to the
+humvees at 4), and from there on every other level that can carry it. Missions 2 and 3 bring all
+of them wherever the ground allows, half of what a ground carries on one of its levels and the
+other half on its next (all at once, with the soldiers' health of mission 3, the outposts were
+lost before the second wave), with three paratroopers to a drop instead of two (the first mission's river drops one, see
+above). Sliders and tanks come to the
 outpost only, which hovers: on a path they are more to shoot down before the fail point, and a
 tank outlasts the village's flight. The harbour's quays carry no cars (their roads are the
 humvees', which find their way between the cranes and the warehouses) and, being two, no cover
@@ -153,32 +167,61 @@ def on_a_path(level):
 
 def waves(level):
     m, p = place(level)
-    rising = 2 + p // 6 + m
+    if m == 0:
+        rising = 2 + p // 6
+        if not on_a_path(level):
+            return rising
+        if CARRIER[base(level)] == "sails":
+            return 2  # the river's own two wave objects come on top: see "How the levels rise"
+        return min(rising, 4)
+    rising = 2 + p // LATE["waves_every"]
     if not on_a_path(level):
         return rising
-    if m == 0 and CARRIER[base(level)] == "sails":
-        return 2  # the river's own two wave objects come on top: see "How the levels rise"
-    return min(rising, 4 + m)
+    return min(rising, LATE["sailed_waves"] if base(level) in ONE_LAP else LATE["path_waves"])
 
 
 def wave_bound(level):
     m, p = place(level)
-    return min(4 + p // 5 + 2 * m, 11)
+    if m == 0:
+        return min(4 + p // 5, 11)
+    return min(LATE["bound"][m] + p // LATE["bound_every"], 11)
 
 
 def helis(level):
     m, p = place(level)
-    return p // 15 + m
+    if m == 0:
+        return p // 15
+    carrier = CARRIER[base(level)]
+    if carrier == "flies":
+        # A flight ends at its fail point in about 97 s: a second helicopter does not fall before.
+        return LATE["helis"][m]
+    # From a rocking boat a rocket misses a helicopter more often than from the air: one fewer
+    # where the boat sails its loop once.
+    return max(LATE["helis"][m] + p // 15 - (base(level) in ONE_LAP), 0)
 
 
 def humvees(level):
     m, p = place(level)
-    return 0 if level <= 3 else min(1 + p // 15 + m, 4)
+    if m == 0:
+        return 0 if level <= 3 else 1 + p // 15
+    # Nor does a rocket from the boat find a second humvee on the banks before the fail point.
+    return LATE["humvees"][m] + (0 if base(level) in ONE_LAP else p // 15)
 
 
-# The first level of mission 1 that brings each kind, and the grounds that can carry it.
-FIRST = {"paratroopers": 7, "sliders": 9, "cars": 10, "tanks": 12, "nav_humvees": 13, "rockets": 19,
-         "cover_soldiers": 22}
+# The sailed paths of one loop (about 135 s to the fail point); the harbour's boat sails twice
+# round (about 235 s), time for the fights of a flown path.
+ONE_LAP = {"env_river"}
+
+# The knobs of missions 2 and 3 (by mission, 1 and 2, where they differ by mission).
+LATE = {"waves_every": 15, "path_waves": 3, "sailed_waves": 2, "bound": {1: 5, 2: 5}, "bound_every": 15,
+        "helis": {1: 1, 2: 1}, "humvees": {1: 1, 2: 1}, "boats": {1: 1, 2: 1}, "tanks": {1: 1, 2: 1}}
+
+
+# The first level of mission 1 that brings each kind, and the grounds that can carry it. In missions
+# 2 and 3 a ground's kinds take turns in this order (so the village's cover soldiers do not come
+# with its paratroopers, nor the outpost's cars with its sliders).
+FIRST = {"paratroopers": 7, "sliders": 9, "cars": 10, "tanks": 12, "nav_humvees": 13, "cover_soldiers": 22,
+         "rockets": 19}
 GROUNDS = {"paratroopers": {"env_village", "env_river", "env_pass"}, "sliders": {"env_outpost"},
            "cars": {"env_village", "env_outpost", "env_pass"}, "tanks": {"env_outpost"},
            "nav_humvees": {"env_village", "env_river", "env_outpost", "env_harbour", "env_pass"},
@@ -200,7 +243,10 @@ def kinds(level):
             introduces = [k for k, f in FIRST.items() if f == level]
             brings = kind in introduces if introduces else level > first + 3 and (level - first) % 2 == 0
         else:
-            brings = kind != "nav_humvees" or level % 2 == 1
+            # Half of what the ground carries, the other half on its next level: every kind comes
+            # twice in every six levels, and no level brings all of them at once.
+            carried = [k for k in FIRST if base(level) in GROUNDS[k]]
+            brings = (p // 3 + carried.index(kind)) % 2 == 0
         if brings:
             out.append(kind)
     return tuple(sorted(out))
@@ -210,8 +256,8 @@ def boats(level):
     """The spawner's heavy vehicles: boats on the water, tanks on land where the level brings them."""
     m, p = place(level)
     if CARRIER[base(level)] == "sails":
-        return 1 if m == 0 else min(p // 15 + m, 4)
-    return min(1 + m, 2) if "tanks" in kinds(level) else 0
+        return 1 if m == 0 else LATE["boats"][m]
+    return (1 if m == 0 else LATE["tanks"][m]) if "tanks" in kinds(level) else 0
 
 
 # Where each ground's own enemies come from: the points the copies below are laid out on.
@@ -230,6 +276,10 @@ CAR_ROUTES = {"env_village": [(70, 0, 190), (48, 0, 150), (40, 0, 112)],
               "env_pass": [(12, 0, 230), (34, 0, 190), (22, 0, 150)]}  # down the pass road
 BASE_WAVES = {env: ["waves/wave_0", "waves/wave_1"] for env in ("env_village", "env_river", "env_pass")}
 SLIDER = 1  # the sliding paratrooper's index in the game starter's `prefabs_enemy_objs`
+# Two cover soldiers a level: on the late levels a soldier crouched behind sandbags for most of
+# each cycle takes the longest to bring down, and a third kept the village's waves from falling
+# before the fail point.
+COVER_SOLDIERS = 2
 # Where the cover soldiers stand at the start: wander points of the ground's "dest_wand", from
 # which they walk to the next one drawn for them.
 COVER_STARTS = {"env_village": [(20.02, 0, 100.19), (-19.2, 0, 98.74), (0.2, 0, 105.62)],
@@ -284,7 +334,7 @@ def variant(level):
     if "cover_soldiers" in brings:
         t["children"].append({"name": "cover_soldiers", "children": [
             {"template": "enemy_soldier_cover", "name": "cover_soldier_%d" % i, "position": list(p)}
-            for i, p in enumerate(COVER_STARTS[env][:2 if m == 0 else 3])]})
+            for i, p in enumerate(COVER_STARTS[env][:COVER_SOLDIERS])]})
     if m > 0:
         # Smoke over the battles further off, a new column every 20 s while fewer than four
         # vehicles are about. The Spawner copies 20 m above a point within 120 m of its own, at a

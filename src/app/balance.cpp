@@ -410,6 +410,8 @@ std::vector<Purchase> shopping_list(Purse purse, const StorePacks& packs, const 
     purse.coins -= wish->second;
     purse.arms = to;
   }
+  // With nothing left to save for, the coins that pile up go on kits: two packs' worth are kept.
+  if (!next_wish(purse.arms, prices)) buy(packs.medic_kits, Purchase::MedicPack, purse.medic_kits, 2 * packs.medic_kits.items);
   return list;
 }
 

@@ -53,7 +53,10 @@ TEST(Balance, ThePlayerBuysARocketPerVehicleAndKitsWhenShortThenSavesForTheWeapo
       {"on the last weapon a pack of kits whenever fewer than a pack's worth are left", 0,
        {400, 1, 0, 5, {3, 2, 2, 1}}, {250, 4, 0, 5, {3, 2, 2, 1}}},
       {"the last weapon goes on to level 3", 0, {1000, 3, 0, 2, {3, 1, 1, 1}}, {0, 3, 0, 2, {3, 3, 2, 1}}},
-      {"everything bought, the coins stay", 0, {5000, 3, 0, 2, {3, 2, 2, 1}}, {3250, 3, 0, 2, {3, 3, 3, 3}}},
+      {"everything bought, the coins left keep two packs of kits", 0, {5000, 3, 0, 2, {3, 2, 2, 1}},
+       {3100, 6, 0, 2, {3, 3, 3, 3}}},
+      {"everything bought before: kits up to two packs, the rest stays", 0, {500, 1, 0, 2, {3, 3, 3, 3}},
+       {200, 7, 0, 2, {3, 3, 3, 3}}},
   };
   for (const Case& c : cases) {
     Purse p = spend_as_a_player_would(c.before, packs, prices, c.vehicles);

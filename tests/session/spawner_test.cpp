@@ -413,31 +413,26 @@ TEST(LevelLists, TheMatchSceneCarriesEveryListForAllNinetyLevels) {
   EXPECT_EQ(spawner["enemy_soldier_prefab"], "enemy_soldier_walker"); // alarmed as it is copied, it fights at once
 }
 
-TEST(LevelLists, EachMissionRisesAndStartsAboveTheLastOnesStart) {
+TEST(LevelLists, EachGroundRisesThroughItsMissionAndEachMissionStartsWithABreather) {
   const nlohmann::json s = match_spawner();
   auto at = [&](const char* list, int level) { return s[list][static_cast<size_t>(level)].get<int>(); };
   for (int level = 1; level <= 90; ++level) {
     EXPECT_GE(at("number_of_waves", level), 2) << level;
     EXPECT_GE(at("max_number_of_waves", level), 3) << level; // every wave can hold at least two
-    const int place = (level - 1) % 30;
-    // A path level (the village's and the river's, the outposts being every third) must fall
-    // before its fail point: its waves stop rising at four in the first mission, five and six in
-    // the next ones, while the outposts' go on; each place rises on its own.
-    if (level % 3 != 0) {
-      EXPECT_LE(at("number_of_waves", level), 4 + (level - 1) / 30) << level;
-    }
-    if (place >= 3) {
-      EXPECT_GE(at("number_of_waves", level), at("number_of_waves", level - 3)) << "at level " << level;
-    }
-    if (place == 0) continue;
-    for (const char* list : {"max_number_of_waves", "number_of_helis", "number_of_humvees"}) {
-      EXPECT_GE(at(list, level), at(list, level - 1)) << list << " at level " << level;
-    }
+    // A path level (every level but the outposts, every third) must fall before its fail point:
+    // its waves stop rising at four.
+    if (level % 3 != 0) EXPECT_LE(at("number_of_waves", level), 4) << level;
+    // Each place (the level three before is on the same ground) rises on its own.
+    if ((level - 1) % 30 < 3) continue;
+    for (const char* list : {"number_of_waves", "max_number_of_waves", "number_of_helis", "number_of_humvees"})
+      EXPECT_GE(at(list, level), at(list, level - 3)) << list << " at level " << level;
   }
-  for (const char* list : {"number_of_waves", "max_number_of_waves"}) {
-    EXPECT_GT(at(list, 31), at(list, 1)) << list;
-    EXPECT_GT(at(list, 61), at(list, 31)) << list;
-    EXPECT_LT(at(list, 31), at(list, 30)) << list; // a breather at a new mission
+  // A new mission starts with fewer waves than the last one ended, of no smaller soldiers' groups
+  // than the last one started with; what rises from mission to mission is the soldiers' health
+  // (20 a level).
+  for (int start : {31, 61}) {
+    EXPECT_LT(at("number_of_waves", start), at("number_of_waves", start - 1)) << start;
+    EXPECT_GE(at("max_number_of_waves", start), at("max_number_of_waves", start - 30)) << start;
   }
   // The opening levels are won by shooting soldiers alone.
   for (int level = 1; level <= 3; ++level) {
