@@ -249,7 +249,9 @@ TEST_F(LevelsContent, TheMountainPassIsTheSecondMissionsOwnAndBringsEveryEnemyIt
     if (has(R"("template":"paratrooper")")) asked.insert("paratrooper");
     if (has(R"("template":"ambush_rocket")")) asked.insert("rocket");
     if (has(R"("template":"enemy_car")")) asked.insert("car");
-    ASSERT_GE(asked.size(), 7u); // the spawner's soldiers and vehicles, the towers and the copy's kinds
+    // The spawner's soldiers and vehicles, the towers and half of the kinds the pass carries (its
+    // levels take turns with them: the other half comes on the next).
+    ASSERT_GE(asked.size(), 6u);
 
     session::reset_process_state();
     session::GameManager::level_no = level;
