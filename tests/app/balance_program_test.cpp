@@ -239,7 +239,12 @@ TEST(BalanceProgram, TheAutomaticPlayerWinsLevelsOfTheHarbourHeadless) {
 // back at its fail point.
 TEST(BalanceProgram, TheAutomaticPlayerWinsLevelsOfTheMountainPassHeadless) {
   std::vector<HeadlessRun> runs = {{31, 1, {}}, {31, 2, {}}, {31, 3, {}}, {34, 1, {}}, {34, 2, {}}, {34, 3, {}}};
-  EXPECT_GE(wins_bringing(runs, "paratrooper"), 3); // dropped from the helicopter's third point
+  EXPECT_GE(wins_bringing(runs, "helicopter"), 3);
+  // Level 31's copy drops paratroopers from the helicopter's third point (34 brings the pass's
+  // other kinds instead: its cars and cover soldiers).
+  for (const HeadlessRun& r : runs)
+    if (r.level == 31 && r.report.is_object() && r.report["result"] == "won")
+      EXPECT_GT(r.report["spawned"].value("paratrooper", 0), 0) << "seed " << r.seed;
 }
 
 } // namespace
