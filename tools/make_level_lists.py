@@ -35,7 +35,9 @@ Their counts start again low and rise only once a mission (the LATE table below)
 
   waves               2 + p // 15, at most 3 on a path and 2 on the river's (ONE_LAP below: a
                       boat that sails its loop once, 135 s; the harbour's sails it twice)
-  wave size bound     5 + p // 15             waves of 2 to 4 soldiers, then up to 5
+  wave size bound     5 + p // 15             waves of 2 to 4 soldiers, then up to 5; on a flown or
+                                              sailed path 5 throughout (its fight ends at the fail
+                                              point, so there only the soldiers' health rises)
   helicopters         1 + p // 15; on the river p // 15 (from a rocking boat a rocket misses a
                       helicopter more often), and on a flown path 1 (a second does not fall before
                       the fail point)
@@ -184,7 +186,9 @@ def wave_bound(level):
     m, p = place(level)
     if m == 0:
         return min(4 + p // 5, 11)
-    return min(LATE["bound"][m] + p // LATE["bound_every"], 11)
+    # A path ends at its fail point, whatever is left standing: there the waves keep their size
+    # through the mission and only the soldiers' health rises.
+    return min(LATE["bound"][m] + (0 if on_a_path(level) else p // LATE["bound_every"]), 11)
 
 
 def helis(level):
