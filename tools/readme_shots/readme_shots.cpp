@@ -78,6 +78,40 @@ struct Match {
   engine::Transform& eye() { return world.find_with_tag("MainCamera")->transform(); }
 };
 
+/// The match scene of one level as the pictures play it: input, touches, the interface, physics
+/// and navigation, drawn by the renderer for as long as it lives.
+struct ShotWorld {
+  engine::World world{5};
+  engine::ScriptedInput script;
+  engine::InputSystem input{world, script};
+  engine::UiSystem ui;
+  app::TouchesToInterface touches{ui};
+  engine::PhysicsWorld physics{world};
+  engine::NavigationSystem navigation{world};
+  engine::Renderer& renderer;
+  Match match{world, script, ui};
+
+  ShotWorld(engine::Renderer& drawn_by, int level, int weapon) : renderer(drawn_by) {
+    session::GameManager::level_no = level;
+    engine::settings().set_int("weapon_sel_1", weapon);
+    world.add_system(touches);
+    world.add_system(ui);
+    world.add_system(renderer);
+  }
+  ~ShotWorld() { world.remove_system(renderer); }
+  ShotWorld(const ShotWorld&) = delete;
+  ShotWorld& operator=(const ShotWorld&) = delete;
+
+  /// Loads the match scene and presses its START; false when the scene does not load.
+  bool start() {
+    if (!world.load_scene("assult_scene")) return false;
+    world.step(FRAME);
+    world.step(FRAME);
+    app::press_start(world);
+    return true;
+  }
+};
+
 struct Shot {
   const char* file;
   int level;
@@ -156,60 +190,28 @@ void shoot_at(Match& m, const char* target) {
 }
 
 bool take(const Shot& shot, engine::Renderer& renderer, const std::string& folder) {
-  session::GameManager::level_no = shot.level;
-  engine::settings().set_int("weapon_sel_1", shot.weapon);
-  engine::World world{5};
-  engine::ScriptedInput script;
-  engine::InputSystem input{world, script};
-  engine::UiSystem ui;
-  app::TouchesToInterface touches{ui};
-  engine::PhysicsWorld physics{world};
-  engine::NavigationSystem navigation{world};
-  world.add_system(touches);
-  world.add_system(ui);
-  world.add_system(renderer);
-  Match m{world, script, ui};
-  bool ok = world.load_scene("assult_scene");
-  if (ok) {
-    world.step(FRAME);
-    world.step(FRAME);
-    app::press_start(world);
-    m.step_for(shot.settle);
-    if (shot.stage) shot.stage(m);
-    if (shot.until) {
-      for (int i = 0; i < static_cast<int>(shot.after / FRAME) && !shot.until(m); ++i) world.step(FRAME);
-    } else {
-      m.step_for(shot.after);
-    }
-    world.step(FRAME);
-    renderer.draw_ui(ui.draw_list());
-    ok = renderer.save_screenshot(folder + "/" + shot.file);
+  ShotWorld scene{renderer, shot.level, shot.weapon};
+  if (!scene.start()) return false;
+  Match& m = scene.match;
+  m.step_for(shot.settle);
+  if (shot.stage) shot.stage(m);
+  if (shot.until) {
+    for (int i = 0; i < static_cast<int>(shot.after / FRAME) && !shot.until(m); ++i) scene.world.step(FRAME);
+  } else {
+    m.step_for(shot.after);
   }
-  world.remove_system(renderer);
-  return ok;
+  scene.world.step(FRAME);
+  renderer.draw_ui(scene.ui.draw_list());
+  return renderer.save_screenshot(folder + "/" + shot.file);
 }
 
 // The middle of the same busy view of level 1 at each quality level and at the dynamic
 // resolution's floor, side by side (two by two, each named in its corner), with the interface and
 // the sight drawn over each as the game does, at the window's own resolution.
 bool quality_side_by_side(engine::Renderer& renderer, const std::string& folder) {
-  session::GameManager::level_no = 1;
-  engine::settings().set_int("weapon_sel_1", 1);
-  engine::World world{5};
-  engine::ScriptedInput script;
-  engine::InputSystem input{world, script};
-  engine::UiSystem ui;
-  app::TouchesToInterface touches{ui};
-  engine::PhysicsWorld physics{world};
-  engine::NavigationSystem navigation{world};
-  world.add_system(touches);
-  world.add_system(ui);
-  world.add_system(renderer);
-  Match m{world, script, ui};
-  if (!world.load_scene("assult_scene")) return false;
-  world.step(FRAME);
-  world.step(FRAME);
-  app::press_start(world);
+  ShotWorld scene{renderer, 1, 1};
+  if (!scene.start()) return false;
+  Match& m = scene.match;
   m.step_for(2);
   look_down_to(m, 50);
   for (int i = 0; i < 8; ++i) place(m, "enemy_soldier", ahead(m, 38.0f + 5 * static_cast<float>(i % 4), -9.0f + 6 * static_cast<float>(i)));
@@ -229,8 +231,8 @@ bool quality_side_by_side(engine::Renderer& renderer, const std::string& folder)
   for (int t = 0; t < 4; ++t) {
     app::apply_quality(renderer, looks[t].quality);
     renderer.set_world_scale(looks[t].scale);
-    renderer.draw(world); // the same moment again: no step
-    engine::UiDrawList list = ui.draw_list();
+    renderer.draw(scene.world); // the same moment again: no step
+    engine::UiDrawList list = scene.ui.draw_list();
     engine::UiItem name;
     name.kind = engine::UiItem::Kind::Text;
     name.text = looks[t].name;
@@ -251,7 +253,6 @@ bool quality_side_by_side(engine::Renderer& renderer, const std::string& folder)
   common::match_state::is_tut_running = false;
   renderer.set_world_scale(1);
   app::apply_quality(renderer, 2);
-  world.remove_system(renderer);
   const std::string path = folder + "/quality_levels.png";
   const bool ok = stbi_write_png(path.c_str(), sheet.width, sheet.height, 4, sheet.rgba.data(), sheet.width * 4) != 0;
   std::printf("%s %s\n", ok ? "written" : "cannot write", path.c_str());
