@@ -43,6 +43,33 @@ const std::set<std::string> EVERY_KIND = {"soldier", "tower_soldier", "island_so
                                          "sliding_paratrooper", "helicopter", "humvee", "navigating_humvee",
                                          "boat", "tank", "car", "rocket", "cover_soldier"};
 
+// Starts `level` on the real match scene with its navigation, and finds its environment there (by
+// `landmark`, one of its objects) on the mesh baked for it, not one built as it loads.
+void start_on_its_baked_mesh(app::StartedMatch& m, engine::NavigationSystem& navigation, int level,
+                             const std::string& landmark, const engine::LogCapture& log) {
+  session::GameManager::level_no = level;
+  m.world.add_system(navigation);
+  ASSERT_TRUE(m.start());
+  m.world.step(FRAME);
+  ASSERT_NE(m.world.find(landmark), nullptr);
+  EXPECT_TRUE(navigation.has_mesh());
+  EXPECT_FALSE(log.contains("building instead of the baked mesh"));
+}
+
+// Plays on while `going` holds, shooting each wave's soldiers down a few seconds after they come
+// and leaving the vehicles alone.
+template <class Going>
+void shoot_soldiers_down_while(engine::World& world, Going going) {
+  float since_shot = 0;
+  while (going()) {
+    world.step(FRAME);
+    since_shot += FRAME;
+    if (since_shot < SHOT_DOWN_AFTER) continue;
+    since_shot = 0;
+    for (engine::GameObject* soldier : world.find_all_with_tag("enemy_soldier")) soldier->send_message("damage_is", 100000.0f);
+  }
+}
+
 bool carrier_hovers(engine::World& world) {
   engine::GameObject* env = world.find_with_tag("env");
   auto* level = env ? env->get_component<common::array_start_pos>() : nullptr;
@@ -69,15 +96,7 @@ protected:
       if (auto* health = rig ? rig->get_component<player::player_damage_controller>() : nullptr) health->health = 1000000;
       const bool hovers = carrier_hovers(m.world);
       const float seconds = hovers ? HOVER_SECONDS : PATH_SECONDS;
-      float since_shot = 0;
-      while (m.world.time().time < seconds && !app::match_ended(m.world)) {
-        m.world.step(FRAME);
-        since_shot += FRAME;
-        if (since_shot < SHOT_DOWN_AFTER) continue;
-        since_shot = 0;
-        for (engine::GameObject* soldier : m.world.find_all_with_tag("enemy_soldier"))
-          soldier->send_message("damage_is", 100000.0f);
-      }
+      shoot_soldiers_down_while(m.world, [&] { return m.world.time().time < seconds && !app::match_ended(m.world); });
       for (const auto& [kind, count] : session::enemy_kind::spawned())
         if (count > 0) kinds.insert(kind);
     }
@@ -184,16 +203,10 @@ TEST_F(LevelsContent, TheHarbourLevelsLoadTheirNavigationAndBringEveryKindTheirL
     }
     ASSERT_TRUE(asked.count("boat") && asked.count("helicopter")); // the water brings boats, the mission helicopters
 
-    session::GameManager::level_no = level;
     engine::LogCapture log;
     app::StartedMatch m(static_cast<std::uint64_t>(level));
     engine::NavigationSystem navigation(m.world);
-    m.world.add_system(navigation);
-    ASSERT_TRUE(m.start());
-    m.world.step(FRAME);
-    ASSERT_NE(m.world.find(name + "/docks"), nullptr);
-    EXPECT_TRUE(navigation.has_mesh());
-    EXPECT_FALSE(log.contains("building instead of the baked mesh"));
+    ASSERT_NO_FATAL_FAILURE(start_on_its_baked_mesh(m, navigation, level, name + "/docks", log));
     engine::GameObject* rig = m.world.find_with_tag("Player");
     if (auto* health = rig ? rig->get_component<player::player_damage_controller>() : nullptr) health->health = 1000000;
     auto all_came = [&] {
@@ -201,14 +214,7 @@ TEST_F(LevelsContent, TheHarbourLevelsLoadTheirNavigationAndBringEveryKindTheirL
         if (session::enemy_kind::spawned().count(kind) == 0 || session::enemy_kind::spawned().at(kind) == 0) return false;
       return true;
     };
-    float since_shot = 0;
-    while (m.world.time().time < 150 && !app::match_ended(m.world) && !all_came()) {
-      m.world.step(FRAME);
-      since_shot += FRAME;
-      if (since_shot < SHOT_DOWN_AFTER) continue;
-      since_shot = 0;
-      for (engine::GameObject* soldier : m.world.find_all_with_tag("enemy_soldier")) soldier->send_message("damage_is", 100000.0f);
-    }
+    shoot_soldiers_down_while(m.world, [&] { return m.world.time().time < 150 && !app::match_ended(m.world) && !all_came(); });
     for (const std::string& kind : asked) {
       const auto& came = session::enemy_kind::spawned();
       EXPECT_TRUE(came.count(kind) && came.at(kind) > 0) << kind << " never came";
@@ -254,16 +260,10 @@ TEST_F(LevelsContent, TheMountainPassIsTheSecondMissionsOwnAndBringsEveryEnemyIt
     ASSERT_GE(asked.size(), 6u);
 
     session::reset_process_state();
-    session::GameManager::level_no = level;
     engine::LogCapture log;
     app::StartedMatch m(static_cast<std::uint64_t>(level));
     engine::NavigationSystem navigation(m.world);
-    m.world.add_system(navigation);
-    ASSERT_TRUE(m.start());
-    m.world.step(FRAME);
-    ASSERT_NE(m.world.find(name + "/road"), nullptr);
-    EXPECT_TRUE(navigation.has_mesh());
-    EXPECT_FALSE(log.contains("building instead of the baked mesh"));
+    ASSERT_NO_FATAL_FAILURE(start_on_its_baked_mesh(m, navigation, level, name + "/road", log));
     EXPECT_FALSE(carrier_hovers(m.world));
     engine::GameObject* rig = m.world.find_with_tag("Player");
     ASSERT_NE(rig, nullptr);
@@ -271,16 +271,8 @@ TEST_F(LevelsContent, TheMountainPassIsTheSecondMissionsOwnAndBringsEveryEnemyIt
     ASSERT_NE(helicopter, nullptr);
     EXPECT_TRUE(helicopter->enabled());
     if (auto* health = rig->get_component<player::player_damage_controller>()) health->health = 1000000;
-    // The soldiers of each wave are shot down a few seconds after they come, the vehicles left
-    // alone, until the helicopter is back at its fail point.
-    float since_shot = 0;
-    while (!app::match_ended(m.world) && m.world.time().time < 200) {
-      m.world.step(FRAME);
-      since_shot += FRAME;
-      if (since_shot < SHOT_DOWN_AFTER) continue;
-      since_shot = 0;
-      for (engine::GameObject* soldier : m.world.find_all_with_tag("enemy_soldier")) soldier->send_message("damage_is", 100000.0f);
-    }
+    // Until the helicopter is back at its fail point.
+    shoot_soldiers_down_while(m.world, [&] { return !app::match_ended(m.world) && m.world.time().time < 200; });
     const app::MatchReport report = app::read_match(m.world);
     EXPECT_EQ(report.cause, "fail_point");
     for (const std::string& kind : asked) {
@@ -311,14 +303,7 @@ TEST_F(LevelsContent, TheBoatShowsTheRiversWaveObjectsAndTheirEnemiesComeOnRiver
     m.world.step(FRAME);
     engine::GameObject* rig = m.world.find_with_tag("Player");
     if (auto* health = rig ? rig->get_component<player::player_damage_controller>() : nullptr) health->health = 1000000;
-    float since_shot = 0;
-    while (m.world.time().time < PATH_SECONDS && !app::match_ended(m.world)) {
-      m.world.step(FRAME);
-      since_shot += FRAME;
-      if (since_shot < SHOT_DOWN_AFTER) continue;
-      since_shot = 0;
-      for (engine::GameObject* soldier : m.world.find_all_with_tag("enemy_soldier")) soldier->send_message("damage_is", 100000.0f);
-    }
+    shoot_soldiers_down_while(m.world, [&] { return m.world.time().time < PATH_SECONDS && !app::match_ended(m.world); });
     for (const char* group : {"/waves/wave_0", "/waves/wave_1", "/drop_0"}) {
       engine::GameObject* shown = m.world.find(name + group);
       ASSERT_NE(shown, nullptr) << group;
